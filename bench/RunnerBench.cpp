@@ -1,0 +1,54 @@
+// The runner's cost over a bare spawn of the same git command line.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "git/command/Runner.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string folder = std::filesystem::current_path().string();
+
+void RunnerVersion(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(Git::run({"--version"}, folder));
+}
+
+void BarePosixSpawnVersion(benchmark::State& state) {
+    for (auto _ : state) {
+        int out[2];
+        if (::pipe(out) != 0) state.SkipWithError("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        char* argv[] = {const_cast<char*>("/usr/bin/git"), const_cast<char*>("--no-pager"),
+                        const_cast<char*>("--no-optional-locks"),
+                        const_cast<char*>("--literal-pathspecs"), const_cast<char*>("--version"),
+                        nullptr};
+        pid_t pid = -1;
+        ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        std::string output;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) output.append(buffer, n);
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        benchmark::DoNotOptimize(output);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BarePosixSpawnVersion)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(RunnerVersion)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(1.0);

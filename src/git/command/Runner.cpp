@@ -1,0 +1,318 @@
+#include "git/command/Runner.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/Bundle.h"
+#include "platform/TemporaryFolder.h"
+#include "platform/Text.h"
+
+extern char** environ;
+
+namespace Git {
+
+namespace {
+
+// Variables that would make git act on another repository than the folder
+// each call names.
+constexpr std::array<std::string_view, 5> repositorySelectingVariables{
+    "GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_OBJECT_DIRECTORY", "GIT_COMMON_DIR"};
+
+std::string_view variableName(std::string_view entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+std::system_error platformError(int code, const std::string& what) {
+    return std::system_error(code, std::generic_category(), what);
+}
+
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes and reports the error, for the one close whose failure matters.
+    int close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+struct Pipe {
+    Descriptor read;
+    Descriptor write;
+};
+
+Pipe makePipe() {
+    int fds[2];
+#if defined(__linux__)
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw platformError(errno, "Couldn’t create a pipe for git");
+#else
+    if (::pipe(fds) != 0) throw platformError(errno, "Couldn’t create a pipe for git");
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+#endif
+    Pipe pipe;
+    pipe.read.reset(fds[0]);
+    pipe.write.reset(fds[1]);
+    return pipe;
+}
+
+// A child that must be reaped whatever happens to the call.
+struct Child {
+    pid_t pid = -1;
+
+    int wait() {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) break;
+        }
+        pid = -1;
+        return status;
+    }
+    ~Child() {
+        if (pid > 0) wait();
+    }
+};
+
+void ignoreBrokenPipes() {
+    // A write to a git that exited early must fail with EPIPE, not kill us.
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
+std::vector<std::string> applicationEnvironment() {
+    std::vector<std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry) environment.emplace_back(*entry);
+    return environment;
+}
+
+std::string askPassPath() {
+    const auto bundle = Bundle::folder();
+    if (!bundle) return {};
+    const auto path = *bundle / "Contents" / "Helpers" / "TarnwickAskPass";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return {};
+    if (::access(path.c_str(), X_OK) != 0) return {};
+    return path.string();
+}
+
+// Git's error output; empty when it cannot be read.
+std::string readErrorFile(const std::filesystem::path& path) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen()) return {};
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            return bytes;
+        } else if (errno != EINTR) {
+            return {};
+        }
+    }
+}
+
+std::string failureMessage(const std::filesystem::path& stderrPath, int status) {
+    std::string bytes = readErrorFile(stderrPath);
+    if (!Text::isValidUtf8(bytes)) bytes.clear();
+    const std::string_view text = Text::trimmed(bytes);
+    if (!text.empty()) return std::string(text);
+    return "Git exited with status " + std::to_string(status) + ".";
+}
+
+// Feeds `input` to the child while draining its output, so neither side can
+// fill a pipe and wait on the other.
+void exchange(Descriptor& inputEnd, const std::string& input, Descriptor& outputEnd,
+              std::string& output) {
+    if (input.empty()) {
+        if (inputEnd.close() != 0) throw platformError(errno, "Couldn’t write git’s input");
+        return;
+    }
+    ::fcntl(inputEnd.get(), F_SETFL, ::fcntl(inputEnd.get(), F_GETFL) | O_NONBLOCK);
+    std::size_t written = 0;
+    bool outputOpen = true;
+    char buffer[65536];
+    while (written < input.size()) {
+        pollfd fds[2] = {{inputEnd.get(), POLLOUT, 0}, {outputEnd.get(), POLLIN, 0}};
+        if (::poll(fds, outputOpen ? 2 : 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            throw platformError(errno, "Couldn’t write git’s input");
+        }
+        if (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) {
+            const ssize_t n = ::write(inputEnd.get(), input.data() + written, input.size() - written);
+            if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                throw platformError(errno, "Couldn’t write git’s input");
+            }
+            if (n > 0) written += static_cast<std::size_t>(n);
+        }
+        if (outputOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t n = ::read(outputEnd.get(), buffer, sizeof buffer);
+            if (n > 0) {
+                output.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0) {
+                outputOpen = false;
+            } else if (errno != EINTR && errno != EAGAIN) {
+                throw platformError(errno, "Couldn’t read git’s output");
+            }
+        }
+    }
+    if (inputEnd.close() != 0) throw platformError(errno, "Couldn’t write git’s input");
+}
+
+void readToEnd(Descriptor& outputEnd, std::string& output) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(outputEnd.get(), buffer, sizeof buffer);
+        if (n > 0) {
+            output.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            return;
+        } else if (errno != EINTR) {
+            throw platformError(errno, "Couldn’t read git’s output");
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> childEnvironment(const std::vector<std::string>& environment,
+                                          bool interactiveNetwork) {
+    std::vector<std::string> result;
+    result.reserve(environment.size() + 2);
+    bool hasAskPass = false;
+    for (const auto& entry : environment) {
+        const auto name = variableName(entry);
+        if (std::find(repositorySelectingVariables.begin(), repositorySelectingVariables.end(),
+                      name) != repositorySelectingVariables.end()) {
+            continue;
+        }
+        if (interactiveNetwork && name == "GIT_TERMINAL_PROMPT") continue;
+        if (name == "GIT_ASKPASS") hasAskPass = true;
+        result.push_back(entry);
+    }
+    if (interactiveNetwork) {
+        // An inherited GIT_ASKPASS, even an empty one, is the user's choice.
+        if (!hasAskPass) {
+            const auto askPass = askPassPath();
+            if (!askPass.empty()) result.push_back("GIT_ASKPASS=" + askPass);
+        }
+        result.emplace_back("GIT_TERMINAL_PROMPT=0");
+    }
+    return result;
+}
+
+std::string runData(const std::vector<std::string>& arguments, const std::string& in,
+                    const RunOptions& options) {
+    ignoreBrokenPipes();
+
+    const TemporaryFolder folder("Tarnwick-");
+    const auto stderrPath = folder.path() / "stderr";
+    // Declared after the folder: closed before the folder is removed.
+    Descriptor errorFile(::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!errorFile.isOpen()) throw platformError(errno, "Couldn’t create " + stderrPath.string());
+
+    std::vector<std::string> argumentList{gitExecutable, "--no-pager", "--no-optional-locks"};
+    if (options.literalPaths) argumentList.emplace_back("--literal-pathspecs");
+    argumentList.insert(argumentList.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : argumentList) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    auto environment = childEnvironment(applicationEnvironment(), options.interactiveNetwork);
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    Pipe output = makePipe();
+    Pipe input;
+    if (options.input) input = makePipe();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output.write.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errorFile.get(), STDERR_FILENO);
+    if (options.input) posix_spawn_file_actions_adddup2(&actions, input.read.get(), STDIN_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, in.c_str());
+
+    // Own session: neither git nor ssh can reach the terminal we were started
+    // from. Signal dispositions and mask start from the defaults.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t allSignals, noSignals;
+    sigfillset(&allSignals);
+    sigemptyset(&noSignals);
+    posix_spawnattr_setsigdefault(&attributes, &allSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    Child child;
+    const int spawnError =
+        ::posix_spawn(&child.pid, gitExecutable, &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawnError != 0) {
+        child.pid = -1;
+        throw platformError(spawnError, "Couldn’t start git in " + in);
+    }
+    output.write.reset();
+    input.read.reset();
+
+    std::string bytes;
+    try {
+        if (options.input) exchange(input.write, *options.input, output.read, bytes);
+        readToEnd(output.read, bytes);
+    } catch (...) {
+        // Closing our ends lets the child finish, so ~Child can reap it.
+        input.write.reset();
+        output.read.reset();
+        throw;
+    }
+    output.read.reset();
+    const int status = child.wait();
+
+    if (WIFEXITED(status)) {
+        const int code = WEXITSTATUS(status);
+        if (code == 0 || (code == 1 && options.allowDifferences)) return bytes;
+        throw Failure(failureMessage(stderrPath, code));
+    }
+    throw Failure(failureMessage(stderrPath, WIFSIGNALED(status) ? WTERMSIG(status) : status));
+}
+
+std::string run(const std::vector<std::string>& arguments, const std::string& in,
+                bool allowDifferences) {
+    return Text::decodeLossy(runData(arguments, in, {.allowDifferences = allowDifferences}));
+}
+
+}  // namespace Git

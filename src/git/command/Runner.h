@@ -1,0 +1,38 @@
+#pragma once
+
+// The one place that starts git. Only code of the Git namespace includes this.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "git/command/Failure.h"
+
+namespace Git {
+
+inline constexpr const char* gitExecutable = "/usr/bin/git";
+
+struct RunOptions {
+    bool allowDifferences = false;    // exit status 1 also counts as success
+    bool literalPaths = true;         // adds "--literal-pathspecs"
+    bool interactiveNetwork = false;  // credential prompt environment
+    std::optional<std::string> input; // written to git's standard input
+};
+
+// Runs git with `arguments` in the folder `in` and returns its standard output
+// as bytes. Throws Git::Failure when git failed, std::system_error when the
+// process could not be set up, started or fed.
+std::string runData(const std::vector<std::string>& arguments, const std::string& in,
+                    const RunOptions& options = {});
+
+// runData with default options, decoded as UTF-8 with U+FFFD replacements.
+std::string run(const std::vector<std::string>& arguments, const std::string& in,
+                bool allowDifferences = false);
+
+// The child's environment for a run: the application's environment without
+// the repository-selecting variables and, for network runs, with the
+// credential prompt settings. `environment` holds "NAME=value" entries.
+std::vector<std::string> childEnvironment(const std::vector<std::string>& environment,
+                                          bool interactiveNetwork);
+
+}  // namespace Git

@@ -1,0 +1,187 @@
+#include "platform/Text.h"
+
+namespace Text {
+
+namespace {
+
+// Length of the well-formed sequence starting at `position`, or the length of
+// its maximal invalid subpart as a negative number (at least one byte).
+int sequenceLength(std::string_view s, std::size_t position, char32_t& scalar) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(position);
+    if (lead < 0x80) {
+        scalar = lead;
+        return 1;
+    }
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        scalar = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        scalar = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        scalar = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return -1;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (position + i >= s.size()) return -i;
+        const unsigned char next = byte(position + i);
+        const unsigned char lo = i == 1 ? low : 0x80;
+        const unsigned char hi = i == 1 ? high : 0xBF;
+        if (next < lo || next > hi) return -i;
+        scalar = (scalar << 6) | (next & 0x3F);
+    }
+    return length;
+}
+
+}  // namespace
+
+char32_t nextScalar(std::string_view text, std::size_t& position) {
+    char32_t scalar = 0;
+    const int length = sequenceLength(text, position, scalar);
+    if (length < 0) {
+        position += static_cast<std::size_t>(-length);
+        return replacementCharacter;
+    }
+    position += static_cast<std::size_t>(length);
+    return scalar;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    std::size_t position = 0;
+    char32_t scalar = 0;
+    while (position < bytes.size()) {
+        const int length = sequenceLength(bytes, position, scalar);
+        if (length < 0) return false;
+        position += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string decodeLossy(std::string_view bytes) {
+    if (isValidUtf8(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    std::size_t position = 0;
+    char32_t scalar = 0;
+    while (position < bytes.size()) {
+        const int length = sequenceLength(bytes, position, scalar);
+        if (length < 0) {
+            appendUtf8(out, replacementCharacter);
+            position += static_cast<std::size_t>(-length);
+        } else {
+            out.append(bytes.substr(position, static_cast<std::size_t>(length)));
+            position += static_cast<std::size_t>(length);
+        }
+    }
+    return out;
+}
+
+bool isWhitespace(char32_t c) {
+    switch (c) {
+        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D:
+        case 0x20: case 0x85: case 0xA0: case 0x1680:
+        case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+bool containsWhitespace(std::string_view text) {
+    std::size_t position = 0;
+    while (position < text.size()) {
+        if (isWhitespace(nextScalar(text, position))) return true;
+    }
+    return false;
+}
+
+std::string_view trimmed(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t next = start;
+        if (!isWhitespace(nextScalar(text, next))) break;
+        start = next;
+    }
+    // Walk scalars forward and remember where the last non-white-space one ends;
+    // UTF-8 cannot be decoded backwards reliably when it is malformed.
+    std::size_t end = start;
+    std::size_t position = start;
+    while (position < text.size()) {
+        const char32_t c = nextScalar(text, position);
+        if (!isWhitespace(c)) end = position;
+    }
+    return text.substr(start, end - start);
+}
+
+std::vector<std::string_view> components(std::string_view text, std::string_view separator) {
+    std::vector<std::string_view> pieces;
+    if (separator.empty()) {
+        pieces.push_back(text);
+        return pieces;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t found = text.find(separator, start);
+        if (found == std::string_view::npos) break;
+        pieces.push_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator, std::size_t maxSplits,
+                                    bool keepEmpty) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    std::size_t splits = 0;
+    while (splits < maxSplits) {
+        const std::size_t found = text.find(separator, start);
+        if (found == std::string_view::npos) break;
+        if (keepEmpty || found > start) {
+            pieces.push_back(text.substr(start, found - start));
+            ++splits;
+        }
+        start = found + 1;
+    }
+    if (keepEmpty || start < text.size()) pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::size_t utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        units += nextScalar(text, position) > 0xFFFF ? 2 : 1;
+    }
+    return units;
+}
+
+}  // namespace Text

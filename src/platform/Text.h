@@ -1,0 +1,51 @@
+#pragma once
+
+// Unicode text helpers for UTF-8 held in std::string. Git output is bytes; these
+// turn it into text the way the rest of the system expects.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Text {
+
+inline constexpr char32_t replacementCharacter = U'\uFFFD';
+
+// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values
+// above U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+// Decodes bytes as UTF-8, replacing each maximal invalid subpart with U+FFFD,
+// so the result is always valid UTF-8.
+std::string decodeLossy(std::string_view bytes);
+
+// The next scalar at `position`, advancing `position` past it; an invalid
+// sequence yields U+FFFD and advances past its maximal subpart.
+char32_t nextScalar(std::string_view text, std::size_t& position);
+
+void appendUtf8(std::string& out, char32_t scalar);
+
+// Unicode White_Space: tab, line breaks, space, NEL, NBSP and the other
+// space, line and paragraph separators.
+bool isWhitespace(char32_t scalar);
+bool containsWhitespace(std::string_view text);
+
+// Removes white space and line breaks from both ends.
+std::string_view trimmed(std::string_view text);
+
+// Splits at every occurrence of `separator`, keeping empty pieces:
+// "a,,b" gives "a", "", "b"; "" gives one empty piece.
+std::vector<std::string_view> components(std::string_view text, std::string_view separator);
+
+// Splits at `separator` at most `maxSplits` times; empty pieces are dropped
+// unless `keepEmpty`. The text after the last cut is one piece.
+std::vector<std::string_view> split(std::string_view text, char separator,
+                                    std::size_t maxSplits = static_cast<std::size_t>(-1),
+                                    bool keepEmpty = false);
+
+// Number of UTF-16 code units the text needs.
+std::size_t utf16Length(std::string_view text);
+
+}  // namespace Text

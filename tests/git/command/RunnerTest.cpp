@@ -1,0 +1,304 @@
+#include "git/command/Runner.h"
+
+#include <algorithm>
+#include <fstream>
+#include <future>
+#include <map>
+#include <system_error>
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Bundle.h"
+#include "support/FixtureRepository.h"
+#include "support/Process.h"
+#include "support/TestEnvironment.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+// A folder outside any repository, where shell aliases stand in for git
+// commands that fail in exactly the way a case needs.
+std::string plainFolder() {
+    static const auto folder = TestEnvironment::makeFolder("plain");
+    return folder.string();
+}
+
+std::vector<std::string> alias(const std::string& shellCommand) {
+    return {"-c", "alias.probe=!" + shellCommand, "probe"};
+}
+
+std::string failureOf(const std::vector<std::string>& arguments, const Git::RunOptions& options = {}) {
+    try {
+        Git::runData(arguments, plainFolder(), options);
+    } catch (const Git::Failure& failure) {
+        return failure.message;
+    }
+    return "(no failure)";
+}
+
+// The environment a child sees, read through a shell alias.
+std::map<std::string, std::string> childEnvironmentSeen(const Git::RunOptions& options = {}) {
+    const std::string bytes = Git::runData(alias("env -0"), plainFolder(), options);
+    std::map<std::string, std::string> environment;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const auto end = bytes.find('\0', start);
+        const std::string entry = bytes.substr(start, end - start);
+        const auto equals = entry.find('=');
+        environment[entry.substr(0, equals)] = entry.substr(equals + 1);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return environment;
+}
+
+std::vector<std::string> leftoverRunnerFolders() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+        const auto name = entry.path().filename().string();
+        if (name.rfind("Tarnwick-", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (previous_) ::setenv(name_, previous_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+}  // namespace
+
+TEST(Runner, StatusOneIsAFailureUnlessDifferencesAreAllowed) {
+    const auto folder = TestEnvironment::makeFolder("diff");
+    std::ofstream(folder / "a") << "one\n";
+    std::ofstream(folder / "b") << "two\n";
+    const std::vector<std::string> diff{"diff", "--no-index", "a", "b"};
+
+    EXPECT_THROW(Git::runData(diff, folder.string()), Git::Failure);
+    const std::string output = Git::runData(diff, folder.string(), {.allowDifferences = true});
+    EXPECT_THAT(output, HasSubstr("-one\n+two\n"));
+    EXPECT_THAT(Git::run(diff, folder.string(), true), HasSubstr("+two"));
+}
+
+TEST(Runner, FailureMessages) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool allowDifferences;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"empty error output", alias("exit 128"), false, "Git exited with status 128."},
+        {"white space only", alias("printf ' \\n\\t\\r\\n' >&2; exit 128"), false,
+         "Git exited with status 128."},
+        {"invalid UTF-8", alias("printf 'bad \\377\\376 text' >&2; exit 2"), false,
+         "Git exited with status 2."},
+        {"one line and a line break", alias("printf 'fatal: no such thing\\n' >&2; exit 128"),
+         false, "fatal: no such thing"},
+        {"inner line breaks kept", alias("printf '\\n  first\\nsecond  \\n\\n' >&2; exit 3"), false,
+         "first\nsecond"},
+        {"status 2 with differences allowed", alias("exit 2"), true, "Git exited with status 2."},
+        {"killed by a signal", alias("kill -KILL $PPID"), false, "Git exited with status 9."},
+        {"signal 1 with differences allowed", alias("kill -HUP $PPID"), true,
+         "Git exited with status 1."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(failureOf(c.arguments, {.allowDifferences = c.allowDifferences}), c.message)
+            << c.name;
+    }
+}
+
+TEST(Runner, RealGitErrorTextIsTrimmed) {
+    const auto repository = FixtureRepository::create();
+    try {
+        Git::run({"rev-parse", "--verify", "no-such-branch"}, repository.path().string());
+        FAIL() << "expected a failure";
+    } catch (const Git::Failure& failure) {
+        EXPECT_EQ(failure.message, "fatal: Needed a single revision");
+        EXPECT_STREQ(failure.what(), "fatal: Needed a single revision");
+    }
+}
+
+TEST(Runner, InputIsWrittenToGit) {
+    const std::string empty;
+    const std::string mebibyte(1 << 20, 'x');
+    for (const std::string* input : {&empty, &mebibyte}) {
+        const auto expected =
+            runProcess({"/usr/bin/git", "hash-object", "--stdin"}, plainFolder(), *input).output;
+        EXPECT_EQ(Git::runData({"hash-object", "--stdin"}, plainFolder(), {.input = *input}),
+                  expected)
+            << input->size() << " bytes";
+    }
+    // The empty input gives the empty blob: git read a closed pipe, not the
+    // test's own standard input.
+    EXPECT_EQ(Git::runData({"hash-object", "--stdin"}, plainFolder(), {.input = ""}),
+              "e69de29bb2d1d6434b8b29ae775ad8c2e48c5391\n");
+}
+
+TEST(Runner, LargeInputAndLargeOutputDoNotDeadlock) {
+    // cat-file answers each line as it reads it: a runner that wrote all
+    // input before reading any output would wait forever here.
+    const auto repository = FixtureRepository::create();
+    const auto tip = repository.commitFile("file", "content\n", "first");
+    std::string input;
+    for (int i = 0; i < 40000; ++i) input += tip + "\n";
+    const std::string output =
+        Git::runData({"cat-file", "--batch-check"}, repository.path().string(), {.input = input});
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 40000);
+    EXPECT_EQ(output.substr(0, tip.size() + 8), tip + " commit ");
+}
+
+TEST(Runner, InputToAGitThatExitedEarlyIsAPlatformError) {
+    const std::string input(8 << 20, 'x');
+    EXPECT_THROW(Git::runData(alias("exit 0"), plainFolder(), {.input = input}), std::system_error);
+    EXPECT_THAT(leftoverRunnerFolders(), ::testing::IsEmpty());
+}
+
+TEST(Runner, RunDecodesInvalidUtf8WithReplacementCharacters) {
+    EXPECT_EQ(Git::run(alias("printf 'a\\377b\\342\\202'"), plainFolder()), "a\uFFFDb\uFFFD");
+    EXPECT_EQ(Git::runData(alias("printf 'a\\377b'"), plainFolder()), "a\xFF" "b");
+}
+
+TEST(Runner, GlobalOptionsPrecedeTheSubcommand) {
+    // --literal-pathspecs and --no-optional-locks reach git as settings that it
+    // exports to its children.
+    const auto literal = childEnvironmentSeen();
+    EXPECT_EQ(literal.at("GIT_LITERAL_PATHSPECS"), "1");
+    EXPECT_EQ(literal.at("GIT_OPTIONAL_LOCKS"), "0");
+    const auto patterns = childEnvironmentSeen({.literalPaths = false});
+    EXPECT_FALSE(patterns.contains("GIT_LITERAL_PATHSPECS"));
+}
+
+TEST(Runner, RepositorySelectingVariablesAreNotInherited) {
+    const auto target = FixtureRepository::create("main", "target");
+    const auto other = FixtureRepository::create("main", "other");
+    const ScopedVariable gitDir("GIT_DIR", (other.path() / ".git").c_str());
+    const ScopedVariable workTree("GIT_WORK_TREE", other.path().c_str());
+    const ScopedVariable index("GIT_INDEX_FILE", (other.path() / ".git/index").c_str());
+    EXPECT_EQ(Git::run({"rev-parse", "--show-toplevel"}, target.path().string()),
+              target.path().string() + "\n");
+}
+
+TEST(Runner, EnvironmentRules) {
+    const auto bundle = TestEnvironment::makeFolder("bundle") / "Tarnwick.app";
+    const auto helpers = bundle / "Contents" / "Helpers";
+    std::filesystem::create_directories(helpers);
+    const auto askPass = helpers / "TarnwickAskPass";
+    Bundle::setFolder(bundle);
+
+    const std::vector<std::string> inherited{"PATH=/usr/bin", "GIT_TERMINAL_PROMPT=1", "LANG=C",
+                                             "GIT_DIR=/elsewhere/.git", "GIT_COMMON_DIR=/x",
+                                             "GIT_OBJECT_DIRECTORY=/y"};
+    const std::vector<std::string> plain{"PATH=/usr/bin", "GIT_TERMINAL_PROMPT=1", "LANG=C"};
+    const auto with = [](std::vector<std::string> base, std::initializer_list<std::string> more) {
+        base.insert(base.end(), more);
+        return base;
+    };
+    const auto without = [](std::vector<std::string> base, const std::string& entry) {
+        std::erase(base, entry);
+        return base;
+    };
+
+    // Missing helper: no GIT_ASKPASS; the prompt is switched off all the same.
+    EXPECT_EQ(Git::childEnvironment(inherited, true),
+              with(without(plain, "GIT_TERMINAL_PROMPT=1"), {"GIT_TERMINAL_PROMPT=0"}));
+    EXPECT_EQ(Git::childEnvironment(inherited, false), plain);
+
+    std::ofstream(askPass) << "#!/bin/sh\n";
+    ::chmod(askPass.c_str(), 0644);
+    EXPECT_EQ(Git::childEnvironment(plain, true),
+              with(without(plain, "GIT_TERMINAL_PROMPT=1"), {"GIT_TERMINAL_PROMPT=0"}))
+        << "a helper that is not executable is not used";
+
+    ::chmod(askPass.c_str(), 0755);
+    EXPECT_EQ(Git::childEnvironment(plain, true),
+              with(without(plain, "GIT_TERMINAL_PROMPT=1"),
+                   {"GIT_ASKPASS=" + askPass.string(), "GIT_TERMINAL_PROMPT=0"}));
+
+    for (const std::string entry : {"GIT_ASKPASS=", "GIT_ASKPASS=/usr/bin/mine"}) {
+        EXPECT_EQ(Git::childEnvironment(with(plain, {entry}), true),
+                  with(without(plain, "GIT_TERMINAL_PROMPT=1"), {entry, "GIT_TERMINAL_PROMPT=0"}))
+            << "an inherited " << entry << " stays as it was";
+    }
+
+    // The same rules as a child sees them.
+    const ScopedVariable prompt("GIT_TERMINAL_PROMPT", "1");
+    {
+        const ScopedVariable emptyAskPass("GIT_ASKPASS", "");
+        const auto seen = childEnvironmentSeen({.interactiveNetwork = true});
+        EXPECT_EQ(seen.at("GIT_ASKPASS"), "");
+        EXPECT_EQ(seen.at("GIT_TERMINAL_PROMPT"), "0");
+    }
+    const auto network = childEnvironmentSeen({.interactiveNetwork = true});
+    EXPECT_EQ(network.at("GIT_ASKPASS"), askPass.string());
+    EXPECT_EQ(network.at("GIT_TERMINAL_PROMPT"), "0");
+    const auto local = childEnvironmentSeen();
+    EXPECT_FALSE(local.contains("GIT_ASKPASS"));
+    EXPECT_EQ(local.at("GIT_TERMINAL_PROMPT"), "1");
+
+    Bundle::setFolder(std::nullopt);
+    EXPECT_FALSE(childEnvironmentSeen({.interactiveNetwork = true}).contains("GIT_ASKPASS"));
+}
+
+#if defined(__linux__)
+TEST(Runner, GitRunsInItsOwnSession) {
+    // Field 6 of /proc/<pid>/stat is the session; the alias's parent is git,
+    // which leads a session of its own.
+    const auto lines = Git::run(alias("cut -d' ' -f6 /proc/$PPID/stat; echo $PPID"), plainFolder());
+    const auto newline = lines.find('\n');
+    const long session = std::stol(lines.substr(0, newline));
+    EXPECT_EQ(session, std::stol(lines.substr(newline + 1)));
+    EXPECT_NE(session, static_cast<long>(::getsid(0)));
+}
+#endif
+
+TEST(Runner, NoTemporaryFolderOutlivesACall) {
+    const auto repository = FixtureRepository::create();
+    Git::run({"status"}, repository.path().string());
+    EXPECT_THROW(Git::run({"rev-parse", "--verify", "nothing"}, repository.path().string()),
+                 Git::Failure);
+    EXPECT_THROW(Git::run({"status"}, "/no/such/folder"), std::system_error);
+    EXPECT_THAT(leftoverRunnerFolders(), ::testing::IsEmpty());
+}
+
+TEST(Runner, EightRunsInParallelAllFinish) {
+    const auto repository = FixtureRepository::create();
+    repository.commitFile("file", "content\n", "first");
+    std::vector<std::future<std::string>> runs;
+    for (int i = 0; i < 8; ++i) {
+        runs.push_back(std::async(std::launch::async, [&, i] {
+            // Half feed input: a pipe end leaked into a sibling's child would
+            // keep that input open and its git waiting.
+            if (i % 2 == 0) {
+                return Git::runData({"hash-object", "--stdin"}, repository.path().string(),
+                                    {.input = std::string(256 * 1024, char('a' + i))});
+            }
+            return Git::run({"log", "--format=%s"}, repository.path().string());
+        }));
+    }
+    for (int i = 0; i < 8; ++i) {
+        const auto result = runs[i].get();
+        if (i % 2 == 0) {
+            EXPECT_EQ(result.size(), 41u);
+        } else {
+            EXPECT_EQ(result, "first\n");
+        }
+    }
+    EXPECT_THAT(leftoverRunnerFolders(), ::testing::IsEmpty());
+}

@@ -1,0 +1,81 @@
+#include "platform/Text.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+TEST(Text, Utf8Validation) {
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"", true},
+        {"plain ascii", true},
+        {"caf\xC3\xA9 \xE2\x80\x99 \xF0\x9F\x98\x80", true},
+        {"\xC0\xAF", false},          // overlong "/"
+        {"\xE0\x80\xAF", false},      // overlong
+        {"\xED\xA0\x80", false},      // surrogate
+        {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xC3", false},              // truncated
+        {"a\xFF", false},
+        {std::string("nul\0ok", 6), true},
+    };
+    for (const auto& [bytes, valid] : cases) EXPECT_EQ(Text::isValidUtf8(bytes), valid) << bytes;
+}
+
+TEST(Text, LossyDecodingReplacesEachMaximalSubpart) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"ok", "ok"},
+        {"a\xFF" "b", "a\uFFFD" "b"},
+        {"\xE2\x82", "\uFFFD"},             // one truncated sequence, one replacement
+        {"\xE2\x82" "A", "\uFFFD" "A"},
+        {"\xC0\xAF", "\uFFFD\uFFFD"},       // overlong: each byte is its own subpart
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+        {"\xF0\x9F\x98", "\uFFFD"},
+        {"x\xF0\x9F\x98\x80y", "x\U0001F600y"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(Text::decodeLossy(bytes), text) << bytes;
+        EXPECT_TRUE(Text::isValidUtf8(Text::decodeLossy(bytes)));
+    }
+}
+
+TEST(Text, TrimmingRemovesUnicodeWhiteSpaceAndLineBreaks) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", ""},
+        {" \t\r\n ", ""},
+        {"  word  ", "word"},
+        {"\n two\nlines \n", "two\nlines"},
+        {"\u00A0\u2003name\u3000\u2028", "name"},
+        {"\u200Bzero width\u200B", "\u200Bzero width\u200B"},  // not white space
+        {"x\xFF ", "x\xFF"},
+    };
+    for (const auto& [text, result] : cases) EXPECT_EQ(Text::trimmed(text), result) << text;
+}
+
+TEST(Text, WhiteSpaceDetection) {
+    EXPECT_FALSE(Text::containsWhitespace("feature/login"));
+    EXPECT_TRUE(Text::containsWhitespace("my topic"));
+    EXPECT_TRUE(Text::containsWhitespace("tab\there"));
+    EXPECT_TRUE(Text::containsWhitespace("nbsp\u00A0here"));
+    EXPECT_TRUE(Text::containsWhitespace("\u2029"));
+}
+
+TEST(Text, ComponentsKeepEmptyPieces) {
+    EXPECT_THAT(Text::components("a,,b,", ","), ElementsAre("a", "", "b", ""));
+    EXPECT_THAT(Text::components("", ","), ElementsAre(""));
+    EXPECT_THAT(Text::components("a->b->c", "->"), ElementsAre("a", "b", "c"));
+}
+
+TEST(Text, SplitWithLimitsAndEmptyPieces) {
+    EXPECT_THAT(Text::split("\na\n\nb\n", '\n'), ElementsAre("a", "b"));
+    EXPECT_THAT(Text::split("", '\n'), ElementsAre());
+    EXPECT_THAT(Text::split("k\tv\tw", '\t', 1), ElementsAre("k", "v\tw"));
+    EXPECT_THAT(Text::split("a''b", '\'', 1, true), ElementsAre("a", "'b"));
+    EXPECT_THAT(Text::split("a'", '\'', 1, true), ElementsAre("a", ""));
+    EXPECT_THAT(Text::split("\t\tx\ty", '\t', 1), ElementsAre("x", "y"));
+}
+
+TEST(Text, Utf16Length) {
+    EXPECT_EQ(Text::utf16Length(""), 0u);
+    EXPECT_EQ(Text::utf16Length("abc"), 3u);
+    EXPECT_EQ(Text::utf16Length("\u00E9\u4E2D"), 2u);
+    EXPECT_EQ(Text::utf16Length("\U0001F600"), 2u);
+}
