@@ -1,0 +1,45 @@
+#include "git/command/OpenRepository.h"
+
+#include <filesystem>
+
+#include "git/command/Runner.h"
+#include "platform/Text.h"
+
+namespace Git {
+
+Repository open(const std::string& folder) {
+    std::string path = run({"rev-parse", "--show-toplevel"}, folder);
+    if (!path.empty() && path.back() == '\n') path.pop_back();
+    return Repository{path};
+}
+
+Repository create(const std::string& folder, const std::string& initialBranch) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder + "/.git", error))) {
+        return open(folder);
+    }
+
+    bool insideGitDir = false;
+    try {
+        const std::string answer = run({"rev-parse", "--is-inside-git-dir"}, folder);
+        insideGitDir = Text::trimmed(answer) == "true";
+    } catch (const std::exception&) {
+        // Outside any repository: nothing to refuse.
+    }
+    if (insideGitDir) throw Failure("Choose a working folder outside Git’s metadata directory.");
+
+    const Failure invalidName("Choose a valid initial branch name, such as main or master.");
+    if (initialBranch.empty() || initialBranch.front() == '-' || initialBranch == "HEAD") {
+        throw invalidName;
+    }
+    try {
+        run({"check-ref-format", "refs/heads/" + initialBranch}, folder);
+    } catch (const std::exception&) {
+        throw invalidName;
+    }
+
+    run({"init", "--initial-branch=" + initialBranch, "--", "."}, folder);
+    return open(folder);
+}
+
+}  // namespace Git

@@ -1,0 +1,77 @@
+#include "git/command/OpenRepository.h"
+
+#include <functional>
+
+#include <gmock/gmock.h>
+
+#include "support/FixtureRepository.h"
+#include "support/Process.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+const std::string invalidBranch = "Choose a valid initial branch name, such as main or master.";
+
+std::string failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Git::Failure& failure) {
+        return failure.message;
+    }
+    return "(no failure)";
+}
+
+}  // namespace
+
+TEST(OpenRepository, ASubfolderOpensItsTopLevelFolder) {
+    const auto fixture = FixtureRepository::create();
+    fixture.write("deep/er/file", "x");
+    EXPECT_EQ(Git::open((fixture.path() / "deep/er").string()), fixture.repository());
+    EXPECT_EQ(Git::open(fixture.path().string()), fixture.repository());
+}
+
+TEST(OpenRepository, AFolderOutsideAnyRepositoryFailsWithGitsText) {
+    const auto folder = TestEnvironment::makeFolder("loose");
+    EXPECT_THAT(failureOf([&] { Git::open(folder.string()); }),
+                ::testing::HasSubstr("not a git repository"));
+}
+
+TEST(CreateRepository, MakesTheInitialBranchUnborn) {
+    const auto folder = TestEnvironment::makeFolder("new");
+    const auto repository = Git::create(folder.string(), "trunk");
+    EXPECT_EQ(repository.path, folder.string());
+    EXPECT_EQ(runProcess({"/usr/bin/git", "symbolic-ref", "HEAD"}, folder).output,
+              "refs/heads/trunk\n");
+}
+
+TEST(CreateRepository, AnExistingRepositoryIsOpenedWhateverTheBranchName) {
+    const auto fixture = FixtureRepository::create();
+    const auto worktree = TestEnvironment::makeFolder("linked") / "wt";
+    fixture.commitFile("f", "x", "first");
+    fixture.git({"worktree", "add", "-q", worktree.string()});  // holds a ".git" file
+
+    EXPECT_EQ(Git::create(fixture.path().string(), "-bad name"), fixture.repository());
+    EXPECT_EQ(Git::create(worktree.string(), ""), Repository{worktree.string()});
+}
+
+TEST(CreateRepository, RefusesTheMetadataFolderBeforeLookingAtTheName) {
+    const auto fixture = FixtureRepository::create();
+    EXPECT_EQ(failureOf([&] { Git::create((fixture.path() / ".git/refs").string(), ""); }),
+              "Choose a working folder outside Git’s metadata directory.");
+}
+
+TEST(CreateRepository, InvalidInitialBranchNames) {
+    for (const std::string name : {"", "-x", "HEAD", "a..b", " main", "main ", "has space", "x.lock"}) {
+        const auto folder = TestEnvironment::makeFolder("invalid");
+        EXPECT_EQ(failureOf([&] { Git::create(folder.string(), name); }), invalidBranch)
+            << "'" << name << "'";
+        EXPECT_FALSE(std::filesystem::exists(folder / ".git")) << "'" << name << "'";
+    }
+}
+
+TEST(CreateRepository, ANestedRepositoryMayBeCreatedInsideAWorkingTree) {
+    const auto outer = FixtureRepository::create();
+    outer.write("inner/readme", "x");
+    const auto inner = (outer.path() / "inner").string();
+    EXPECT_EQ(Git::create(inner, "feature/one").path, inner);
+}
