@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -40,8 +41,21 @@ ProcessResult runProcess(const std::vector<std::string>& arguments,
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // An entry given here replaces the inherited one: with duplicates, the
+    // child would see whichever comes first.
+    const auto overridden = [&](std::string_view entry) {
+        const auto equals = entry.find('=');
+        if (equals == std::string_view::npos) return false;
+        const auto name = entry.substr(0, equals + 1);
+        for (const auto& e : environment) {
+            if (std::string_view(e).starts_with(name)) return true;
+        }
+        return false;
+    };
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        if (!overridden(*e)) env.emplace_back(*e);
+    }
     env.insert(env.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
