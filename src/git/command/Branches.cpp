@@ -1,0 +1,163 @@
+#include "git/command/Branches.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "git/command/Runner.h"
+#include "platform/Text.h"
+
+namespace Git {
+
+namespace {
+
+constexpr std::string_view headsPrefix = "refs/heads/";
+constexpr std::string_view remotesPrefix = "refs/remotes/";
+
+// One line of the reference listing.
+struct Reference {
+    std::string_view name;
+    std::string_view head;      // "*" for the checked-out branch
+    std::string_view symref;    // empty for an ordinary reference
+    std::string_view objectID;
+    std::string_view upstream;  // full reference name, or empty
+    std::string_view upstreamRemote;  // "." for a local upstream
+};
+
+std::optional<Reference> parseReference(std::string_view line) {
+    const auto fields = Text::components(line, "\t");
+    if (fields.size() != 6) return std::nullopt;
+    return Reference{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+}
+
+// The configured remote that owns `rest` (a reference name less
+// "refs/remotes/"): the longest remote name followed by "/" that begins it,
+// else the text before the first "/" (a remote that is no longer configured).
+std::string_view owningRemote(std::string_view rest, const std::vector<std::string>& byLength) {
+    for (const auto& remote : byLength) {
+        if (rest.size() > remote.size() && rest.starts_with(remote) && rest[remote.size()] == '/') {
+            return rest.substr(0, remote.size());
+        }
+    }
+    return rest.substr(0, rest.find('/'));
+}
+
+}  // namespace
+
+BranchListing parseBranchListing(std::string_view remoteOutput, std::string_view referenceOutput) {
+    std::vector<std::string> remoteNames;
+    for (const auto piece : Text::split(remoteOutput, '\n')) remoteNames.emplace_back(piece);
+    // Longest first, so "origin/team" claims refs/remotes/origin/team/x before "origin".
+    auto byLength = remoteNames;
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
+
+    std::vector<Reference> references;
+    for (const auto line : Text::split(referenceOutput, '\n')) {
+        if (auto reference = parseReference(line)) references.push_back(*reference);
+    }
+
+    std::set<std::string_view> existingRemoteBranches;
+    for (const auto& reference : references) {
+        if (reference.name.starts_with(remotesPrefix) && reference.symref.empty()) {
+            existingRemoteBranches.insert(reference.name);
+        }
+    }
+
+    std::map<std::string, std::vector<RepositoryBranches::Branch>> remoteTable;
+    for (const auto& name : remoteNames) remoteTable[name];
+
+    BranchListing listing;
+    for (const auto& reference : references) {
+        if (reference.name.starts_with(headsPrefix)) {
+            RepositoryBranches::Branch branch{
+                .tip = std::string(reference.objectID),
+                .name = std::string(reference.name.substr(headsPrefix.size())),
+                .isCurrent = reference.head == "*",
+            };
+
+            std::vector<std::string> candidates;
+            if (reference.upstream.starts_with(remotesPrefix) && reference.upstreamRemote != ".") {
+                candidates.emplace_back(reference.upstream);
+            } else {
+                for (const auto& remote : remoteNames) {
+                    candidates.push_back(std::string(remotesPrefix) + remote + "/" + branch.name);
+                }
+            }
+            std::erase_if(candidates, [&](const std::string& candidate) {
+                return !existingRemoteBranches.contains(candidate);
+            });
+
+            branch.needsPublishing = candidates.empty();
+            std::vector<std::string> range{branch.tip, "--not", "--remotes"};
+            std::string label = knownRemoteBranches;
+            if (candidates.size() == 1) {
+                range = {candidates.front() + ".." + branch.tip};
+                label = candidates.front().substr(remotesPrefix.size());
+            }
+            branch.comparison = std::move(label);
+            listing.branches.local.push_back(std::move(branch));
+            listing.countRanges.push_back(std::move(range));
+        } else if (reference.name.starts_with(remotesPrefix)) {
+            const auto rest = reference.name.substr(remotesPrefix.size());
+            if (rest.find('/') == std::string_view::npos) continue;
+            const auto remote = owningRemote(rest, byLength);
+            const auto name = rest.substr(remote.size() + 1);
+            if (name == "HEAD" && !reference.symref.empty()) continue;
+            remoteTable[std::string(remote)].push_back(RepositoryBranches::Branch{
+                .tip = std::string(reference.objectID),
+                .name = std::string(name),
+            });
+        }
+    }
+
+    for (auto& [name, branches] : remoteTable) {
+        listing.branches.remotes.push_back({.name = name, .branches = std::move(branches)});
+    }
+    return listing;
+}
+
+int parseCommitCount(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return 0;
+    return value;
+}
+
+RepositoryBranches branches(const Repository& repository) {
+    const std::string remotes = run({"remote"}, repository.path);
+    const std::string references =
+        run({"for-each-ref", "--sort=refname",
+             "--format=%(refname)%09%(HEAD)%09%(symref)%09%(objectname)%09%(upstream)%09%(upstream:remotename)",
+             "refs/heads/", "refs/remotes/"},
+            repository.path);
+    auto listing = parseBranchListing(remotes, references);
+
+    for (std::size_t i = 0; i < listing.branches.local.size(); ++i) {
+        std::vector<std::string> arguments{"rev-list", "--count"};
+        arguments.insert(arguments.end(), listing.countRanges[i].begin(),
+                         listing.countRanges[i].end());
+        arguments.emplace_back("--");
+        try {
+            listing.branches.local[i].outgoing =
+                parseCommitCount(Text::trimmed(run(arguments, repository.path)));
+        } catch (const Failure&) {
+            // One unreadable branch must not hide the others; it shows 0.
+        }
+    }
+    return std::move(listing.branches);
+}
+
+int outgoingCommitCount(const Repository& repository) {
+    const std::string output =
+        run({"rev-list", "--count", "--branches", "--not", "--remotes", "--"}, repository.path);
+    std::string_view count = output;
+    const auto isLineEnd = [](char c) { return c == '\n' || c == '\r'; };
+    while (!count.empty() && isLineEnd(count.front())) count.remove_prefix(1);
+    while (!count.empty() && isLineEnd(count.back())) count.remove_suffix(1);
+    return parseCommitCount(count);
+}
+
+}  // namespace Git

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "git/command/Failure.h"
+#include "git/command/Repository.h"
+
+// A repository's local branches and its remotes with their remote-tracking
+// branches.
+struct RepositoryBranches {
+    // A local or remote-tracking branch. The last three fields are set for
+    // local branches only.
+    struct Branch {
+        std::string tip;  // full object ID the reference points to
+        std::string name; // without "refs/heads/", or without "refs/remotes/<remote>/"
+        bool isCurrent = false;
+        bool needsPublishing = false;           // no remote-tracking counterpart exists
+        int outgoing = 0;                       // commits the counterpart does not have
+        std::optional<std::string> comparison;  // what `outgoing` was counted against
+
+        friend bool operator==(const Branch&, const Branch&) = default;
+    };
+
+    struct Remote {
+        std::string name;  // may contain "/"
+        std::vector<Branch> branches;
+
+        const std::string& id() const { return name; }
+
+        friend bool operator==(const Remote&, const Remote&) = default;
+    };
+
+    std::vector<Branch> local;    // in reference-name order
+    std::vector<Remote> remotes;  // ascending by name
+
+    friend bool operator==(const RepositoryBranches&, const RepositoryBranches&) = default;
+};
+
+namespace Git {
+
+// The comparison label of a local branch that has no single remote-tracking
+// counterpart.
+inline constexpr const char* knownRemoteBranches = "known remote branches";
+
+// Reads local branches with their publishing state and outgoing counts, and the
+// remotes with their branches. One "rev-list" runs per local branch; a failed
+// count leaves that branch at 0.
+RepositoryBranches branches(const Repository& repository);
+
+// Distinct commits of all local branches that no remote-tracking reference holds.
+int outgoingCommitCount(const Repository& repository);
+
+// The branches read from the output of "remote" and "for-each-ref", before any
+// count has run: every local branch still has `outgoing` 0, and
+// `countRanges[i]` holds the "rev-list" range arguments for `branches.local[i]`.
+struct BranchListing {
+    RepositoryBranches branches;
+    std::vector<std::vector<std::string>> countRanges;
+};
+BranchListing parseBranchListing(std::string_view remoteOutput, std::string_view referenceOutput);
+
+// A decimal integer as "rev-list --count" prints it (already trimmed); 0 for
+// anything else.
+int parseCommitCount(std::string_view text);
+
+}  // namespace Git
