@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "git/command/Failure.h"
+#include "git/command/Repository.h"
+
+namespace Git {
+
+struct Tag {
+    std::string objectID;    // tag object for an annotated tag, commit for a lightweight one
+    std::string annotation;  // trimmed message; empty when none or when it equals the name
+    std::string name;        // without "refs/tags/"
+    std::optional<std::string> target;  // the commit finally marked, when there is one
+
+    const std::string& id() const { return name; }
+    // The name, and the annotation on the next line when there is one.
+    std::string tooltipEntry() const;
+
+    friend bool operator==(const Tag&, const Tag&) = default;
+};
+
+// Every tag, in reference-name order. Malformed records are skipped.
+std::vector<Tag> tags(const Repository& repository);
+
+// Creates an annotated tag `name` at `target` (any revision). An empty message
+// stores the name as message. Throws Git::Failure for an unusable name.
+void createTag(const std::string& name, const std::string& message, const std::string& target,
+               const Repository& repository);
+
+// Tag name to object ID for the tags that every push address of `remote` has
+// with the same object. Never prompts for credentials.
+std::map<std::string, std::string> publishedTags(const std::string& remote,
+                                                 const Repository& repository);
+
+// The tags in "for-each-ref" output in the format `tags` asks for.
+// `resolveTagOfTag` receives the object ID of a tag whose tag object names
+// another tag and returns the commit the chain ends at, if any.
+std::vector<Tag> parseTagList(
+    std::string_view output,
+    const std::function<std::optional<std::string>(const std::string& objectID)>& resolveTagOfTag);
+
+// Tag name to object ID from "ls-remote --refs --tags" output.
+std::map<std::string, std::string> parseRemoteTags(std::string_view output);
+
+}  // namespace Git
