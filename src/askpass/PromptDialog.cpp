@@ -1,0 +1,107 @@
+#include "askpass/PromptDialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "askpass/Prompt.h"
+
+namespace AskPass {
+
+namespace {
+
+constexpr int fieldWidth = 340;
+
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    // Git's prompt holds a remote address: never let it pass for markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+PromptDialog::PromptDialog(const QString& prompt, const QString& webHost, QWidget* parent)
+    : QDialog(parent) {
+    const Prompt kind = classify(prompt, webHost);
+    const bool token = kind.kind == PromptKind::gitHubToken;
+    const QString message = token ? QStringLiteral("GitHub personal access token")
+                                  : QStringLiteral("Tarnwick · Git authentication");
+    setWindowTitle(message);
+    // Git starts us from an application in the background; the question must
+    // come to the front and keep the keyboard.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+
+    auto* layout = new QVBoxLayout(this);
+
+    auto* title = plainLabel(message, this);
+    title->setObjectName(QStringLiteral("message"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+
+    auto* informative = plainLabel(token ? tokenExplanation(kind.tokenUser) : prompt, this);
+    informative->setObjectName(QStringLiteral("informative"));
+    informative->setMaximumWidth(fieldWidth);
+    layout->addWidget(informative);
+
+    // The field, and under it the token link when there is one.
+    auto* entry = new QVBoxLayout;
+    entry->setSpacing(8);
+    layout->addLayout(entry);
+
+    field_ = new QLineEdit(this);
+    field_->setObjectName(QStringLiteral("field"));
+    field_->setFixedWidth(fieldWidth);
+    if (kind.kind != PromptKind::userName) field_->setEchoMode(QLineEdit::Password);
+    entry->addWidget(field_);
+
+    if (token) {
+        field_->setPlaceholderText(QStringLiteral("Personal access token"));
+        auto* link = new QLabel(this);
+        link->setObjectName(QStringLiteral("tokenLink"));
+        link->setTextFormat(Qt::RichText);
+        link->setText(QStringLiteral("<a href=\"%1\">Manage tokens on GitHub…</a>")
+                          .arg(tokenSettingsAddress(webHost).toString(QUrl::FullyEncoded)
+                                   .toHtmlEscaped()));
+        link->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        link->setOpenExternalLinks(true);
+        entry->addWidget(link);
+    }
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* continueButton = buttons->addButton(QStringLiteral("Continue"), QDialogButtonBox::AcceptRole);
+    auto* cancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    continueButton->setDefault(true);
+    cancelButton->setAutoDefault(false);
+    // Escape rejects the dialog, which is the same as "Cancel".
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    field_->setFocus();
+}
+
+void PromptDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+}
+
+int ask(const QString& prompt, const QString& webHost, std::FILE* output) {
+    PromptDialog dialog(prompt, webHost);
+    if (dialog.exec() != QDialog::Accepted) return 1;
+    const QString text = dialog.field()->text();
+    if (text.isEmpty()) return 1;
+    const QByteArray line = text.toUtf8() + '\n';
+    const auto size = static_cast<std::size_t>(line.size());
+    if (std::fwrite(line.constData(), 1, size, output) != size || std::fflush(output) != 0) return 1;
+    return 0;
+}
+
+}  // namespace AskPass
