@@ -1,0 +1,55 @@
+#pragma once
+
+// The GitHub REST client: the signed-in user's repositories, repository
+// creation, the signed-in user's login, branch rename, and recognition of
+// GitHub clone addresses. Stateless; every call receives the token from its
+// caller and keeps nothing. The network calls block; callers run them on a
+// worker thread and may stop them through the stop token.
+//
+// Failures the client detects are Git::Failure; transport errors (Http::Error)
+// and JSON decoding or encoding errors (nlohmann::json::exception) pass through.
+
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "git/command/Failure.h"
+
+namespace GitHubPublication {
+
+// The repository list stops after this many pages (100 names each) even when
+// the server keeps announcing another one.
+inline constexpr int maximumRepositoryPages = 1000;
+
+// The full names (owner/repository) of every repository the signed-in user can
+// access, page by page, without duplicates, in localized standard order.
+std::vector<std::string> repositoryNames(const std::string& token, std::stop_token stopToken = {});
+
+// "owner/repository" of a GitHub clone address on the web host, or nothing.
+std::optional<std::string> slug(std::string_view address);
+
+// Renames the branch `from` of the repository `in` ("owner/repository", as
+// slug() returns it) to `to` on the server.
+void renameBranch(const std::string& in, const std::string& from, const std::string& to,
+                  const std::string& token, std::stop_token stopToken = {});
+
+// The https clone address of the signed-in user's repository `name`: created
+// on GitHub when `create` (private when `isPrivate`), otherwise formed from the
+// user's login without checking that the repository exists.
+std::string remoteURL(const std::string& name, bool create, bool isPrivate, const std::string& token,
+                      std::stop_token stopToken = {});
+
+// --- pure pieces of the requests, exposed for tests
+
+// Every byte of `name` except ASCII letters and digits as "%XX".
+std::string percentEncodedBranchName(std::string_view name);
+
+// Whether a "Link" header value announces a next page.
+bool hasNextPage(std::string_view linkHeader);
+
+// Non-empty, not "." or "..", only ASCII letters, digits, "-", "_" and ".".
+bool isValidRepositoryName(std::string_view name);
+
+}  // namespace GitHubPublication
