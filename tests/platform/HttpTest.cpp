@@ -9,7 +9,6 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::Optional;
 
 std::string errorOf(const std::function<void()>& action) {

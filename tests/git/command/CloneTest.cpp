@@ -35,10 +35,6 @@ std::string failureOf(const std::function<void()>& action) {
     return "(no failure)";
 }
 
-bool isEmptyFolder(const std::filesystem::path& folder) {
-    return std::filesystem::is_empty(folder);
-}
-
 std::string gitIn(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
     std::vector<std::string> command{"/usr/bin/git"};
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -129,7 +125,7 @@ TEST(Clone, RefusedFolderNamesAndAddressesTouchNothing) {
         EXPECT_EQ(failureOf([&] { Git::clone(c.source, c.address, parent.string(), c.folderName); }),
                   c.expected)
             << "'" << c.address << "' into '" << c.folderName << "'";
-        EXPECT_TRUE(isEmptyFolder(parent)) << c.address;
+        EXPECT_TRUE(std::filesystem::is_empty(parent)) << c.address;
     }
     EXPECT_TRUE(helper.requests().empty());
 }
@@ -250,7 +246,7 @@ TEST(Clone, ABareNameWithAQueryCharacterIsRefusedAfterTheTokenLookup) {
               "Use letters, numbers, periods, hyphens or underscores in the GitHub repository name.");
     EXPECT_EQ(helper.requests().size(), 1u);
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_TRUE(isEmptyFolder(parent));
+    EXPECT_TRUE(std::filesystem::is_empty(parent));
 }
 
 TEST(CloneRepositoryNames, ListsTheUsersRepositoriesWithTheHelpersToken) {
