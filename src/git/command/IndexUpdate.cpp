@@ -1,0 +1,59 @@
+#include "git/command/IndexUpdate.h"
+
+#include <vector>
+
+#include "git/command/Runner.h"
+#include "platform/Text.h"
+
+namespace Git {
+
+namespace {
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+// The change's path and, for a rename, its source: the old path's deletion
+// is staged or unstaged together with the new path.
+std::vector<std::string> pathsOf(const Change& change) {
+    std::vector<std::string> paths{change.path};
+    if (change.code == 'R' && change.originalPath) paths.push_back(*change.originalPath);
+    return paths;
+}
+
+void runWithPaths(std::vector<std::string> arguments, const Change& change,
+                  const Repository& repository) {
+    const auto paths = pathsOf(change);
+    arguments.insert(arguments.end(), paths.begin(), paths.end());
+    runData(arguments, repository.path);
+}
+
+}  // namespace
+
+void updateIndex(const StagingAction& action, const Repository& repository) {
+    std::visit(Overloaded{
+                   // "--all" stages a deleted file's removal too.
+                   [&](const Stage& stage) {
+                       runWithPaths({"add", "--all", "--"}, stage.change, repository);
+                   },
+                   [&](const Unstage& unstage) {
+                       runWithPaths({"reset", "--quiet", "--"}, unstage.change, repository);
+                   },
+                   [&](const StageAll&) { runData({"add", "--all"}, repository.path); },
+               },
+               action);
+}
+
+void commitStaged(const std::string& message, const std::string& description,
+                  const Repository& repository) {
+    // Each value follows its own "-m", so a message beginning with "-" is
+    // still the message; git writes the second one as the body.
+    std::vector<std::string> arguments{"commit", "-m", message};
+    if (!Text::trimmed(description).empty()) {
+        arguments.insert(arguments.end(), {"-m", description});
+    }
+    runData(arguments, repository.path);
+}
+
+}  // namespace Git
