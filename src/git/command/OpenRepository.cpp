@@ -8,7 +8,9 @@
 namespace Git {
 
 Repository open(const std::string& folder) {
-    std::string path = run({"rev-parse", "--show-toplevel"}, folder);
+    // Bytes, not text: a folder name that is not valid UTF-8 must still name
+    // the folder that later runs start in.
+    std::string path = runData({"rev-parse", "--show-toplevel"}, folder);
     if (!path.empty() && path.back() == '\n') path.pop_back();
     return Repository{path};
 }

@@ -30,6 +30,22 @@ TEST(OpenRepository, ASubfolderOpensItsTopLevelFolder) {
     EXPECT_EQ(Git::open(fixture.path().string()), fixture.repository());
 }
 
+TEST(OpenRepository, AFolderWithAGitFileOpens) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("f", "x", "first");
+    const auto worktree = TestEnvironment::makeFolder("linked") / "wt";
+    fixture.git({"worktree", "add", "-q", worktree.string()});
+    ASSERT_TRUE(std::filesystem::is_regular_file(worktree / ".git"));
+    EXPECT_EQ(Git::open(worktree.string()), Repository{worktree.string()});
+}
+
+TEST(OpenRepository, AFolderNameThatIsNotUtf8IsKept) {
+    const auto folder = TestEnvironment::makeFolder("names") / "caf\xe9";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(runProcess({"/usr/bin/git", "init", "-q"}, folder).status, 0);
+    EXPECT_EQ(Git::open(folder.string()).path, folder.string());
+}
+
 TEST(OpenRepository, AFolderOutsideAnyRepositoryFailsWithGitsText) {
     const auto folder = TestEnvironment::makeFolder("loose");
     EXPECT_THAT(failureOf([&] { Git::open(folder.string()); }),
@@ -37,11 +53,17 @@ TEST(OpenRepository, AFolderOutsideAnyRepositoryFailsWithGitsText) {
 }
 
 TEST(CreateRepository, MakesTheInitialBranchUnborn) {
-    const auto folder = TestEnvironment::makeFolder("new");
-    const auto repository = Git::create(folder.string(), "trunk");
-    EXPECT_EQ(repository.path, folder.string());
-    EXPECT_EQ(runProcess({"/usr/bin/git", "symbolic-ref", "HEAD"}, folder).output,
-              "refs/heads/trunk\n");
+    for (const std::string name : {"main", "trunk", "feature/one", "v1.0-rc"}) {
+        const auto folder = TestEnvironment::makeFolder("new");
+        const auto repository = Git::create(folder.string(), name);
+        EXPECT_EQ(repository.path, folder.string()) << name;
+        EXPECT_EQ(runProcess({"/usr/bin/git", "symbolic-ref", "HEAD"}, folder).output,
+                  "refs/heads/" + name + "\n")
+            << name;
+        EXPECT_NE(runProcess({"/usr/bin/git", "rev-parse", "--verify", "-q", "HEAD"}, folder).status,
+                  0)
+            << name;
+    }
 }
 
 TEST(CreateRepository, AnExistingRepositoryIsOpenedWhateverTheBranchName) {
