@@ -14,7 +14,9 @@ struct Change {
                                                   Area::conflict};
     static std::optional<Area> areaFromRawValue(std::string_view text);
 
-    std::string path;                         // for a rename or copy, the new path
+    // Git's bytes, which need not be valid UTF-8: decode them for display,
+    // hand them back to git unchanged. For a rename or copy, the new path.
+    std::string path;
     std::optional<std::string> originalPath;  // source of a rename or copy
     char code = 'M';                          // M T A D R C, ? untracked, U conflict
     Area area = Area::unstaged;

@@ -4,22 +4,13 @@
 
 #include <gmock/gmock.h>
 
-#include "git/command/Status.h"
 #include "git/command/WorkingDiff.h"
-#include "support/ChangePrinter.h"
+#include "support/Changes.h"
 #include "support/FixtureRepository.h"
 
 using ::testing::HasSubstr;
-using Area = Change::Area;
 
 namespace {
-
-Change find(const FixtureRepository& fixture, const std::string& id) {
-    for (const auto& change : Git::workingChanges(fixture.repository()).changes) {
-        if (change.id() == id) return change;
-    }
-    throw std::runtime_error("no change " + id);
-}
 
 // What git itself reports, independently of the status reader under test.
 std::string shortStatus(const FixtureRepository& fixture) {
@@ -98,8 +89,8 @@ TEST(IndexUpdate, StagesAndUnstagesEachKindOfChange) {
 
         try {
             Git::StagingAction action = Git::StageAll{};
-            if (c.kind == Kind::stage) action = Git::Stage{find(fixture, c.changeId)};
-            if (c.kind == Kind::unstage) action = Git::Unstage{find(fixture, c.changeId)};
+            if (c.kind == Kind::stage) action = Git::Stage{changeWithId(fixture, c.changeId)};
+            if (c.kind == Kind::unstage) action = Git::Unstage{changeWithId(fixture, c.changeId)};
             Git::updateIndex(action, fixture.repository());
             EXPECT_EQ(shortStatus(fixture), c.statusAfter) << c.name;
         } catch (const std::exception& error) {
@@ -112,7 +103,7 @@ TEST(IndexUpdate, UnstagesAFileNewInAnUnbornRepository) {
     const auto fixture = FixtureRepository::create();
     fixture.write("first.txt", "x\n");
     fixture.git({"add", "first.txt"});
-    Git::updateIndex(Git::Unstage{find(fixture, "staged:first.txt")}, fixture.repository());
+    Git::updateIndex(Git::Unstage{changeWithId(fixture, "staged:first.txt")}, fixture.repository());
     EXPECT_EQ(shortStatus(fixture), "?? first.txt\n");
 }
 
@@ -120,7 +111,7 @@ TEST(IndexUpdate, PathsAreNotPatterns) {
     const auto fixture = FixtureRepository::create();
     fixture.write("*.txt", "star\n");
     fixture.write("plain.txt", "plain\n");
-    Git::updateIndex(Git::Stage{find(fixture, "untracked:*.txt")}, fixture.repository());
+    Git::updateIndex(Git::Stage{changeWithId(fixture, "untracked:*.txt")}, fixture.repository());
     EXPECT_EQ(shortStatus(fixture), "A  *.txt\n?? plain.txt\n");
 }
 
@@ -134,10 +125,10 @@ TEST(IndexUpdate, OddPathsSurviveStatusDiffStageAndUnstage) {
 
     const auto repository = fixture.repository();
     for (const auto& path : paths) {
-        const auto untracked = find(fixture, "untracked:" + path);
+        const auto untracked = changeWithId(fixture, "untracked:" + path);
         EXPECT_THAT(Git::workingDiffData(untracked, repository), HasSubstr("\n+first\n")) << path;
         Git::updateIndex(Git::Stage{untracked}, repository);
-        const auto staged = find(fixture, "staged:" + path);
+        const auto staged = changeWithId(fixture, "staged:" + path);
         EXPECT_EQ(staged.code, 'A') << path;
         EXPECT_THAT(Git::workingDiffData(staged, repository), HasSubstr("\n+first\n")) << path;
     }
@@ -145,17 +136,17 @@ TEST(IndexUpdate, OddPathsSurviveStatusDiffStageAndUnstage) {
 
     for (const auto& path : paths) {
         fixture.write(path, "second\n");
-        const auto unstaged = find(fixture, "unstaged:" + path);
+        const auto unstaged = changeWithId(fixture, "unstaged:" + path);
         EXPECT_THAT(Git::workingDiffData(unstaged, repository), HasSubstr("\n-first\n+second\n"))
             << path;
         Git::updateIndex(Git::Stage{unstaged}, repository);
-        const auto staged = find(fixture, "staged:" + path);
+        const auto staged = changeWithId(fixture, "staged:" + path);
         EXPECT_THAT(Git::workingDiffData(staged, repository), HasSubstr("\n-first\n+second\n"))
             << path;
         Git::updateIndex(Git::Unstage{staged}, repository);
         EXPECT_EQ(Git::workingChanges(repository).changes.size(), 1u) << path;
-        EXPECT_EQ(find(fixture, "unstaged:" + path).code, 'M') << path;
-        Git::updateIndex(Git::Stage{find(fixture, "unstaged:" + path)}, repository);
+        EXPECT_EQ(changeWithId(fixture, "unstaged:" + path).code, 'M') << path;
+        Git::updateIndex(Git::Stage{changeWithId(fixture, "unstaged:" + path)}, repository);
         fixture.git({"commit", "-q", "-m", "next"});
     }
     EXPECT_EQ(shortStatus(fixture), "");

@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "support/ChangePrinter.h"
+#include "support/Changes.h"
 #include "support/FixtureRepository.h"
 #include "support/TestEnvironment.h"
 

@@ -2,22 +2,11 @@
 
 #include <gmock/gmock.h>
 
-#include "git/command/Status.h"
+#include "support/Changes.h"
 #include "support/FixtureRepository.h"
 
 using ::testing::HasSubstr;
 using Area = Change::Area;
-
-namespace {
-
-Change find(const FixtureRepository& fixture, const std::string& id) {
-    for (const auto& change : Git::workingChanges(fixture.repository()).changes) {
-        if (change.id() == id) return change;
-    }
-    throw std::runtime_error("no change " + id);
-}
-
-}  // namespace
 
 TEST(WorkingDiff, CommandLineByArea) {
     struct Case {
@@ -52,7 +41,7 @@ TEST(WorkingDiff, CommandLineByArea) {
 TEST(WorkingDiff, AnUntrackedFileIsDiffedAgainstNothingAlthoughGitExitsWithOne) {
     const auto fixture = FixtureRepository::create();
     fixture.write("new folder/file.txt", "hello\n");
-    const auto text = Git::diff(find(fixture, "untracked:new folder/file.txt"), fixture.repository());
+    const auto text = Git::diff(changeWithId(fixture, "untracked:new folder/file.txt"), fixture.repository());
     EXPECT_THAT(text, HasSubstr("new file mode 100644\n"));
     EXPECT_THAT(text, HasSubstr("--- /dev/null\n"));
     EXPECT_THAT(text, HasSubstr("\n+hello\n"));
@@ -68,7 +57,7 @@ TEST(WorkingDiff, TheUsersDiffSettingsDoNotChangeTheText) {
         fixture.git({"config", key, value});
     }
 
-    const auto text = Git::diff(find(fixture, "unstaged:f.txt"), fixture.repository());
+    const auto text = Git::diff(changeWithId(fixture, "unstaged:f.txt"), fixture.repository());
     EXPECT_THAT(text, HasSubstr("--- a/f.txt\n+++ b/f.txt\n"));
     // A blank context line is one space, never an empty line.
     EXPECT_THAT(text, HasSubstr("@@ -1,4 +1,4 @@\n one\n \n two\n-three\n+THREE\n"));
@@ -79,7 +68,7 @@ TEST(WorkingDiff, AStagedRenameComparesBothPaths) {
     const auto fixture = FixtureRepository::create();
     fixture.commitFile("old.txt", "1\n2\n3\n4\n5\n6\n", "first");
     fixture.git({"mv", "old.txt", "new.txt"});
-    const auto text = Git::diff(find(fixture, "staged:new.txt"), fixture.repository());
+    const auto text = Git::diff(changeWithId(fixture, "staged:new.txt"), fixture.repository());
     EXPECT_THAT(text, HasSubstr("rename from old.txt\nrename to new.txt\n"));
 }
 
@@ -93,7 +82,7 @@ TEST(WorkingDiff, AConflictIsDiffedLikeAnUnstagedChange) {
     fixture.checkout("main");
     ASSERT_NE(fixture.gitStatus({"merge", "-q", "other"}), 0);
 
-    const auto text = Git::diff(find(fixture, "conflict:c.txt"), fixture.repository());
+    const auto text = Git::diff(changeWithId(fixture, "conflict:c.txt"), fixture.repository());
     EXPECT_THAT(text, HasSubstr("diff --cc c.txt\n"));
     EXPECT_THAT(text, HasSubstr("++<<<<<<< HEAD\n"));
 }
@@ -102,7 +91,7 @@ TEST(WorkingDiff, BytesThatAreNotUtf8AreKeptInTheDataAndReplacedInTheText) {
     const auto fixture = FixtureRepository::create();
     fixture.commitFile("latin1.txt", "caf\xe9\n", "first");
     fixture.write("latin1.txt", "na\xefve\n");
-    const auto change = find(fixture, "unstaged:latin1.txt");
+    const auto change = changeWithId(fixture, "unstaged:latin1.txt");
 
     EXPECT_THAT(Git::workingDiffData(change, fixture.repository()),
                 HasSubstr("-caf\xe9\n+na\xefve\n"));
