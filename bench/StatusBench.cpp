@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,7 +138,46 @@ void GitWorkingChanges(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Git::workingChanges(repository));
 }
 
+// Processor time of this process and of its waited-for children.
+double processorSeconds() {
+    double seconds = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        ::getrusage(who, &usage);
+        for (const timeval& t : {usage.ru_utime, usage.ru_stime}) {
+            seconds += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+        }
+    }
+    return seconds;
+}
+
+// Both alternately, so that load from elsewhere on the machine falls on both
+// alike. "ratio" is the reader's elapsed time over git's, "cpuRatio" the same
+// for processor time (git's included), which such load disturbs less.
+void InterleavedRatio(benchmark::State& state) {
+    const std::string path = largeTree().folder.path().string();
+    const Repository repository{path};
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double> bare{}, reader{};
+    double bareProcessor = 0, readerProcessor = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const double startProcessor = processorSeconds();
+        benchmark::DoNotOptimize(bareGitStatus(path));
+        const auto middle = Clock::now();
+        const double middleProcessor = processorSeconds();
+        benchmark::DoNotOptimize(Git::workingChanges(repository));
+        bare += middle - start;
+        reader += Clock::now() - middle;
+        bareProcessor += middleProcessor - startProcessor;
+        readerProcessor += processorSeconds() - middleProcessor;
+    }
+    state.counters["ratio"] = reader.count() / bare.count();
+    state.counters["cpuRatio"] = readerProcessor / bareProcessor;
+}
+
 }  // namespace
 
+BENCHMARK(InterleavedRatio)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
 BENCHMARK(BareGitStatus)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(GitWorkingChanges)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
