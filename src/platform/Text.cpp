@@ -122,22 +122,37 @@ bool containsWhitespace(std::string_view text) {
     return false;
 }
 
-std::string_view trimmed(std::string_view text) {
+namespace {
+
+bool isLineBreak(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+template <typename Predicate>
+std::string_view trimmedWhere(std::string_view text, Predicate drop) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t next = start;
-        if (!isWhitespace(nextScalar(text, next))) break;
+        if (!drop(nextScalar(text, next))) break;
         start = next;
     }
-    // Walk scalars forward and remember where the last non-white-space one ends;
-    // UTF-8 cannot be decoded backwards reliably when it is malformed.
+    // Walk scalars forward and remember where the last kept one ends; UTF-8
+    // cannot be decoded backwards reliably when it is malformed.
     std::size_t end = start;
     std::size_t position = start;
     while (position < text.size()) {
         const char32_t c = nextScalar(text, position);
-        if (!isWhitespace(c)) end = position;
+        if (!drop(c)) end = position;
     }
     return text.substr(start, end - start);
+}
+
+}  // namespace
+
+std::string_view trimmed(std::string_view text) { return trimmedWhere(text, isWhitespace); }
+
+std::string_view trimmedLineBreaks(std::string_view text) {
+    return trimmedWhere(text, isLineBreak);
 }
 
 std::vector<std::string_view> components(std::string_view text, std::string_view separator) {

@@ -35,6 +35,10 @@ bool containsWhitespace(std::string_view text);
 // Removes white space and line breaks from both ends.
 std::string_view trimmed(std::string_view text);
 
+// Removes line breaks (U+000A to U+000D, NEL, line and paragraph separators)
+// from both ends; spaces and tabs stay.
+std::string_view trimmedLineBreaks(std::string_view text);
+
 // Splits at every occurrence of `separator`, keeping empty pieces:
 // "a,,b" gives "a", "", "b"; "" gives one empty piece.
 std::vector<std::string_view> components(std::string_view text, std::string_view separator);

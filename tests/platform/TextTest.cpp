@@ -50,6 +50,21 @@ TEST(Text, TrimmingRemovesUnicodeWhiteSpaceAndLineBreaks) {
     for (const auto& [text, result] : cases) EXPECT_EQ(Text::trimmed(text), result) << text;
 }
 
+TEST(Text, TrimmingLineBreaksKeepsSpacesAndTabs) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", ""},
+        {"\r\n\n", ""},
+        {"main\n", "main"},
+        {"\n folder with space \n", " folder with space "},
+        {"\tx\ny\t\r\n", "\tx\ny\t"},
+        {"\u2028name\u0085\u2029", "name"},
+        {"\u00A0name\u00A0", "\u00A0name\u00A0"},
+    };
+    for (const auto& [text, result] : cases) {
+        EXPECT_EQ(Text::trimmedLineBreaks(text), result) << text;
+    }
+}
+
 TEST(Text, WhiteSpaceDetection) {
     EXPECT_FALSE(Text::containsWhitespace("feature/login"));
     EXPECT_TRUE(Text::containsWhitespace("my topic"));
