@@ -1,0 +1,85 @@
+#include "git/operations/ToolbarState.h"
+
+#include <string_view>
+
+#include "git/command/Runner.h"
+#include "platform/Text.h"
+
+namespace Git {
+
+namespace {
+
+// Output of a command whose failure is an answer (detached, unborn, no stash).
+std::optional<std::string> runOrNothing(const std::vector<std::string>& arguments,
+                                        const Repository& repository) {
+    try {
+        return run(arguments, repository.path);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+// The pieces between runs of white space.
+std::vector<std::string> words(std::string_view text) {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = text.find_first_of(" \t\n\r\v\f", start);
+        if (end != start) result.emplace_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return result;
+}
+
+}  // namespace
+
+ToolbarState toolbarState(const Repository& repository) {
+    ToolbarState state;
+
+    if (const auto output = runOrNothing({"symbolic-ref", "--quiet", "--short", "HEAD"}, repository)) {
+        state.branch = Text::trimmedLineBreaks(*output);
+    }
+
+    std::vector<std::string> commits;  // the tip, then its parents
+    if (const auto output = runOrNothing({"rev-list", "--parents", "-1", "HEAD"}, repository)) {
+        commits = words(*output);
+    }
+    if (!commits.empty()) state.tip = commits[0];
+
+    // Undo may only drop a commit with one parent that no remote-tracking
+    // branch holds yet.
+    if (!state.branch.empty() && commits.size() == 2) {
+        const auto containing = run({"for-each-ref", "--count=1", "--contains", state.tip,
+                                     "--format=%(refname)", "refs/remotes/"},
+                                    repository.path);
+        if (containing.empty()) state.undoParent = commits[1];
+    }
+
+    const auto remotes = run({"remote"}, repository.path);
+    for (const auto name : Text::split(remotes, '\n')) state.remotes.emplace_back(name);
+
+    if (!state.branch.empty()) {
+        const auto output =
+            run({"for-each-ref", "--format=%(upstream:remotename)%00%(upstream:remoteref)",
+                 "refs/heads/" + state.branch},
+                repository.path);
+        const auto pieces = Text::components(Text::trimmedLineBreaks(output), std::string_view("\0", 1));
+        state.upstreamRemote = pieces[0];
+        if (pieces.size() > 1) state.upstreamRef = pieces[1];
+    }
+
+    if (const auto output = runOrNothing({"rev-parse", "--verify", "refs/stash"}, repository)) {
+        state.stash = std::string(Text::trimmedLineBreaks(*output));
+    }
+    return state;
+}
+
+void verifyStash(const Stash& stash, const Repository& repository) {
+    const auto output = run({"rev-parse", "--verify", stash.selector}, repository.path);
+    if (Text::trimmedLineBreaks(output) != stash.id()) {
+        throw Failure{"The stash list changed. Select the stash again."};
+    }
+}
+
+}  // namespace Git
