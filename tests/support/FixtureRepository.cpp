@@ -140,3 +140,15 @@ std::string FixtureRepository::head() const { return revParse("HEAD"); }
 std::string FixtureRepository::revParse(const std::string& revision) const {
     return trimmedLine(git({"rev-parse", "--verify", "-q", revision}));
 }
+
+std::set<std::string> FixtureRepository::unmergedEntries() const {
+    const auto output = git({"ls-files", "-u", "-z"});
+    std::set<std::string> entries;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        const auto end = output.find('\0', start);
+        entries.insert(output.substr(start, end - start));
+        start = end + 1;
+    }
+    return entries;
+}

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
 
     std::string head() const;  // full ID of HEAD
     std::string revParse(const std::string& revision) const;
+    // The records of "ls-files -u -z", each whole.
+    std::set<std::string> unmergedEntries() const;
 
 private:
     explicit FixtureRepository(std::filesystem::path path);

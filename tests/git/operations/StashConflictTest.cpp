@@ -21,18 +21,6 @@ Git::StashConflict sampleRecord() {
                                "100644 " + std::string(40, 'd') + " 2\tsrc/ä b.txt"});
 }
 
-std::set<std::string> gitUnmergedEntries(const FixtureRepository& fixture) {
-    std::set<std::string> entries;
-    const auto output = fixture.git({"ls-files", "-u", "-z"});
-    std::size_t start = 0;
-    while (start < output.size()) {
-        const auto end = output.find('\0', start);
-        entries.insert(output.substr(start, end - start));
-        start = end + 1;
-    }
-    return entries;
-}
-
 }  // namespace
 
 TEST(StashConflictRecord, RoundTripsThroughJsonKeyedByFieldNames) {
@@ -115,7 +103,7 @@ TEST(UnmergedEntries, ContentConflictAndDeletedSide) {
     EXPECT_NE(fixture.gitStatus({"merge", "-q", "side"}), 0);
 
     const auto entries = Git::unmergedEntries(fixture.path().string());
-    EXPECT_EQ(entries, gitUnmergedEntries(fixture));
+    EXPECT_EQ(entries, fixture.unmergedEntries());
     const auto both = fixture.revParse("main:both");
     const auto gone = fixture.revParse("main:gone");
     EXPECT_THAT(entries, UnorderedElementsAre(
