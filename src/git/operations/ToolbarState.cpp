@@ -37,14 +37,14 @@ std::vector<std::string> words(std::string_view text) {
 ToolbarState toolbarState(const Repository& repository) {
     ToolbarState state;
 
-    if (const auto output = runOrNothing({"symbolic-ref", "--quiet", "--short", "HEAD"}, repository)) {
-        state.branch = Text::trimmedLineBreaks(*output);
-    }
+    const auto branch = runOrNothing({"symbolic-ref", "--quiet", "--short", "HEAD"}, repository);
+    if (branch) state.branch = Text::trimmedLineBreaks(*branch);
 
+    // "--": a file named HEAD would otherwise make the revision ambiguous and
+    // the branch read as unborn.
     std::vector<std::string> commits;  // the tip, then its parents
-    if (const auto output = runOrNothing({"rev-list", "--parents", "-1", "HEAD"}, repository)) {
-        commits = words(*output);
-    }
+    const auto parents = runOrNothing({"rev-list", "--parents", "-1", "HEAD", "--"}, repository);
+    if (parents) commits = words(*parents);
     if (!commits.empty()) state.tip = commits[0];
 
     // Undo may only drop a commit with one parent that no remote-tracking
@@ -64,14 +64,14 @@ ToolbarState toolbarState(const Repository& repository) {
             run({"for-each-ref", "--format=%(upstream:remotename)%00%(upstream:remoteref)",
                  "refs/heads/" + state.branch},
                 repository.path);
-        const auto pieces = Text::components(Text::trimmedLineBreaks(output), std::string_view("\0", 1));
+        const auto pieces =
+            Text::components(Text::trimmedLineBreaks(output), std::string_view("\0", 1));
         state.upstreamRemote = pieces[0];
         if (pieces.size() > 1) state.upstreamRef = pieces[1];
     }
 
-    if (const auto output = runOrNothing({"rev-parse", "--verify", "refs/stash"}, repository)) {
-        state.stash = std::string(Text::trimmedLineBreaks(*output));
-    }
+    const auto stash = runOrNothing({"rev-parse", "--verify", "refs/stash"}, repository);
+    if (stash) state.stash = std::string(Text::trimmedLineBreaks(*stash));
     return state;
 }
 

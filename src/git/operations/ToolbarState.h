@@ -14,7 +14,7 @@ namespace Git {
 // operator==: each action compares only the fields it relies on, so a new
 // stash or remote does not refuse an unrelated action.
 struct ToolbarState {
-    std::string branch;  // checked-out branch without "refs/heads/"; empty when detached or unreadable
+    std::string branch;  // without "refs/heads/"; empty when detached or unreadable
     std::string tip;     // full ID of HEAD's commit; empty on an unborn branch
     std::optional<std::string> undoParent;  // the tip's only parent, while the tip is unpublished
     std::vector<std::string> remotes;       // in git's order

@@ -17,7 +17,8 @@ std::string currentBranch(const FixtureRepository& fixture) {
 }
 
 std::string localBranches(const FixtureRepository& fixture) {
-    return fixture.git({"for-each-ref", "--format=%(refname:short) %(upstream:short)", "refs/heads/"});
+    return fixture.git(
+        {"for-each-ref", "--format=%(refname:short) %(upstream:short)", "refs/heads/"});
 }
 
 std::string switchFailure(const std::string& name, const std::optional<std::string>& remote,

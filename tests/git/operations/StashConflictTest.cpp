@@ -60,7 +60,8 @@ TEST(StashConflictRecord, UnreadableRecordsAreNoRecord) {
          R"({"path":"/r","branch":"b","tip":7,"stashID":"s","message":"m","stages":[]})"},
         {"key of other case",
          R"({"path":"/r","branch":"b","tip":"t","stashId":"s","message":"m","stages":[]})"},
-        {"truncated", R"({"path":"/r","branch":"b","tip":"t","stashID":"s","message":"m","stages":[)"},
+        {"truncated",
+         R"({"path":"/r","branch":"b","tip":"t","stashID":"s","message":"m","stages":[)"},
     };
     for (const auto& [what, json] : cases) {
         EXPECT_EQ(Git::decodeStashConflict(json), std::nullopt) << what;

@@ -64,7 +64,8 @@ TEST(ToolbarState, UndoParentOnlyForAnUnpublishedCommitWithOneParent) {
     const auto root = fixture.commitFile("file", "1\n", "Root");
     EXPECT_EQ(Git::toolbarState(fixture.repository()).undoParent, std::nullopt) << "root commit";
 
-    const auto second = fixture.commitFile("file", "2\n", "Second");
+    // A file named like the revision must not hide the commit.
+    const auto second = fixture.commitFile("HEAD", "2\n", "Second");
     const auto state = Git::toolbarState(fixture.repository());
     EXPECT_EQ(state.tip, second);
     EXPECT_EQ(state.undoParent, root);
