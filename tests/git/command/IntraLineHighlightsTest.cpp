@@ -1,0 +1,122 @@
+#include <gmock/gmock.h>
+
+#include "git/command/FileComparison.h"
+
+using ::testing::ElementsAreArray;
+using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
+using Range = FileComparison::Range;
+using Ranges = std::vector<Range>;
+
+namespace {
+
+// Highlights of the one paired row that two one-line versions make.
+std::pair<Ranges, Ranges> highlights(const std::string& before, const std::string& after) {
+    const FileComparison comparison(before + "\n", after + "\n");
+    if (comparison.rows.size() != 1 || !comparison.rows[0].before || !comparison.rows[0].after) {
+        ADD_FAILURE() << "no single paired row for " << before << " / " << after;
+        return {};
+    }
+    return {comparison.rows[0].before->highlights, comparison.rows[0].after->highlights};
+}
+
+}  // namespace
+
+TEST(IntraLineHighlights, MarkTheCharactersThatDiffer) {
+    struct Case {
+        std::string before;
+        std::string after;
+        Ranges removed;
+        Ranges inserted;
+    };
+    const std::vector<Case> cases{
+        {"hello world", "hello there", {{6, 2}, {9, 2}}, {{6, 3}, {10, 1}}},
+        {"let x = 1", "let y = 2", {{4, 1}, {8, 1}}, {{4, 1}, {8, 1}}},
+        {"foo(a, b)", "foo(a, c, b)", {}, {{7, 3}}},
+        {"abc", "", {{0, 3}}, {}},
+        {"", "abc", {}, {{0, 3}}},
+        // Characters outside the Basic Multilingual Plane count two units.
+        {"a\U0001F600b", "a\U0001F60Eb", {{1, 2}}, {{1, 2}}},
+        // Whole user-perceived characters, not code points, differ.
+        {"e\u0301!", "e\u0300!", {{0, 2}}, {{0, 2}}},
+        {"a\U0001F468\u200D\U0001F469\u200D\U0001F467b",
+         "a\U0001F468\u200D\U0001F469\u200D\U0001F466b", {{1, 8}}, {{1, 8}}},
+        {"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA", "\U0001F1EB\U0001F1F7\U0001F1EE\U0001F1F9",
+         {{4, 4}}, {{4, 4}}},
+        // The shared prefix stops at equal characters of different lengths.
+        {"\u00E9x", "e\u0301y", {{1, 1}}, {{2, 1}}},
+        {"\u00E9 ab", "e\u0301 cd", {{2, 2}}, {{3, 2}}},
+    };
+    for (const auto& c : cases) {
+        const auto [removed, inserted] = highlights(c.before, c.after);
+        EXPECT_THAT(removed, ElementsAreArray(c.removed)) << c.before << " / " << c.after;
+        EXPECT_THAT(inserted, ElementsAreArray(c.inserted)) << c.before << " / " << c.after;
+    }
+}
+
+TEST(IntraLineHighlights, LongMiddlesAreMarkedWhole) {
+    // Two middles of `length` characters that share everything but their ends.
+    const auto middles = [](std::size_t length) {
+        const std::string inner(length - 2, 'm');
+        return std::pair{"<x" + inner + "y>", "<z" + inner + "w>"};
+    };
+    {
+        const auto [before, after] = middles(2048);
+        const auto [removed, inserted] = highlights(before, after);
+        EXPECT_THAT(removed, ElementsAreArray(Ranges{{1, 1}, {2048, 1}}));
+        EXPECT_THAT(inserted, ElementsAreArray(Ranges{{1, 1}, {2048, 1}}));
+    }
+    {
+        const auto [before, after] = middles(2049);
+        const auto [removed, inserted] = highlights(before, after);
+        EXPECT_THAT(removed, ElementsAreArray(Ranges{{1, 2049}}));
+        EXPECT_THAT(inserted, ElementsAreArray(Ranges{{1, 2049}}));
+    }
+    {  // the larger middle decides
+        const auto [removed, inserted] = highlights("<" + std::string(2050, 'a') + ">", "<ab>");
+        EXPECT_THAT(removed, ElementsAreArray(Ranges{{2, 2049}}));
+        EXPECT_THAT(inserted, ElementsAreArray(Ranges{{2, 1}}));
+    }
+}
+
+TEST(IntraLineHighlights, PatchLinesPairWithinABlock) {
+    struct Case {
+        std::string name;
+        std::vector<std::string_view> lines;
+        std::map<std::size_t, Ranges> highlights;
+    };
+    const Ranges xy{{5, 1}, {9, 1}};
+    const std::vector<Case> cases{
+        {"one replaced line",
+         {"diff --git a/f b/f", "--- a/f", "+++ b/f", "@@ -1 +1 @@", "-let x = 1", "+let y = 2"},
+         {{4, xy}, {5, xy}}},
+        {"surplus removed lines stay unpaired",
+         {"@@ -1,2 +1 @@", "-let x = 1", "-let z = 3", "+let y = 2"},
+         {{1, xy}, {3, xy}}},
+        {"a no-newline marker keeps the block",
+         {"@@ -1 +1 @@", "-let x = 1", "\\ No newline at end of file", "+let y = 2",
+          "\\ No newline at end of file"},
+         {{1, xy}, {3, xy}}},
+        {"a context line ends the block", {"@@ -1,2 +1,2 @@", "-let x = 1", " same", "+let y = 2"},
+         {}},
+        {"an empty line ends the block", {"@@ -1,2 +1,2 @@", "-let x = 1", "", "+let y = 2"}, {}},
+        {"a new hunk ends the block",
+         {"@@ -1 +1 @@", "-let x = 1", "@@ -9 +9 @@", "+let y = 2"}, {}},
+        {"file headers are outside any hunk",
+         {"@@ -1 +1 @@", "-let x = 1", "diff --git a/g b/g", "--- a/g", "+++ b/g", "@@ -1 +1 @@",
+          "-let x = 1", "+let y = 2"},
+         {{6, xy}, {7, xy}}},
+        {"lines before the first hunk are ignored", {"-let x = 1", "+let y = 2"}, {}},
+        {"equal texts give nothing", {"@@ -1 +1 @@", "-same", "+same"}, {}},
+        {"one-sided change", {"@@ -1 +1 @@", "-foo(a, b)", "+foo(a, c, b)"}, {{2, {{8, 3}}}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileComparison::patchHighlights(c.lines), c.highlights) << c.name;
+    }
+}
+
+TEST(IntraLineHighlights, PatchLocationsCountUtf16UnitsOfTheWholeLine) {
+    const std::vector<std::string_view> lines{"@@ -1 +1 @@", "-\U0001F600 \u00E9x", "+\U0001F600 e\u0301y"};
+    EXPECT_THAT(FileComparison::patchHighlights(lines),
+                UnorderedElementsAre(Pair(1u, Ranges{{5, 1}}), Pair(2u, Ranges{{6, 1}})));
+}
