@@ -1,7 +1,8 @@
 // The side-by-side model of a 20,000-line file: with 1% of its lines edited,
 // against git's own diff of the same two files; and fully rewritten, where the
-// line search reaches its bound. Run one benchmark alone
-// (--benchmark_filter=FullRewrite) for a meaningful peak_MiB.
+// line search reaches its bound (with long lines also the character searches'
+// shared budget). Run one benchmark alone (--benchmark_filter=FullRewrite/)
+// for a meaningful peak_MiB.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -84,6 +85,29 @@ const Versions& fullyRewritten() {
     return versions;
 }
 
+// Prose-like lines of about 120 characters, every one replaced.
+const Versions& longLinesRewritten() {
+    static const Versions versions = [] {
+        const auto prose = [](unsigned seed) {
+            std::mt19937 random(seed);
+            std::uniform_int_distribution<int> letter('a', 'z');
+            std::uniform_int_distribution<int> wordLength(1, 9);
+            std::string text;
+            for (int i = 0; i < lineCount; ++i) {
+                std::string line;
+                while (line.size() < 120) {
+                    for (int n = wordLength(random); n > 0; --n) line += static_cast<char>(letter(random));
+                    line += ' ';
+                }
+                text += line + "\n";
+            }
+            return text;
+        };
+        return Versions{prose(4), prose(5)};
+    }();
+    return versions;
+}
+
 void reportPeakMemory(benchmark::State& state) {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -110,6 +134,7 @@ void gitDiff(benchmark::State& state, const Versions& versions) {
 }
 
 void FullRewrite(benchmark::State& state) { compare(state, fullyRewritten()); }
+void FullRewriteLongLines(benchmark::State& state) { compare(state, longLinesRewritten()); }
 void OnePercentEdited(benchmark::State& state) { compare(state, onePercentEdited()); }
 void OnePercentEditedGitDiffNoIndex(benchmark::State& state) { gitDiff(state, onePercentEdited()); }
 void FullRewriteGitDiffNoIndex(benchmark::State& state) { gitDiff(state, fullyRewritten()); }
@@ -117,6 +142,7 @@ void FullRewriteGitDiffNoIndex(benchmark::State& state) { gitDiff(state, fullyRe
 }  // namespace
 
 BENCHMARK(FullRewrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FullRewriteLongLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OnePercentEdited)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OnePercentEditedGitDiffNoIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FullRewriteGitDiffNoIndex)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -83,10 +83,11 @@ private:
 // The saved tables of consecutive passes from `first` on, end to end.
 class Stretch {
 public:
+    // Room for the first stretch, which holds the smallest tables.
     explicit Stretch(std::ptrdiff_t limit) {
         const std::ptrdiff_t passes = std::min(limit + 1, ForwardSearch::interval);
         starts_.reserve(static_cast<std::size_t>(passes));
-        values_.reserve(static_cast<std::size_t>(passes * (limit + 1)));
+        values_.reserve(static_cast<std::size_t>(passes * (passes - 1) / 2 + 1));
     }
 
     std::ptrdiff_t first() const { return first_; }
@@ -95,6 +96,8 @@ public:
         first_ = first;
         values_.clear();
         starts_.clear();
+        const std::ptrdiff_t last = first + ForwardSearch::interval - 1;
+        values_.reserve(static_cast<std::size_t>((first + last) * ForwardSearch::interval / 2 + 1));
     }
 
     void save(const ForwardSearch& search, std::ptrdiff_t d) {
@@ -283,6 +286,7 @@ FileComparison::FileComparison(std::string beforeData, std::string afterData,
     std::size_t j = 0;
     auto removed = script.removed.begin();
     auto inserted = script.inserted.begin();
+    std::uint64_t highlightWork = highlightBudget;
     rows.reserve(afterLines.size() + script.removed.size());
     while (i < beforeLines.size() || j < afterLines.size()) {
         const bool isRemoved = removed != script.removed.end() && *removed == i;
@@ -290,7 +294,7 @@ FileComparison::FileComparison(std::string beforeData, std::string afterData,
         if (isRemoved && isInserted) {
             Line before = makeLine(beforeLines[i], i);
             Line after = makeLine(afterLines[j], j);
-            highlightEdits(before, after);
+            highlightEdits(before, after, highlightWork);
             rows.push_back({std::move(before), std::move(after), true});
             ++i, ++j, ++removed, ++inserted;
         } else if (isRemoved) {

@@ -77,6 +77,12 @@ struct FileComparison {
                                          std::size_t bound = editDistanceBound);
 
 private:
-    // Marks the characters that differ between a removed and an inserted line.
-    static void highlightEdits(Line& before, Line& after);
+    // The character comparisons of one file or patch share this much work,
+    // counted in squared edits, so that a rewrite of many long lines cannot
+    // stall; a comparison of ordinary size never uses it up.
+    static constexpr std::uint64_t highlightBudget = std::uint64_t{1} << 26;
+
+    // Marks the characters that differ between a removed and an inserted
+    // line, taking the work it does from `budget`.
+    static void highlightEdits(Line& before, Line& after, std::uint64_t& budget);
 };

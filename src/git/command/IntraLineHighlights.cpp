@@ -3,6 +3,7 @@
 // for the unified diff view.
 
 #include <algorithm>
+#include <cmath>
 
 #include "git/command/FileComparison.h"
 #include "platform/Text.h"
@@ -57,7 +58,7 @@ std::vector<FileComparison::Range> ranges(std::span<const Character> characters,
 
 }  // namespace
 
-void FileComparison::highlightEdits(Line& before, Line& after) {
+void FileComparison::highlightEdits(Line& before, Line& after, std::uint64_t& budget) {
     Text::CanonicalNumbering numbering;
     const std::vector<Character> oldCharacters = characters(before.text, numbering);
     const std::vector<Character> newCharacters = characters(after.text, numbering);
@@ -93,7 +94,14 @@ void FileComparison::highlightEdits(Line& before, Line& after) {
     newNumbers.reserve(newMiddle.size());
     for (const Character& c : oldMiddle) oldNumbers.push_back(c.number);
     for (const Character& c : newMiddle) newNumbers.push_back(c.number);
-    const EditScript script = sequenceDifference(oldNumbers, newNumbers);
+    // A search of d edits costs about d squared; what is left of the budget
+    // caps the edits this pair may take.
+    const auto bound = std::min<std::uint64_t>(
+        editDistanceBound, static_cast<std::uint64_t>(std::sqrt(static_cast<double>(budget))));
+    const EditScript script = sequenceDifference(oldNumbers, newNumbers, bound);
+    const std::uint64_t edits =
+        std::min<std::uint64_t>(bound, script.removed.size() + script.inserted.size());
+    budget -= std::min(budget, edits * edits);
     before.highlights = ranges(oldMiddle, script.removed, prefix);
     after.highlights = ranges(newMiddle, script.inserted, prefix);
 }
@@ -103,6 +111,7 @@ std::map<std::size_t, std::vector<FileComparison::Range>> FileComparison::patchH
     std::map<std::size_t, std::vector<Range>> result;
     std::vector<std::size_t> removed;
     std::vector<std::size_t> added;
+    std::uint64_t budget = highlightBudget;
 
     // Pairs the k-th removed line with the k-th added line; ranges move one
     // unit right, past the sign.
@@ -111,7 +120,7 @@ std::map<std::size_t, std::vector<FileComparison::Range>> FileComparison::patchH
         for (std::size_t p = 0; p < pairs; ++p) {
             Line before{.number = removed[p], .text = std::string(lines[removed[p]].substr(1))};
             Line after{.number = added[p], .text = std::string(lines[added[p]].substr(1))};
-            highlightEdits(before, after);
+            highlightEdits(before, after, budget);
             for (Line* line : {&before, &after}) {
                 if (line->highlights.empty()) continue;
                 for (Range& range : line->highlights) range.location += 1;

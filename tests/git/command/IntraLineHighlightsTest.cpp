@@ -1,3 +1,5 @@
+#include <random>
+
 #include <gmock/gmock.h>
 
 #include "git/command/FileComparison.h"
@@ -119,4 +121,33 @@ TEST(IntraLineHighlights, PatchLocationsCountUtf16UnitsOfTheWholeLine) {
     const std::vector<std::string_view> lines{"@@ -1 +1 @@", "-\U0001F600 \u00E9x", "+\U0001F600 e\u0301y"};
     EXPECT_THAT(FileComparison::patchHighlights(lines),
                 UnorderedElementsAre(Pair(1u, Ranges{{5, 1}}), Pair(2u, Ranges{{6, 1}})));
+}
+
+TEST(IntraLineHighlights, ManyLongRewrittenLinesShareABoundedSearch) {
+    // 60 pairs of unrelated 1,000-letter lines: each pair alone is compared
+    // character by character, but together they exceed what one file may
+    // spend, so the last pairs are marked whole.
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::string oldLine;
+    std::string newLine;
+    for (int i = 0; i < 1000; ++i) {
+        oldLine += static_cast<char>(letter(random));
+        newLine += static_cast<char>(letter(random));
+    }
+    oldLine = "<" + oldLine + ">";
+    newLine = "<" + newLine + ">";
+    std::string before;
+    std::string after;
+    for (int i = 0; i < 60; ++i) {
+        before += oldLine + "\n";
+        after += newLine + "\n";
+    }
+    const FileComparison comparison(before, after);
+    ASSERT_EQ(comparison.rows.size(), 60u);
+    EXPECT_GT(comparison.rows.front().before->highlights.size(), 1u);
+    EXPECT_EQ(comparison.rows.front().after->highlights,
+              highlights(oldLine, newLine).second);
+    EXPECT_THAT(comparison.rows.back().before->highlights, ElementsAreArray(Ranges{{1, 1000}}));
+    EXPECT_THAT(comparison.rows.back().after->highlights, ElementsAreArray(Ranges{{1, 1000}}));
 }
