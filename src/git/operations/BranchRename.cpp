@@ -1,0 +1,172 @@
+#include "git/operations/BranchRename.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "git/command/Credential.h"
+#include "git/command/Runner.h"
+#include "git/operations/RemoteDestination.h"
+#include "github/GitHubPublication.h"
+#include "platform/Text.h"
+
+namespace Git {
+
+namespace {
+
+constexpr std::string_view headsPrefix = "refs/heads/";
+
+// Output trimmed of line breaks, or nothing when the command failed: for
+// readings whose failure is an answer (a missing reference or setting).
+std::optional<std::string> readOrNothing(const std::vector<std::string>& arguments,
+                                         const std::string& folder) {
+    try {
+        return std::string(Text::trimmedLineBreaks(run(arguments, folder)));
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+bool isValidName(const std::string& name, const std::string& folder) {
+    // Names git would read as an option, a reflog selector or the checkout.
+    if (name.empty() || name.starts_with("-") || name.starts_with("@{") || name == "HEAD") {
+        return false;
+    }
+    return readOrNothing({"check-ref-format", std::string(headsPrefix) + name}, folder).has_value();
+}
+
+// A reference cannot be both a branch and the folder of other branches, so a
+// name equal to, nested under or enclosing another branch is taken. The branch
+// being renamed does not count: a may become a/b.
+bool isAvailable(const std::vector<std::string>& heads, const std::string& old,
+                 const std::string& name) {
+    bool found = false;
+    for (const auto& head : heads) {
+        if (head == old) {
+            found = true;
+            continue;
+        }
+        if (head == name || head.starts_with(name + "/") || name.starts_with(head + "/")) {
+            return false;
+        }
+    }
+    return found;
+}
+
+struct Upstream {
+    std::string remote;           // its name
+    std::string remoteReference;  // the branch on the remote: refs/heads/…
+    std::string reference;        // the remote-tracking branch: refs/remotes/…
+    std::optional<std::string> tip;  // of the remote-tracking branch; none when never fetched
+    bool isDefault = false;          // the remote's HEAD record points at it
+};
+
+// The upstream settings of every branch that tracked the old remote branch,
+// the new remote-tracking branch and the remote's HEAD record follow the
+// remote rename; the old remote-tracking branch goes.
+void updateLocalRecords(const std::string& old, const std::string& to,
+                        const std::vector<std::string>& heads, const Upstream& upstream,
+                        const std::string& folder) {
+    const auto newReference = std::string(headsPrefix) + to;
+    run({"branch", "-m", "--", old, to}, folder);
+
+    for (const auto& head : heads) {
+        const auto key = "branch." + (head == old ? to : head);
+        if (readOrNothing({"config", "--get", key + ".remote"}, folder) != upstream.remote) continue;
+        if (!readOrNothing({"config", "--fixed-value", "--get-all", key + ".merge",
+                            upstream.remoteReference},
+                           folder)) {
+            continue;
+        }
+        run({"config", "--fixed-value", "--replace-all", key + ".merge", newReference,
+             upstream.remoteReference},
+            folder);
+    }
+
+    runData({"fetch", "--no-tags", "--", upstream.remote, newReference}, folder,
+            {.interactiveNetwork = true});
+
+    const std::string tracking(
+        Text::trimmedLineBreaks(run({"for-each-ref", "--format=%(upstream)", newReference}, folder)));
+    if (upstream.isDefault && !tracking.empty()) {
+        run({"symbolic-ref", "refs/remotes/" + upstream.remote + "/HEAD", tracking}, folder);
+    }
+    if (upstream.tip && tracking != upstream.reference &&
+        readOrNothing({"show-ref", "--verify", "--quiet", upstream.reference}, folder)) {
+        // Only while it still points where the remote branch was.
+        run({"update-ref", "-d", upstream.reference, *upstream.tip}, folder);
+    }
+}
+
+}  // namespace
+
+void renameBranch(const std::string& old, const std::string& to, const Repository& in,
+                  std::stop_token stopToken) {
+    const auto& folder = in.path;
+    if (!isValidName(to, folder)) throw Failure{"Enter a valid branch name."};
+    const auto newReference = std::string(headsPrefix) + to;
+
+    std::vector<std::string> heads;
+    const auto headsOutput = run({"for-each-ref", "--format=%(refname:strip=2)", "refs/heads/"}, folder);
+    for (const auto name : Text::split(headsOutput, '\n')) heads.emplace_back(name);
+    if (!isAvailable(heads, old, to)) {
+        throw Failure{"The original branch is missing or the new name is already in use."};
+    }
+
+    const auto record = run({"for-each-ref",
+                             "--format=%(upstream:remotename)%09%(upstream:remoteref)%09%(upstream)",
+                             std::string(headsPrefix) + old},
+                            folder);
+    const auto fields = Text::components(Text::trimmedLineBreaks(record), "\t");
+    // No remote branch to rename: no upstream, a local one, or one already
+    // named like the new branch.
+    if (fields.size() != 3 || fields[0].empty() || fields[0] == "." ||
+        !fields[1].starts_with(headsPrefix) || fields[1] == newReference) {
+        run({"branch", "-m", "--", old, to}, folder);
+        return;
+    }
+    Upstream upstream{.remote = std::string(fields[0]),
+                      .remoteReference = std::string(fields[1]),
+                      .reference = std::string(fields[2])};
+
+    const auto fetchAddresses = run({"remote", "get-url", "--all", "--", upstream.remote}, folder);
+    const auto pushAddresses =
+        run({"remote", "get-url", "--push", "--all", "--", upstream.remote}, folder);
+    const auto fetchAddress = Text::trimmedLineBreaks(fetchAddresses);
+    if (!hasOneDestination(fetchAddress, Text::trimmedLineBreaks(pushAddresses))) {
+        throw Failure{
+            "This remote has different fetch and push destinations. Review its configuration "
+            "before renaming."};
+    }
+
+    const auto remoteBranch = upstream.remoteReference.substr(headsPrefix.size());
+    upstream.tip = readOrNothing({"rev-parse", "--verify", upstream.reference}, folder);
+    const auto defaultReference =
+        readOrNothing({"symbolic-ref", "-q", "refs/remotes/" + upstream.remote + "/HEAD"}, folder);
+    upstream.isDefault = defaultReference == upstream.reference;
+
+    if (const auto slug = GitHubPublication::slug(fetchAddress)) {
+        const auto token = gitHubToken(in);
+        GitHubPublication::renameBranch(*slug, remoteBranch, to, token, stopToken);
+    } else {
+        if (!upstream.tip) throw Failure{"Fetch this remote before renaming its branch."};
+        // Not as a mirror, so only these refspecs go out. Atomic with two
+        // leases: the old branch must still be at the fetched tip and the new
+        // name must be free, or nothing changes.
+        runData({"-c", "remote." + upstream.remote + ".mirror=false", "push", "--atomic",
+                 "--no-follow-tags",
+                 "--force-with-lease=" + upstream.remoteReference + ":" + *upstream.tip,
+                 "--force-with-lease=" + newReference + ":", "--", upstream.remote,
+                 *upstream.tip + ":" + newReference, ":" + upstream.remoteReference},
+                folder, {.interactiveNetwork = true});
+    }
+
+    try {
+        updateLocalRecords(old, to, heads, upstream, folder);
+    } catch (const std::exception& error) {
+        throw Failure{"The remote branch was renamed to “" + to +
+                      "”, but local updates were incomplete. " + error.what()};
+    }
+}
+
+}  // namespace Git
