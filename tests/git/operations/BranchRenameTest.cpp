@@ -15,10 +15,7 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
-using ::testing::Not;
 using ::testing::StartsWith;
 
 const std::string invalidMessage = "Enter a valid branch name.";
@@ -240,11 +237,10 @@ TEST(RenameBranch, FailureAfterTheRemoteRenameSaysSo) {
     const auto message =
         failureOf([&] { Git::renameBranch("topic", "renamed", clone.repository()); });
 
-    EXPECT_THAT(message, StartsWith("The remote branch was renamed to “renamed”, but local "
-                                    "updates were incomplete. "));
-    EXPECT_GT(message.size(), std::string("The remote branch was renamed to “renamed”, but local "
-                                          "updates were incomplete. ")
-                                  .size());
+    const std::string prefix =
+        "The remote branch was renamed to “renamed”, but local updates were incomplete. ";
+    EXPECT_THAT(message, StartsWith(prefix));
+    EXPECT_NE(message, prefix);  // followed by what stopped the fetch
     EXPECT_EQ(published.remote.revParse("refs/heads/renamed"), published.topicTip);
     EXPECT_EQ(clone.revParse("refs/heads/renamed"), published.topicTip);
     EXPECT_EQ(config(clone, "branch.renamed.merge"), "refs/heads/renamed");
