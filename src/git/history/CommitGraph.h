@@ -1,11 +1,20 @@
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-// The laid-out history and its values.
+// The laid-out history and its values. The graph itself is made only by the lane
+// layout (LaneLayout.h); everything else here is a plain value.
 struct CommitGraph {
+    // Number of lane colours; every colour index lies in 0 ..< paletteSize.
+    static constexpr int paletteSize = 16;
+
     // One commit as read from git.
     struct Commit {
         std::string id;                   // full object name
@@ -16,6 +25,119 @@ struct CommitGraph {
         std::chrono::sys_seconds committedAt{};
         bool isStash = false;
 
+        // The branch a two-parent merge merged, read from git's merge subject.
+        std::optional<std::string> mergedBranchName() const;
+        // The branch that merge went into, when the subject names one.
+        std::optional<std::string> mergeDestination() const;
+
         friend bool operator==(const Commit&, const Commit&) = default;
     };
+
+    // One lane crossing a row.
+    struct Segment {
+        int lane = 0;
+        int color = 0;
+
+        friend bool operator==(const Segment&, const Segment&) = default;
+    };
+
+    // A branch creation recorded in the reflogs.
+    struct BranchCreation {
+        std::string name;
+        std::string startingPoint;  // a branch name, "HEAD" or a possibly abbreviated commit ID
+        std::optional<std::chrono::sys_seconds> date;
+
+        const std::string& id() const { return name; }
+
+        friend bool operator==(const BranchCreation&, const BranchCreation&) = default;
+    };
+
+    // A branch rename recorded in the reflogs.
+    struct BranchRename {
+        std::string previous;
+        std::string current;
+        std::optional<std::chrono::sys_seconds> date;
+
+        friend bool operator==(const BranchRename&, const BranchRename&) = default;
+    };
+
+    // An event inferred where several lanes meet.
+    struct ForkEvent {
+        // branch: `name` starts here, from `source` (the row's branch).
+        // merge: `name` is where a later merge went, `source` what it merged.
+        enum class Kind { branch, merge };
+        static constexpr std::array<Kind, 2> allKinds{Kind::branch, Kind::merge};
+        static std::optional<Kind> kindFromRawValue(std::string_view text);
+
+        Kind kind = Kind::branch;
+        std::string name;
+        std::optional<std::string> source;
+
+        // "branch:feature"
+        std::string id() const;
+
+        friend bool operator==(const ForkEvent&, const ForkEvent&) = default;
+    };
+
+    // One line of text listed under a row.
+    struct BranchNote {
+        std::string name;
+        std::string connector;  // " renamed to ", " created" or " created from "
+        std::string other;      // empty when there is no second name
+        std::optional<std::chrono::sys_seconds> date;
+        std::string dateLabel;  // "Renamed", "Created" or "Fork commit (inferred creation)"
+
+        friend bool operator==(const BranchNote&, const BranchNote&) = default;
+    };
+
+    // One laid-out commit.
+    struct Row {
+        Commit commit;
+        int lane = 0;
+        int color = 0;                          // of the dot and of the first-parent line
+        std::vector<Segment> incomingLanes;     // lines ending here, ascending lanes
+        std::vector<Segment> passingLanes;      // lines passing by, ascending lanes
+        std::vector<Segment> parentLanes;       // one per parent, in parent order
+        std::vector<std::string> branchTips;    // all branches with their tip here, sorted
+        std::vector<std::string> localTips;     // local branches with their tip here, sorted
+        std::vector<std::string> branchNames;   // branches reaching here by first parents, sorted
+        std::vector<std::string> mergedBranchNames;  // carried from merges above, sorted
+        std::vector<BranchRename> branchRenames;
+        std::vector<BranchCreation> branchCreations;  // sorted by name
+        std::vector<ForkEvent> forkEvents;
+        std::optional<std::string> branchLabel;       // the branch the row belongs to
+
+        const std::string& id() const { return commit.id; }
+        bool isFork() const { return incomingLanes.size() > 1; }
+        // The branch named for the row: a local tip is preferred to a remote label.
+        std::optional<std::string> displayedBranchName() const;
+        std::string displaySubject() const;
+        // Renames, recorded and inferred creations, newest first, undated last.
+        std::vector<BranchNote> branchNotes() const;
+
+        friend bool operator==(const Row&, const Row&) = default;
+    };
+
+    // The main branch, drawn straight down lane 0 (defined in LaneLayout.h).
+    struct MainHistory;
+
+    // Inputs of the layout, keyed by commit ID.
+    using NamesByCommit = std::unordered_map<std::string, std::unordered_set<std::string>>;
+    using CreationsByCommit = std::unordered_map<std::string, std::vector<BranchCreation>>;
+    using RenamesByCommit = std::unordered_map<std::string, std::vector<BranchRename>>;
+
+    // Lays out `commits`, given in git's topological log order, children first
+    // (LaneLayout.cpp).
+    CommitGraph(std::vector<Commit> commits, const NamesByCommit& branchTips,
+                const NamesByCommit& localTips, const CreationsByCommit& branchCreations,
+                bool hasMore, const std::optional<MainHistory>& main,
+                const RenamesByCommit& renames = {});
+
+    std::vector<Row> rows;  // one per commit, in log order
+    int laneCount = 0;      // lane columns the drawing needs
+    bool hasMore = false;   // git has commits beyond these rows
+
+    friend bool operator==(const CommitGraph&, const CommitGraph&) = default;
 };
+
+std::string_view rawValue(CommitGraph::ForkEvent::Kind kind);
