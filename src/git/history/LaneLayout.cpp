@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <string_view>
 #include <utility>
 
+#include "platform/Memory.h"
 #include "platform/TextOrder.h"
 
 namespace {
@@ -19,53 +21,92 @@ using Names = std::vector<std::string>;  // kept sorted and free of repeats
 // Stands for a commit that is not among those laid out.
 constexpr std::size_t notLoaded = std::numeric_limits<std::size_t>::max();
 
-// One open line of the drawing, from the row that started it down to the row of
-// its target.
-struct Lane {
-    int color = 0;
-    std::size_t target = notLoaded;  // position of the parent it leads to
-    std::optional<std::string> branch;        // the branch of the row that started it
-    bool isFirstParent = false;
-    std::optional<std::string> mergedBranch;  // only on a merge's line to its second parent
+// Positions of the commits by ID, in one flat open-addressing table: the layout
+// looks up every parent, and a node per commit would cost more than the layout
+// itself on long histories. A repeated ID keeps its first position, so every
+// position stands for one ID: its first position, its key.
+class PositionIndex {
+public:
+    explicit PositionIndex(const std::vector<Commit>& commits)
+        : commits_(commits), keys_(commits.size()) {
+        std::size_t capacity = 16;
+        while (capacity < commits.size() * 2) capacity *= 2;
+        slots_.resize(capacity);
+        mask_ = capacity - 1;
+        for (std::size_t i = 0; i < commits.size(); ++i) {
+            const std::size_t hash = std::hash<std::string_view>{}(commits[i].id);
+            for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+                Slot& slot = slots_[at];
+                if (slot.position == empty) {
+                    slot = {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(i)};
+                    keys_[i] = i;
+                    break;
+                }
+                if (matches(slot, hash, commits[i].id)) {
+                    keys_[i] = slot.position;
+                    break;
+                }
+            }
+        }
+    }
+
+    // For each position, the first position of its ID.
+    std::vector<std::size_t> takeKeys() { return std::move(keys_); }
+
+    // The first position of `id`, or notLoaded.
+    std::size_t find(std::string_view id) const {
+        const std::size_t hash = std::hash<std::string_view>{}(id);
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const Slot& slot = slots_[at];
+            if (slot.position == empty) return notLoaded;
+            if (matches(slot, hash, id)) return slot.position;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
+    struct Slot {
+        std::uint32_t hashTag = 0;  // high half of the hash, to skip most string comparisons
+        std::uint32_t position = empty;
+    };
+
+    bool matches(const Slot& slot, std::size_t hash, std::string_view id) const {
+        return slot.hashTag == static_cast<std::uint32_t>(hash >> 32) &&
+               commits_[slot.position].id == id;
+    }
+
+    const std::vector<Commit>& commits_;
+    std::vector<std::size_t> keys_;
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
 };
-
-// Positions of the commits by ID. A repeated ID keeps its first position, so
-// every position stands for one ID. The views point into `commits`.
-std::unordered_map<std::string_view, std::size_t> indexByID(const std::vector<Commit>& commits) {
-    std::unordered_map<std::string_view, std::size_t> index;
-    index.reserve(commits.size());
-    for (std::size_t i = 0; i < commits.size(); ++i) index.try_emplace(commits[i].id, i);
-    return index;
-}
-
-std::size_t positionOf(const std::unordered_map<std::string_view, std::size_t>& index,
-                       std::string_view id) {
-    const auto found = index.find(id);
-    return found == index.end() ? notLoaded : found->second;
-}
 
 // Positions of the main lane commits, one flag per position.
 std::vector<bool> mainLanePositions(const CommitGraph::MainHistory& main,
-                                    const std::vector<Commit>& commits,
-                                    const std::unordered_map<std::string_view, std::size_t>& index) {
+                                    const std::vector<Commit>& commits, const PositionIndex& index) {
+    // Where the walk jumps back over a fast-forward, by position.
+    std::vector<std::size_t> jumps(commits.size(), notLoaded);
+    std::vector<bool> jumpsAway(commits.size(), false);
+    for (const auto& [to, from] : main.fastForwards) {
+        const std::size_t position = index.find(to);
+        if (position == notLoaded) continue;
+        jumpsAway[position] = true;
+        jumps[position] = index.find(from);
+    }
     std::vector<bool> onMain(commits.size(), false);
     // Fast-forward records read from a reflog can form a loop; each commit is
     // visited at most once so the walk always ends.
     std::vector<bool> visited(commits.size(), false);
-    std::string_view current = main.tip;
-    for (;;) {
-        const std::size_t position = positionOf(index, current);
-        if (position == notLoaded || visited[position]) break;
+    std::size_t position = index.find(main.tip);
+    while (position != notLoaded && !visited[position]) {
         visited[position] = true;
-        if (const auto jump = main.fastForwards.find(std::string(current));
-            jump != main.fastForwards.end()) {
-            current = jump->second;
+        if (jumpsAway[position]) {
+            position = jumps[position];
             continue;
         }
         onMain[position] = true;
         const Commit& commit = commits[position];
-        if (commit.parents.empty()) break;
-        current = commit.parents.front();
+        position = commit.parents.empty() ? notLoaded : index.find(commit.parents.front());
     }
     return onMain;
 }
@@ -97,73 +138,97 @@ Names sorted(const std::unordered_set<std::string>& names) {
     return result;
 }
 
-// Branches inferred to start at a row where several lanes meet, and merge
-// destinations whose lines reach it.
-std::vector<ForkEvent> forkEvents(const std::vector<const Lane*>& incoming,
-                                  const Names& firstParentBranches,
-                                  const std::optional<std::string>& source,
-                                  const std::vector<CommitGraph::BranchCreation>& creations) {
-    std::vector<ForkEvent> events;
-    if (incoming.size() < 2) return events;
-    if (source && contains(firstParentBranches, *source)) {
-        // Two first-parent lines meeting here means their branches diverged
-        // here, unless a recorded creation already explains one.
-        for (const auto& name : firstParentBranches) {
-            const bool explained =
-                name == *source ||
-                std::any_of(creations.begin(), creations.end(), [&](const auto& creation) {
-                    return creation.name == name || creation.startingPoint == name;
-                });
-            if (!explained) events.push_back({ForkEvent::Kind::branch, name, source});
-        }
+// Branch names of one run, each kept once, so that lanes carry small numbers.
+class NameTable {
+public:
+    using ID = int;
+    static constexpr ID none = -1;
+
+    ID intern(const std::optional<std::string>& name) {
+        if (!name) return none;
+        const auto [at, added] = ids_.try_emplace(*name, static_cast<ID>(names_.size()));
+        if (added) names_.push_back(&at->first);
+        return at->second;
     }
-    for (const Lane* lane : incoming) {
-        if (lane->isFirstParent || !lane->branch || !lane->mergedBranch ||
-            *lane->branch == *lane->mergedBranch) {
-            continue;
-        }
-        const bool known = std::any_of(events.begin(), events.end(), [&](const ForkEvent& e) {
-            return e.kind == ForkEvent::Kind::merge && e.name == *lane->branch;
-        });
-        if (!known) events.push_back({ForkEvent::Kind::merge, *lane->branch, lane->mergedBranch});
+
+    std::optional<std::string> operator[](ID id) const {
+        if (id == none) return std::nullopt;
+        return *names_[static_cast<std::size_t>(id)];
     }
-    return events;
-}
+
+private:
+    std::unordered_map<std::string, ID> ids_;
+    std::vector<const std::string*> names_;  // keys of ids_, which stay put
+};
+
+// One open line of the drawing, from the row that started it down to the row of
+// its target.
+struct Lane {
+    std::size_t target = notLoaded;  // position of the parent it leads to
+    int color = 0;
+    NameTable::ID branch = NameTable::none;        // the branch of the row that started it
+    NameTable::ID mergedBranch = NameTable::none;  // only on a merge's line to its second parent
+    bool isFirstParent = false;
+};
 
 // The working state of one layout run: a sweep down the commits that keeps the
 // open lanes.
 class Layout {
 public:
-    Layout(const std::optional<CommitGraph::MainHistory>& main, std::size_t commitCount)
-        : main_(main),
-          reserved_(main ? 1 : 0),
-          nextColor_(reserved_),
-          lanes_(main ? 1 : 0),
-          carriedTips_(commitCount),
-          carriedMerged_(commitCount) {}
+    struct Inputs {
+        const CommitGraph::NamesByCommit& branchTips;
+        const CommitGraph::NamesByCommit& localTips;
+        const CommitGraph::CreationsByCommit& branchCreations;
+        const std::optional<CommitGraph::MainHistory>& main;
+        const CommitGraph::RenamesByCommit& renames;
+    };
+
+    // `mentioned` flags the positions that any of the inputs' dictionaries
+    // name, so that the other rows skip the look-ups.
+    Layout(const Inputs& inputs, std::vector<bool> mentioned)
+        : in_(inputs),
+          main_(inputs.main),
+          reserved_(main_ ? 1 : 0),
+          nextColor_(static_cast<int>(reserved_)),
+          lanes_(reserved_),
+          mainName_(main_ ? names_.intern(main_->name) : NameTable::none),
+          mentioned_(std::move(mentioned)),
+          carriedTips_(mentioned_.size()),
+          carriedMerged_(mentioned_.size()) {}
 
     int laneCount() const { return laneCount_; }
 
     // Lays out the commit at `position`; `key` is the first position of its ID,
     // `parentKeys` the positions of its parents (notLoaded when absent).
     CommitGraph::Row row(Commit commit, std::size_t position, std::size_t key,
-                         const std::size_t* parentKeys, bool onMain,
-                         const CommitGraph::NamesByCommit& branchTips,
-                         const CommitGraph::NamesByCommit& localTips,
-                         const CommitGraph::CreationsByCommit& branchCreations,
-                         const CommitGraph::RenamesByCommit& renames);
+                         const std::size_t* parentKeys, bool onMain);
 
 private:
     std::size_t freeSideLane() const;
     int allocateColor();
+    void open(std::size_t index, Lane lane);
+    void release(std::size_t index);
+    std::vector<ForkEvent> forkEvents(const Names& firstParentBranches,
+                                      const std::optional<std::string>& source,
+                                      const std::vector<CommitGraph::BranchCreation>& creations) const;
 
+    const Inputs& in_;
     const std::optional<CommitGraph::MainHistory>& main_;
     const std::size_t reserved_;  // lanes below this index are never given to side branches
     int nextColor_;
     std::vector<std::optional<Lane>> lanes_;  // slot i is lane i; it never shrinks
+    std::array<int, CommitGraph::paletteSize> colorUses_{};  // open lanes per colour
+    std::size_t openLanes_ = 0;
+    NameTable names_;
+    const NameTable::ID mainName_;
+    const std::vector<bool> mentioned_;
     std::vector<Names> carriedTips_;    // by position: tips reaching it by first parents
     std::vector<Names> carriedMerged_;  // by position: merged names handed down to it
     int laneCount_ = 0;
+    // The lanes ending at the row being laid out and their first-parent
+    // branches; reused from row to row.
+    std::vector<std::size_t> incoming_;
+    std::vector<NameTable::ID> firstParentBranches_;
 };
 
 std::size_t Layout::freeSideLane() const {
@@ -176,21 +241,71 @@ std::size_t Layout::freeSideLane() const {
 // The least-used colour among the open lanes, ties going to the one reached
 // first from the next colour; colour 0 stays with the main lane when there is one.
 int Layout::allocateColor() {
-    std::array<int, CommitGraph::paletteSize> uses{};
-    for (const auto& lane : lanes_) {
-        if (lane) ++uses[static_cast<std::size_t>(lane->color)];
-    }
     int pick = -1;
     for (int k = 0; k < CommitGraph::paletteSize; ++k) {
         const int candidate = (nextColor_ + k) % CommitGraph::paletteSize;
         if (main_ && candidate == 0) continue;
-        if (pick < 0 || uses[static_cast<std::size_t>(candidate)] <
-                            uses[static_cast<std::size_t>(pick)]) {
+        if (pick < 0 || colorUses_[static_cast<std::size_t>(candidate)] <
+                            colorUses_[static_cast<std::size_t>(pick)]) {
             pick = candidate;
         }
     }
     nextColor_ = (pick + 1) % CommitGraph::paletteSize;
     return pick;
+}
+
+// Puts a line into a slot. Only lane 0 can still be taken, when fast-forward
+// records disagree with the commit order; the newer line replaces the older.
+void Layout::open(std::size_t index, Lane lane) {
+    if (index == lanes_.size()) {
+        lanes_.emplace_back();
+    } else if (lanes_[index]) {
+        release(index);
+    }
+    lanes_[index] = lane;
+    ++colorUses_[static_cast<std::size_t>(lane.color)];
+    ++openLanes_;
+}
+
+void Layout::release(std::size_t index) {
+    --colorUses_[static_cast<std::size_t>(lanes_[index]->color)];
+    --openLanes_;
+    lanes_[index].reset();
+}
+
+// Branches inferred to start at a row where several lanes meet, and merge
+// destinations whose lines reach it; only for rows with several incoming lanes.
+std::vector<ForkEvent> Layout::forkEvents(
+    const Names& firstParentBranches, const std::optional<std::string>& source,
+    const std::vector<CommitGraph::BranchCreation>& creations) const {
+    std::vector<ForkEvent> events;
+    if (source && contains(firstParentBranches, *source)) {
+        // Two first-parent lines meeting here means their branches diverged
+        // here, unless a recorded creation already explains one.
+        for (const auto& name : firstParentBranches) {
+            const bool explained =
+                name == *source ||
+                std::any_of(creations.begin(), creations.end(), [&](const auto& creation) {
+                    return creation.name == name || creation.startingPoint == name;
+                });
+            if (!explained) events.push_back({ForkEvent::Kind::branch, name, source});
+        }
+    }
+    for (const std::size_t i : incoming_) {
+        const Lane& lane = *lanes_[i];
+        if (lane.isFirstParent || lane.branch == NameTable::none ||
+            lane.mergedBranch == NameTable::none || lane.branch == lane.mergedBranch) {
+            continue;
+        }
+        std::string destination = *names_[lane.branch];
+        const bool known = std::any_of(events.begin(), events.end(), [&](const ForkEvent& e) {
+            return e.kind == ForkEvent::Kind::merge && e.name == destination;
+        });
+        if (!known) {
+            events.push_back({ForkEvent::Kind::merge, std::move(destination), names_[lane.mergedBranch]});
+        }
+    }
+    return events;
 }
 
 template <class Map>
@@ -201,13 +316,12 @@ const typename Map::mapped_type* find(const Map& map, const std::string& id) {
 }
 
 CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t key,
-                             const std::size_t* parentKeys, bool onMain,
-                             const CommitGraph::NamesByCommit& branchTips,
-                             const CommitGraph::NamesByCommit& localTips,
-                             const CommitGraph::CreationsByCommit& branchCreations,
-                             const CommitGraph::RenamesByCommit& renames) {
+                             const std::size_t* parentKeys, bool onMain) {
+    const bool mentioned = mentioned_[key];
     Names ownTips;
-    if (const auto* tips = find(branchTips, commit.id)) ownTips = sorted(*tips);
+    if (const auto* tips = mentioned ? find(in_.branchTips, commit.id) : nullptr) {
+        ownTips = sorted(*tips);
+    }
 
     // Tips that reach this commit by first parents, its own included. A repeated
     // ID finds its own tips already taken, as the first occurrence took them.
@@ -215,29 +329,34 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
     if (position == key) addAll(tips, ownTips);
     Names merged = std::exchange(carriedMerged_[key], {});
 
-    // One scan of the lanes as they are when the row is reached.
-    std::vector<std::size_t> incomingIndices;
-    std::vector<const Lane*> incoming;
+    // The lanes as they are when the row is reached: those ending here, and
+    // the rest passing by.
+    incoming_.clear();
     std::vector<CommitGraph::Segment> passing;
     for (std::size_t i = 0; i < lanes_.size(); ++i) {
-        const auto& lane = lanes_[i];
-        if (!lane) continue;
-        const CommitGraph::Segment segment{static_cast<int>(i), lane->color};
-        if (lane->target == key) {
-            incomingIndices.push_back(i);
-            incoming.push_back(&*lane);
-        } else {
-            passing.push_back(segment);
+        if (lanes_[i] && lanes_[i]->target == key) incoming_.push_back(i);
+    }
+    passing.reserve(openLanes_ - incoming_.size());
+    std::vector<CommitGraph::Segment> incomingSegments;
+    incomingSegments.reserve(incoming_.size());
+    for (std::size_t i = 0; i < lanes_.size(); ++i) {
+        if (!lanes_[i]) continue;
+        const CommitGraph::Segment segment{static_cast<int>(i), lanes_[i]->color};
+        (lanes_[i]->target == key ? incomingSegments : passing).push_back(segment);
+    }
+
+    firstParentBranches_.clear();
+    for (const std::size_t i : incoming_) {
+        const Lane& lane = *lanes_[i];
+        if (lane.isFirstParent && lane.branch != NameTable::none &&
+            std::find(firstParentBranches_.begin(), firstParentBranches_.end(), lane.branch) ==
+                firstParentBranches_.end()) {
+            firstParentBranches_.push_back(lane.branch);
         }
     }
 
-    Names firstParentBranches;
-    for (const Lane* lane : incoming) {
-        if (lane->isFirstParent && lane->branch) insert(firstParentBranches, *lane->branch);
-    }
-
     std::vector<CommitGraph::BranchCreation> creations;
-    if (const auto* recorded = find(branchCreations, commit.id)) {
+    if (const auto* recorded = mentioned ? find(in_.branchCreations, commit.id) : nullptr) {
         creations = *recorded;
         std::stable_sort(creations.begin(), creations.end(), [](const auto& a, const auto& b) {
             return Text::precedes(a.name, b.name);
@@ -257,70 +376,74 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
     }
     if (creationTipCount != 1) creationTip.reset();
 
+    // The row's branch; its number in the name table is kept alongside.
     std::optional<std::string> branch;
+    NameTable::ID branchID = NameTable::none;
     if (onMain) {
-        branch = main_->name;
+        branchID = mainName_;
     } else if (creationTip) {
         branch = std::move(creationTip);
     } else if (auto destination = commit.mergeDestination()) {
         branch = std::move(destination);
     } else if (!ownTips.empty()) {
         branch = ownTips.front();
-    } else if (firstParentBranches.size() == 1) {
-        branch = firstParentBranches.front();
+    } else if (firstParentBranches_.size() == 1) {
+        branchID = firstParentBranches_.front();
     } else if (merged.size() == 1) {
         branch = merged.front();
     } else if (tips.size() == 1) {
         branch = tips.front();
     }
+    if (branch) {
+        branchID = names_.intern(branch);
+    } else {
+        branch = names_[branchID];
+    }
 
-    std::vector<ForkEvent> events = forkEvents(incoming, firstParentBranches, branch, creations);
+    std::vector<ForkEvent> events;
+    if (incoming_.size() > 1) {
+        Names firstParentBranches;
+        for (const NameTable::ID id : firstParentBranches_) firstParentBranches.push_back(*names_[id]);
+        Text::sortAscending(firstParentBranches);
+        events = forkEvents(firstParentBranches, branch, creations);
+    }
 
     // Names travel down first-parent links; merged names stop where several
     // lanes meet, and that row still shows them.
     const std::size_t firstParent = commit.parents.empty() ? notLoaded : parentKeys[0];
     if (firstParent != notLoaded) {
         if (!tips.empty()) addAll(carriedTips_[firstParent], tips);
-        if (!merged.empty() && incoming.size() <= 1) addAll(carriedMerged_[firstParent], merged);
+        if (!merged.empty() && incoming_.size() <= 1) addAll(carriedMerged_[firstParent], merged);
     }
     std::optional<std::string> mergedName = commit.mergedBranchName();
     if (mergedName && parentKeys[1] != notLoaded) insert(carriedMerged_[parentKeys[1]], *mergedName);
-
-    std::vector<CommitGraph::Segment> incomingSegments;
-    incomingSegments.reserve(incoming.size());
-    for (std::size_t i = 0; i < incoming.size(); ++i) {
-        incomingSegments.push_back({static_cast<int>(incomingIndices[i]), incoming[i]->color});
-    }
 
     // The dot continues the line of its own branch when one arrives, counting
     // the lines that end here before any is released.
     int color = 0;
     if (!onMain) {
         const Lane* inherited = nullptr;
-        for (const Lane* lane : incoming) {
-            if (lane->isFirstParent && lane->branch == branch) {
-                inherited = lane;
+        for (const std::size_t i : incoming_) {
+            if (lanes_[i]->isFirstParent && lanes_[i]->branch == branchID) {
+                inherited = &*lanes_[i];
                 break;
             }
         }
-        if (!inherited) {
-            const auto firstParentLane = std::find_if(incoming.begin(), incoming.end(),
-                                                      [](const Lane* l) { return l->isFirstParent; });
-            if (firstParentLane != incoming.end()) inherited = *firstParentLane;
+        for (auto i = incoming_.begin(); !inherited && i != incoming_.end(); ++i) {
+            if (lanes_[*i]->isFirstParent) inherited = &*lanes_[*i];
         }
-        if (!inherited && !incoming.empty()) inherited = incoming.front();
+        if (!inherited && !incoming_.empty()) inherited = &*lanes_[incoming_.front()];
         const bool refused = inherited && main_ && inherited->color == 0;
         color = inherited && !refused ? inherited->color : allocateColor();
     }
 
-    for (const std::size_t i : incomingIndices) lanes_[i].reset();
-    incoming.clear();
+    for (const std::size_t i : incoming_) release(i);
 
     std::size_t lane = 0;
     if (!onMain) {
-        const auto own = std::find_if(incomingIndices.begin(), incomingIndices.end(),
+        const auto own = std::find_if(incoming_.begin(), incoming_.end(),
                                       [&](std::size_t i) { return i >= reserved_; });
-        lane = own != incomingIndices.end() ? *own : freeSideLane();
+        lane = own != incoming_.end() ? *own : freeSideLane();
     }
     if (lane == lanes_.size()) lanes_.emplace_back();
 
@@ -328,29 +451,30 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
     // leads there; such lines meet at the parent's row.
     std::vector<CommitGraph::Segment> parentSegments;
     parentSegments.reserve(commit.parents.size());
+    const NameTable::ID mergedID = names_.intern(mergedName);
     for (std::size_t i = 0; i < commit.parents.size(); ++i) {
         const std::size_t index = i == 0 ? lane : freeSideLane();
         const int lineColor = i == 0 ? color : allocateColor();
-        Lane line{lineColor, parentKeys[i], branch, i == 0,
-                  i == 1 ? mergedName : std::optional<std::string>{}};
-        if (index == lanes_.size()) {
-            lanes_.emplace_back(std::move(line));
-        } else {
-            lanes_[index] = std::move(line);
-        }
+        open(index, {.target = parentKeys[i],
+                     .color = lineColor,
+                     .branch = branchID,
+                     .mergedBranch = i == 1 ? mergedID : NameTable::none,
+                     .isFirstParent = i == 0});
         parentSegments.push_back({static_cast<int>(index), lineColor});
     }
     laneCount_ = std::max(laneCount_, static_cast<int>(lanes_.size()));
 
     Names localNames;
-    if (const auto* local = find(localTips, commit.id)) localNames = sorted(*local);
     std::vector<CommitGraph::BranchRename> branchRenames;
-    if (const auto* recorded = find(renames, commit.id)) branchRenames = *recorded;
+    if (mentioned) {
+        if (const auto* local = find(in_.localTips, commit.id)) localNames = sorted(*local);
+        if (const auto* recorded = find(in_.renames, commit.id)) branchRenames = *recorded;
+    }
 
     Names mergedNames;
     std::set_difference(merged.begin(), merged.end(), tips.begin(), tips.end(),
                         std::back_inserter(mergedNames), Text::Ascending{});
-    std::optional<std::string> label = branch;
+    std::optional<std::string> label = std::move(branch);
     if (!label && !tips.empty()) label = tips.front();
 
     return CommitGraph::Row{
@@ -375,7 +499,7 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
 
 std::unordered_set<std::string> CommitGraph::MainHistory::laneCommits(
     const std::vector<Commit>& commits) const {
-    const std::vector<bool> onMain = mainLanePositions(*this, commits, indexByID(commits));
+    const std::vector<bool> onMain = mainLanePositions(*this, commits, PositionIndex(commits));
     std::unordered_set<std::string> ids;
     for (std::size_t i = 0; i < commits.size(); ++i) {
         if (onMain[i]) ids.insert(commits[i].id);
@@ -389,29 +513,39 @@ CommitGraph::CommitGraph(std::vector<Commit> commits, const NamesByCommit& branc
                          const RenamesByCommit& renames)
     : hasMore(hasMore) {
     // Resolve every ID to a position first: the rows take the commits over.
-    std::vector<std::size_t> keys(commits.size());
+    std::vector<std::size_t> keys;
     std::vector<std::size_t> parentStarts(commits.size() + 1, 0);
     std::vector<std::size_t> parentKeys;
+    parentKeys.reserve(commits.size() + commits.size() / 4);
     std::vector<bool> onMain;
+    std::vector<bool> mentioned(commits.size(), false);
     {
-        const auto index = indexByID(commits);
-        for (std::size_t i = 0; i < commits.size(); ++i) {
-            keys[i] = index.at(commits[i].id);
-            for (const auto& parent : commits[i].parents) {
-                parentKeys.push_back(positionOf(index, parent));
+        PositionIndex index(commits);
+        const auto mention = [&](const auto& byCommit) {
+            for (const auto& entry : byCommit) {
+                if (const std::size_t at = index.find(entry.first); at != notLoaded) mentioned[at] = true;
             }
+        };
+        mention(branchTips);
+        mention(localTips);
+        mention(branchCreations);
+        mention(renames);
+        for (std::size_t i = 0; i < commits.size(); ++i) {
+            for (const auto& parent : commits[i].parents) parentKeys.push_back(index.find(parent));
             parentStarts[i + 1] = parentKeys.size();
         }
         onMain = main ? mainLanePositions(*main, commits, index)
                       : std::vector<bool>(commits.size(), false);
+        keys = index.takeKeys();
     }
 
-    Layout layout(main, commits.size());
+    const Layout::Inputs inputs{branchTips, localTips, branchCreations, main, renames};
+    Layout layout(inputs, std::move(mentioned));
     rows.reserve(commits.size());
+    Memory::preferLargePages(rows.data(), rows.capacity() * sizeof(Row));
     for (std::size_t i = 0; i < commits.size(); ++i) {
         rows.push_back(layout.row(std::move(commits[i]), i, keys[i],
-                                  parentKeys.data() + parentStarts[i], onMain[keys[i]],
-                                  branchTips, localTips, branchCreations, renames));
+                                  parentKeys.data() + parentStarts[i], onMain[keys[i]]));
     }
     laneCount = layout.laneCount();
 }
