@@ -1,6 +1,6 @@
 // Lane layout of a synthetic history: 100,000 commits, about 15% merges, up to
 // 30 branches open side by side, a main branch with fast-forwards. Reports the
-// time per layout, the memory the rows keep and the peak the layout allocates.
+// time per layout, the memory a row keeps and what the layout adds to the heap.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -95,7 +95,7 @@ Input syntheticHistory(int size, int branchLimit, double mergeShare) {
     Input input;
     input.maxOpenBranches = maxOpen;
     for (const Branch& branch : open) {
-        const std::string& id = created[std::size_t(branch.head)].id;
+        const std::string& id = created[static_cast<std::size_t>(branch.head)].id;
         input.tips[id].insert(branchName(branch.number));
         input.tips[id].insert("origin/" + branchName(branch.number));
         input.localTips[id].insert(branchName(branch.number));

@@ -11,6 +11,8 @@ namespace Memory {
 
 void preferLargePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // A block smaller than one large page gains nothing.
+    if (size < (std::size_t{2} << 20)) return;
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     // Only whole pages inside the block; the advice takes page-aligned ranges.
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
