@@ -264,8 +264,8 @@ TEST(LaneLayout, ColourIsTheLeastUsedThenTheNextInRotation) {
     }
     commits.push_back(commit("r3", {}));
     commits.push_back(commit("u", {"beyond"}));   // least used: 3
-    commits.push_back(commit("v", {"beyond"}));   // all used once: next after 3
-    commits.push_back(commit("w", {"beyond"}));   // 4 used twice now: 5
+    commits.push_back(commit("v", {"beyond"}));   // all used once: the next colour, 4
+    commits.push_back(commit("w", {"beyond"}));   // the rotation moved past 4: 5
     const CommitGraph graph = layOut(commits, {.tips = tips});
     const auto& rows = graph.rows;
     for (int i = 0; i < 16; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i)].color, i);
