@@ -1,0 +1,160 @@
+#include "git/command/WorkingComparison.h"
+
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include <gmock/gmock.h>
+
+#include "support/Changes.h"
+#include "support/FixtureRepository.h"
+
+namespace {
+
+// `theirs` is committed on a side branch, `ours` on main, then merged.
+void conflict(const FixtureRepository& fixture, const std::string& path,
+              const std::optional<std::string>& ours, const std::string& theirs) {
+    fixture.createBranch("side");
+    fixture.checkout("side");
+    fixture.commitFile(path, theirs, "theirs");
+    fixture.checkout("main");
+    if (ours) fixture.commitFile(path, *ours, "ours");
+    if (fixture.gitStatus({"merge", "-q", "side"}) == 0) throw std::runtime_error("no conflict");
+}
+
+}  // namespace
+
+TEST(WorkingComparison, VersionsComparedInEachArea) {
+    struct Case {
+        std::string name;
+        std::function<void(const FixtureRepository&)> setup;
+        std::string changeId;
+        std::string before;
+        std::string after;
+        bool allowsLineStaging;
+    };
+    const std::vector<Case> cases{
+        {"staged modification: HEAD against the index, the working file unread",
+         [](auto& f) {
+             f.write("f.txt", "staged\n");
+             f.git({"add", "f.txt"});
+             f.write("f.txt", "working\n");
+         },
+         "staged:f.txt", "base\n", "staged\n", false},
+        {"staged rename: the original path in HEAD",
+         [](auto& f) {
+             f.git({"mv", "f.txt", "g.txt"});
+             f.write("g.txt", "base\nmore\n");
+             f.git({"add", "g.txt"});
+         },
+         "staged:g.txt", "base\n", "base\nmore\n", false},
+        {"staged addition", [](auto& f) { f.write("n.txt", "new\n"); f.git({"add", "n.txt"}); },
+         "staged:n.txt", "", "new\n", false},
+        {"staged deletion", [](auto& f) { f.git({"rm", "-q", "f.txt"}); },
+         "staged:f.txt", "base\n", "", false},
+        {"unstaged modification: the index version against the working file",
+         [](auto& f) {
+             f.write("f.txt", "staged\n");
+             f.git({"add", "f.txt"});
+             f.write("f.txt", "working\n");
+         },
+         "unstaged:f.txt", "staged\n", "working\n", true},
+        {"unstaged deletion: the missing file is no error",
+         [](auto& f) { f.remove("f.txt"); }, "unstaged:f.txt", "base\n", "", true},
+        {"intent-to-add entry", [](auto& f) { f.write("n.txt", "new\n"); f.git({"add", "-N", "n.txt"}); },
+         "unstaged:n.txt", "", "new\n", true},
+        {"untracked file", [](auto& f) { f.write("dir/n.txt", "new\n"); },
+         "untracked:dir/n.txt", "", "new\n", true},
+        {"untracked symbolic link: its target text, not what it points to",
+         [](auto& f) { std::filesystem::create_symlink("f.txt", f.path() / "link"); },
+         "untracked:link", "", "f.txt", true},
+        {"unstaged symbolic link",
+         [](auto& f) {
+             std::filesystem::create_symlink("f.txt", f.path() / "link");
+             f.commit("link");
+             std::filesystem::remove(f.path() / "link");
+             std::filesystem::create_symlink("dir/other", f.path() / "link");
+         },
+         "unstaged:link", "f.txt", "dir/other", true},
+        {"line endings converted as checkout would write them",
+         [](auto& f) {
+             f.git({"config", "core.autocrlf", "true"});
+             f.write("f.txt", "base\r\nmore\r\n");
+         },
+         "unstaged:f.txt", "base\r\n", "base\r\nmore\r\n", true},
+        {"a file named HEAD and a colon in the path",
+         [](auto& f) {
+             f.write("HEAD", "x\n");
+             f.write("a:b.txt", "x\n");
+             f.commit("odd names");
+             f.write("a:b.txt", "y\n");
+             f.git({"add", "a:b.txt"});
+         },
+         "staged:a:b.txt", "x\n", "y\n", false},
+        {"a path that is not UTF-8",
+         [](auto& f) {
+             f.commitFile("caf\xe9.txt", "x\n", "latin-1 name");
+             f.write("caf\xe9.txt", "y\n");
+         },
+         "unstaged:caf\xe9.txt", "x\n", "y\n", true},
+        {"conflict: our side against the working file with its markers",
+         [](auto& f) { conflict(f, "c.txt", "ours\n", "theirs\n"); },
+         "conflict:c.txt", "ours\n",
+         "<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> side\n", false},
+        {"conflict deleted on our side: no stage 2, nothing before",
+         [](auto& f) {
+             f.createBranch("side");
+             f.checkout("side");
+             f.commitFile("f.txt", "theirs\n", "theirs");
+             f.checkout("main");
+             f.git({"rm", "-q", "f.txt"});
+             f.commit("ours");
+             f.gitStatus({"merge", "-q", "side"});
+         },
+         "conflict:f.txt", "", "theirs\n", false},
+        {"conflict whose working file was deleted",
+         [](auto& f) {
+             conflict(f, "c.txt", "ours\n", "theirs\n");
+             f.remove("c.txt");
+         },
+         "conflict:c.txt", "ours\n", "", false},
+    };
+    for (const auto& c : cases) {
+        const auto fixture = FixtureRepository::create();
+        fixture.commitFile("f.txt", "base\n", "base");
+        try {
+            c.setup(fixture);
+            const auto comparison =
+                Git::comparison(changeWithId(fixture, c.changeId), fixture.repository());
+            EXPECT_EQ(comparison.beforeData, c.before) << c.name;
+            EXPECT_EQ(comparison.afterData, c.after) << c.name;
+            EXPECT_EQ(comparison.allowsLineStaging, c.allowsLineStaging) << c.name;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << c.name << ": " << error.what();
+        }
+    }
+}
+
+TEST(WorkingComparison, ANestedRepositoryHasNoTextFile) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("f.txt", "base\n", "base");
+    fixture.git({"init", "-q", "nested"});
+    try {
+        Git::comparison(changeWithId(fixture, "untracked:nested/"), fixture.repository());
+        ADD_FAILURE() << "no failure";
+    } catch (const Git::Failure& failure) {
+        EXPECT_EQ(failure.message, "This entry has no text file to display.");
+    }
+}
+
+TEST(WorkingComparison, AMissingWorkingFileFailsOutsideAConflict) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("f.txt", "base\n", "base");
+    const Change vanished{.path = "gone.txt", .code = '?', .area = Change::Area::untracked};
+    try {
+        Git::comparison(vanished, fixture.repository());
+        ADD_FAILURE() << "no failure";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+    }
+}
