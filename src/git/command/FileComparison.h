@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,13 @@ struct FileComparison {
     std::string afterData;
     // Only the comparison of a working change whose lines can be staged sets it.
     bool allowsLineStaging = false;
+
+    // The file that results from staging the changed rows listed in
+    // `staging`: they take their after line, every other row its before line,
+    // each line with its own bytes and line ending. Defined with line staging.
+    std::string content(const std::set<std::size_t>& staging) const;
+
+    friend bool operator==(const FileComparison&, const FileComparison&) = default;
 
     // Highlights for a unified diff, given its lines without their line feeds:
     // line index to ranges within the whole line, the sign included. Lines

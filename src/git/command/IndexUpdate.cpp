@@ -40,6 +40,12 @@ void updateIndex(const StagingAction& action, const Repository& repository) {
                    [&](const Unstage& unstage) {
                        runWithPaths({"reset", "--quiet", "--"}, unstage.change, repository);
                    },
+                   [&](const StageLines& lines) {
+                       stageLines(lines.change, lines.comparison, lines.rows, repository);
+                   },
+                   [&](const StageHunk& hunk) {
+                       stageHunk(hunk.change, hunk.diff, hunk.headerLine, repository);
+                   },
                    [&](const StageAll&) { runData({"add", "--all"}, repository.path); },
                },
                action);

@@ -5,6 +5,8 @@
 
 #include "git/command/Change.h"
 #include "git/command/Failure.h"
+#include "git/command/HunkStaging.h"
+#include "git/command/LineStaging.h"
 #include "git/command/Repository.h"
 
 namespace Git {
@@ -27,10 +29,11 @@ struct StageAll {
 };
 
 // One request to change what is staged.
-using StagingAction = std::variant<Stage, Unstage, StageAll>;
+using StagingAction = std::variant<Stage, Unstage, StageLines, StageHunk, StageAll>;
 
 // Applies `action` to the index of `repository`; plain stage, unstage and
-// stage-all act at once, without checking what the user saw.
+// stage-all act at once, without checking what the user saw, while line and
+// hunk staging first compare what the user saw with a fresh reading.
 void updateIndex(const StagingAction& action, const Repository& repository);
 
 // Commits the index with `message` as given and, when the trimmed description
