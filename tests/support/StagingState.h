@@ -48,3 +48,11 @@ inline void PrintTo(const IndexState& state, std::ostream* out) { *out << state.
 inline IndexState indexState(const FixtureRepository& fixture) {
     return {fixture.git({"ls-files", "-s"}), fixture.read(".git/index")};
 }
+
+// Points the index entry of `path` at a new blob holding `bytes`, leaving
+// the working tree alone.
+inline void setIndexContent(const FixtureRepository& fixture, const std::string& path,
+                            const std::string& bytes, const std::string& mode = "100644") {
+    const auto id = fixture.git({"hash-object", "-w", "--stdin"}, bytes).substr(0, 40);
+    fixture.git({"update-index", "--cacheinfo", mode + "," + id + "," + path});
+}

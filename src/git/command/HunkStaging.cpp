@@ -52,8 +52,9 @@ std::string hunkPatch(std::string_view diffBytes, std::size_t headerLine) {
     std::string patch;
     for (std::size_t index = 0; index < firstHunk; ++index) {
         // A mode change is never staged with a hunk.
-        if (lines[index].starts_with("old mode ") || lines[index].starts_with("new mode ")) continue;
-        patch += lines[index];
+        const auto line = lines[index];
+        if (line.starts_with("old mode ") || line.starts_with("new mode ")) continue;
+        patch += line;
         patch += '\n';
     }
     patch += "@@ ";

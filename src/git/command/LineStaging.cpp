@@ -133,15 +133,15 @@ void stageLines(const Change& change, const FileComparison& preview,
     const std::filesystem::path workingPath = std::filesystem::path(repository.path) / change.path;
     const bool isUntracked = change.area == Change::Area::untracked;
 
-    // An untracked link's comparison shows its target text; staged from that
-    // it would become a regular file, so it is refused like any non-text file.
     const bool rowsAreChanged = std::ranges::all_of(rows, [&](std::size_t index) {
         return index < preview.rows.size() && preview.rows[index].changed;
     });
-    if (!change.canStageLines() || !preview.allowsLineStaging || rows.empty() || !rowsAreChanged ||
-        (isUntracked && isSymbolicLink(workingPath))) {
+    if (!change.canStageLines() || !preview.allowsLineStaging || rows.empty() || !rowsAreChanged) {
         throw Failure{notStageable};
     }
+    // An untracked link's comparison shows its target text; staged from that
+    // it would become a regular file, so it is refused like any non-text file.
+    if (isUntracked && isSymbolicLink(workingPath)) throw Failure{notStageable};
 
     const auto current = workingChanges(repository).changes;
     if (std::ranges::find(current, change) == current.end()) {

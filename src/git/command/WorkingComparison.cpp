@@ -73,7 +73,8 @@ FileComparison comparison(const Change& change, const Repository& repository) {
         case Change::Area::staged: {
             // HEAD against the index; the working file plays no part.
             if (change.code != 'A') before = blob("HEAD:" + source, repository);
-            std::string after = change.code == 'D' ? std::string() : blob(":0:" + change.path, repository);
+            std::string after =
+                change.code == 'D' ? std::string() : blob(":0:" + change.path, repository);
             return FileComparison(std::move(before), std::move(after));
         }
         case Change::Area::unstaged:

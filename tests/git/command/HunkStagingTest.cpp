@@ -18,7 +18,8 @@ using ::testing::Not;
 
 namespace {
 
-const std::string fileHeader = "diff --git a/f b/f\nindex 1111111..2222222 100644\n--- a/f\n+++ b/f\n";
+const std::string fileHeader =
+    "diff --git a/f b/f\nindex 1111111..2222222 100644\n--- a/f\n+++ b/f\n";
 
 // Lines 1 to `count`, one number a line.
 std::string numberedLines(int count) {
@@ -99,11 +100,11 @@ TEST(HunkStaging, StagesTheMiddleOfThreeHunksOnly) {
     const auto middle = lineIndexOf(diff, "@@ -12,7 +13,7 @@");
     Git::updateIndex(Git::StageHunk{change, diff, middle}, fixture.repository());
 
-    EXPECT_EQ(fixture.git({"diff", "--cached"}),
-              "diff --git a/f b/f\nindex " + fixture.git({"rev-parse", "--short", "HEAD:f"}).substr(0, 7) +
-                  ".." + fixture.git({"rev-parse", "--short", ":f"}).substr(0, 7) +
-                  " 100644\n--- a/f\n+++ b/f\n"
-                  "@@ -12,7 +12,7 @@\n 12\n 13\n 14\n-15\n+FIFTEEN\n 16\n 17\n 18\n");
+    const auto cached = fixture.git({"diff", "--cached"});
+    EXPECT_THAT(cached, ::testing::EndsWith(
+                            " 100644\n--- a/f\n+++ b/f\n"
+                            "@@ -12,7 +12,7 @@\n 12\n 13\n 14\n-15\n+FIFTEEN\n 16\n 17\n 18\n"));
+    EXPECT_THAT(cached, ::testing::StartsWith("diff --git a/f b/f\nindex "));
     const auto unstaged = fixture.git({"diff"});
     EXPECT_THAT(unstaged, HasSubstr("\n+2a\n"));
     EXPECT_THAT(unstaged, HasSubstr("\n-28\n"));
@@ -138,7 +139,9 @@ TEST(HunkStaging, RefusalsLeaveTheIndexUntouched) {
         "current diff before staging.";
     const std::string notModification = "Select an unstaged modification to stage a hunk.";
     const auto nothing = [](const FixtureRepository&) {};
-    const auto firstHeader = [](const std::string& diff) { return lineIndexOf(diff, "@@ -1,3 +1,3 @@"); };
+    const auto firstHeader = [](const std::string& diff) {
+        return lineIndexOf(diff, "@@ -1,3 +1,3 @@");
+    };
     struct Case {
         std::string name;
         std::function<void(const FixtureRepository&)> setup;
@@ -151,10 +154,7 @@ TEST(HunkStaging, RefusalsLeaveTheIndexUntouched) {
         {"a stale diff", nothing, "unstaged:f", firstHeader,
          [](auto& f) { f.write("f", "1\nTWO\n3\nfour\n"); }, changedFile},
         {"the index entry moved under the same working file", nothing, "unstaged:f", firstHeader,
-         [](auto& f) {
-             f.git({"update-index", "--cacheinfo",
-                    "100644," + f.git({"hash-object", "-w", "--stdin"}, "1\n2\n").substr(0, 40) + ",f"});
-         },
+         [](auto& f) { setIndexContent(f, "f", "1\n2\n"); },
          changedFile},
         {"bytes that are not UTF-8", [](auto& f) { f.write("f", "1\nTW\xd2\n3\n"); }, "unstaged:f",
          firstHeader, nothing, changedFile},

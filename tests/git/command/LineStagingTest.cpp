@@ -26,6 +26,12 @@ std::set<std::size_t> rowsShowing(const FileComparison& comparison,
     return rows;
 }
 
+using Select = std::function<std::set<std::size_t>(const FileComparison&)>;
+
+Select showing(std::set<std::string> texts) {
+    return [texts](const FileComparison& comparison) { return rowsShowing(comparison, texts); };
+}
+
 std::set<std::size_t> changedRows(const FileComparison& comparison) {
     std::set<std::size_t> rows;
     for (std::size_t index = 0; index < comparison.rows.size(); ++index) {
@@ -36,8 +42,7 @@ std::set<std::size_t> changedRows(const FileComparison& comparison) {
 
 // Previews `changeId`, stages the rows `select` picks and checks that the
 // working file did not change.
-void stageRows(const FixtureRepository& fixture, const std::string& changeId,
-               const std::function<std::set<std::size_t>(const FileComparison&)>& select) {
+void stageRows(const FixtureRepository& fixture, const std::string& changeId, const Select& select) {
     const auto change = changeWithId(fixture, changeId);
     const auto path = change.path;
     const auto working = workingFileState(fixture, path);
@@ -112,7 +117,8 @@ TEST(WholeFilePatch, ExactBytes) {
          "-1\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Git::wholeFilePatch(c.path, c.oldBytes, c.newBytes, c.options), c.patch) << c.name;
+        EXPECT_EQ(Git::wholeFilePatch(c.path, c.oldBytes, c.newBytes, c.options), c.patch)
+            << c.name;
     }
 }
 
@@ -149,9 +155,7 @@ TEST(LineStaging, AgreesWithApplyingTheEquivalentPatch) {
         fixture.commitFile("f", c.index, "base");
         fixture.write("f", c.working);
         try {
-            stageRows(fixture, "unstaged:f", [&](const FileComparison& comparison) {
-                return rowsShowing(comparison, c.selected);
-            });
+            stageRows(fixture, "unstaged:f", showing(c.selected));
             const auto staged = fixture.git({"ls-files", "-s"});
 
             fixture.git({"reset", "-q"});
@@ -169,8 +173,7 @@ TEST(LineStaging, TheRowAfterALastLineWithoutLineFeed) {
     const auto fixture = FixtureRepository::create();
     fixture.commitFile("f", "x", "base");
     fixture.write("f", "x\ny");
-    stageRows(fixture, "unstaged:f",
-              [](const FileComparison& comparison) { return rowsShowing(comparison, {"y"}); });
+    stageRows(fixture, "unstaged:f", showing({"y"}));
     EXPECT_EQ(fixture.git({"cat-file", "-p", ":f"}), "x\ny");
 }
 
@@ -178,8 +181,7 @@ TEST(LineStaging, OneOfTwoChangedLines) {
     const auto fixture = FixtureRepository::create();
     fixture.commitFile("f.txt", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n", "base");
     fixture.write("f.txt", "1\r\nTWO\r\n3\r\n4\r\n5\r\n6\r\nSEVEN\r\n8\r\n");
-    stageRows(fixture, "unstaged:f.txt",
-              [](const FileComparison& comparison) { return rowsShowing(comparison, {"SEVEN"}); });
+    stageRows(fixture, "unstaged:f.txt", showing({"SEVEN"}));
     const auto cached = fixture.git({"diff", "--cached", "--unified=0"});
     EXPECT_THAT(cached, ::testing::EndsWith("@@ -7 +7 @@\n-7\r\n+SEVEN\r\n"));
     EXPECT_EQ(fixture.git({"diff", "--unified=0"}).find("SEVEN"), std::string::npos);
@@ -194,8 +196,7 @@ TEST(LineStaging, NewFilesKeepTheirModeAndDeletionsRemoveTheEntry) {
     fixture.write("plain", "a\nb\n");
     fixture.remove("gone");
 
-    stageRows(fixture, "untracked:tool",
-              [](const FileComparison& comparison) { return rowsShowing(comparison, {"echo hi"}); });
+    stageRows(fixture, "untracked:tool", showing({"echo hi"}));
     stageRows(fixture, "untracked:plain", changedRows);
     stageRows(fixture, "unstaged:gone", changedRows);
     EXPECT_EQ(fixture.git({"ls-files", "-s"}),
@@ -211,8 +212,7 @@ TEST(LineStaging, PartOfADeletionKeepsTheFile) {
                                  std::filesystem::perm_options::add);
     fixture.commit("base");
     fixture.remove("tool");
-    stageRows(fixture, "unstaged:tool",
-              [](const FileComparison& comparison) { return rowsShowing(comparison, {"1"}); });
+    stageRows(fixture, "unstaged:tool", showing({"1"}));
     EXPECT_EQ(fixture.git({"ls-files", "-s"}),
               "100755 " + fixture.git({"hash-object", "--stdin"}, "2\n").substr(0, 40) +
                   " 0\ttool\n");
@@ -226,7 +226,6 @@ TEST(LineStaging, RefusalsLeaveTheIndexUntouched) {
         "The file changed. Review the updated comparison and select the lines again.";
     const std::string indexEntryChanged = "The index entry changed. Refresh and review the file.";
     const auto nothing = [](const FixtureRepository&) {};
-    using Select = std::function<std::set<std::size_t>(const FileComparison&)>;
     const Select allChanged = changedRows;
     struct Case {
         std::string name;
@@ -256,16 +255,11 @@ TEST(LineStaging, RefusalsLeaveTheIndexUntouched) {
         {"the file edited after the preview", nothing, "unstaged:f", allChanged,
          [](auto& f) { f.write("f", "1\nTWO\n3\nfour\n"); }, fileChanged},
         {"the index changed under an unchanged status after the preview", nothing, "unstaged:f",
-         allChanged, [](auto& f) {
-             f.git({"update-index", "--cacheinfo",
-                    "100644," + f.git({"hash-object", "-w", "--stdin"}, "1\n2\n3\nx\n").substr(0, 40) + ",f"});
-         },
+         allChanged, [](auto& f) { setIndexContent(f, "f", "1\n2\n3\nx\n"); },
          fileChanged},
         {"the index entry replaced by a symbolic link after the preview",
          [](auto& f) { f.git({"config", "core.symlinks", "false"}); }, "unstaged:f", allChanged,
-         [](auto& f) {
-             f.git({"update-index", "--cacheinfo", "120000," + f.revParse("HEAD:f") + ",f"});
-         },
+         [](auto& f) { setIndexContent(f, "f", "1\n2\n3\n", "120000"); },
          indexEntryChanged},
         {"a tracked symbolic link",
          [](auto& f) {
@@ -319,13 +313,11 @@ TEST(LineStaging, OddPaths) {
     for (const std::string path :
          {"with space", "quote\"d\\", "new\nline", "caf\xe9", "-dash", "HEAD", "dir/a:b"}) {
         fixture.write(path, "1\n2\n");
-        stageRows(fixture, "untracked:" + path,
-                  [](const FileComparison& comparison) { return rowsShowing(comparison, {"2"}); });
+        stageRows(fixture, "untracked:" + path, showing({"2"}));
         EXPECT_EQ(fixture.git({"cat-file", "-p", ":" + path}), "2\n") << path;
         fixture.commit("next");
         fixture.write(path, "x\n1\n2\ny\n");
-        stageRows(fixture, "unstaged:" + path,
-                  [](const FileComparison& comparison) { return rowsShowing(comparison, {"x"}); });
+        stageRows(fixture, "unstaged:" + path, showing({"x"}));
         EXPECT_EQ(fixture.git({"cat-file", "-p", ":" + path}), "x\n1\n2\n") << path;
     }
 }

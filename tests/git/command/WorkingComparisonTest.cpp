@@ -61,7 +61,11 @@ TEST(WorkingComparison, VersionsComparedInEachArea) {
          "unstaged:f.txt", "staged\n", "working\n", true},
         {"unstaged deletion: the missing file is no error",
          [](auto& f) { f.remove("f.txt"); }, "unstaged:f.txt", "base\n", "", true},
-        {"intent-to-add entry", [](auto& f) { f.write("n.txt", "new\n"); f.git({"add", "-N", "n.txt"}); },
+        {"intent-to-add entry",
+         [](auto& f) {
+             f.write("n.txt", "new\n");
+             f.git({"add", "-N", "n.txt"});
+         },
          "unstaged:n.txt", "", "new\n", true},
         {"untracked file", [](auto& f) { f.write("dir/n.txt", "new\n"); },
          "untracked:dir/n.txt", "", "new\n", true},
