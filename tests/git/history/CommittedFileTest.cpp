@@ -94,7 +94,8 @@ TEST(CommittedFile, ComparesTheFirstParentWithTheCommit) {
              f.commitFile("src.txt", text, "first");
              f.commitFile("dst.txt", text + "more\n", "copy");
              return std::pair(commitAt(f, "HEAD"),
-                              File{.status = "Copied", .path = "dst.txt", .originalPath = "src.txt"});
+                              File{.status = "Copied", .path = "dst.txt",
+                                   .originalPath = "src.txt"});
          },
          text, text + "more\n", "+more\n"},
     };
