@@ -9,12 +9,14 @@ namespace Git {
 
 std::string diff(const CommitDetails::File& file, const CommitGraph::Commit& commit,
                  const Repository& repository) {
-    std::vector<std::string> arguments{"diff-tree", "--root",       "--no-commit-id",
-                                       "-r",        "-p",           "-M",
+    std::vector<std::string> arguments{"diff-tree",     "--root",        "--no-commit-id",
+                                       "-r",            "-p",            "-M",
                                        "--no-ext-diff", "--no-textconv", "--no-color"};
     // The untracked-files commit of a stash has no parent: "--root" shows its
     // files as added.
-    if (!file.untrackedTree && !commit.parents.empty()) arguments.push_back(commit.parents.front());
+    if (!file.untrackedTree && !commit.parents.empty()) {
+        arguments.push_back(commit.parents.front());
+    }
     arguments.push_back(file.untrackedTree.value_or(commit.id));
     arguments.emplace_back("--");
     // Both paths of a rename or copy, so git pairs them into one change.

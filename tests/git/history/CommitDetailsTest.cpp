@@ -1,6 +1,5 @@
 #include "git/history/CommitDetails.h"
 
-#include <filesystem>
 #include <functional>
 
 #include <gmock/gmock.h>
