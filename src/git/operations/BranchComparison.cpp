@@ -1,0 +1,105 @@
+#include "git/operations/BranchComparison.h"
+
+#include "git/command/Runner.h"
+#include "git/operations/TreeMerge.h"
+#include "platform/Text.h"
+
+namespace Git {
+
+namespace {
+
+std::string trimmedRun(const std::vector<std::string>& arguments, const Repository& repository,
+                       bool allowDifferences = false) {
+    return std::string(Text::trimmedLineBreaks(run(arguments, repository.path, allowDifferences)));
+}
+
+std::vector<std::string> incomingSubjects(std::string_view logOutput) {
+    // Every subject ends with a NUL, so the last piece is the empty remainder.
+    auto pieces = Text::split(logOutput, '\0', static_cast<std::size_t>(-1), true);
+    pieces.pop_back();
+    std::vector<std::string> subjects;
+    subjects.reserve(pieces.size());
+    for (const auto subject : pieces) {
+        subjects.emplace_back(subject.empty() ? std::string_view("(No subject)") : subject);
+    }
+    return subjects;
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> comparisonTips(const BranchComparisonRequest& request) {
+    const auto& repository = request.repository;
+    const auto head = trimmedRun({"symbolic-ref", "--quiet", "HEAD"}, repository);
+    const bool onDestination = head == "refs/heads/" + request.destination;
+    const bool onOriginal =
+        request.direct && head == "refs/heads/" + request.originalBranch.value_or("");
+    if (!onDestination && !onOriginal) {
+        throw Failure{
+            "The checked-out branch changed. Close this comparison and select the branches again."};
+    }
+    return {
+        trimmedRun({"rev-parse", "--verify", request.sourceRef + "^{commit}"}, repository),
+        trimmedRun({"rev-parse", "--verify", "refs/heads/" + request.destination + "^{commit}"},
+                   repository),
+    };
+}
+
+BranchComparison compareBranches(const BranchComparisonRequest& request) {
+    const auto& repository = request.repository;
+    auto [sourceTip, destinationTip] = comparisonTips(request);
+
+    // Status 1 without output means the histories are unrelated.
+    auto base = trimmedRun({"merge-base", destinationTip, sourceTip}, repository, true);
+    if (base.empty()) throw Failure{"These branches have no common ancestor."};
+
+    auto incoming = incomingSubjects(run({"log", "-z", "--no-show-signature", "--format=%s",
+                                          destinationTip + ".." + sourceTip, "--"},
+                                         repository.path));
+    auto files = changedFiles(base, sourceTip, repository);
+
+    // Only a real three-way merge can conflict: when the base is one of the
+    // tips the merge brings nothing in or is a fast-forward.
+    std::vector<std::string> conflicts;
+    if (base != sourceTip && base != destinationTip) {
+        conflicts = parseTreeMerge(runData({"merge-tree", "--write-tree", "--name-only",
+                                            "--no-messages", "-z", destinationTip, sourceTip},
+                                           repository.path, {.allowDifferences = true}))
+                        .conflicts;
+    }
+
+    return BranchComparison{
+        .request = request,
+        .sourceTip = std::move(sourceTip),
+        .destinationTip = std::move(destinationTip),
+        .base = std::move(base),
+        .incoming = std::move(incoming),
+        .files = std::move(files),
+        .conflicts = std::move(conflicts),
+    };
+}
+
+bool isPendingMerge(const BranchComparison& comparison) {
+    const auto& repository = comparison.request.repository;
+    try {
+        return trimmedRun({"symbolic-ref", "HEAD"}, repository) ==
+                   "refs/heads/" + comparison.request.destination &&
+               trimmedRun({"rev-parse", "--verify", "MERGE_HEAD"}, repository) ==
+                   comparison.sourceTip &&
+               trimmedRun({"rev-parse", "--verify", "HEAD"}, repository) ==
+                   comparison.destinationTip;
+    } catch (const Failure&) {
+        return false;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+std::string comparisonPatch(const BranchComparison& comparison, const CommitDetails::File& file) {
+    std::vector<std::string> arguments{"diff", "--no-color", "--no-ext-diff", "--no-textconv",
+                                       "-M",   comparison.base, comparison.sourceTip, "--"};
+    if (file.originalPath) arguments.push_back(*file.originalPath);
+    arguments.push_back(file.path);
+    return run(arguments, comparison.request.repository.path);
+}
+
+}  // namespace Git
