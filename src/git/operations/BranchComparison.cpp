@@ -1,5 +1,7 @@
 #include "git/operations/BranchComparison.h"
 
+#include <system_error>
+
 #include "git/command/Runner.h"
 #include "git/operations/TreeMerge.h"
 #include "platform/Text.h"
