@@ -1,0 +1,102 @@
+#include "git/history/HistoryLoading.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "git/command/Runner.h"
+#include "git/history/BranchEvents.h"
+#include "git/history/LaneLayout.h"
+#include "git/history/UnixTime.h"
+#include "platform/Text.h"
+
+namespace Git {
+
+namespace {
+
+constexpr std::string_view headsPrefix = "refs/heads/";
+constexpr std::string_view remotesPrefix = "refs/remotes/";
+constexpr int fieldsPerCommit = 6;
+
+}  // namespace
+
+BranchReferences parseBranchReferences(std::string_view output) {
+    BranchReferences references;
+    for (const auto line : Text::split(output, '\n')) {
+        const auto fields = Text::components(line, "\t");
+        if (fields.size() != 3) continue;
+        const auto objectID = fields[0];
+        const auto name = fields[1];
+        const auto symref = fields[2];
+        // Only origin names the remote's default branch.
+        if (name == "refs/remotes/origin/HEAD") references.defaultReference = std::string(symref);
+        if (!symref.empty()) continue;
+        references.tips[std::string(name)] = std::string(objectID);
+        const bool isLocal = name.starts_with(headsPrefix);
+        auto shortName = name;
+        if (isLocal) {
+            shortName.remove_prefix(headsPrefix.size());
+        } else if (name.starts_with(remotesPrefix)) {
+            shortName.remove_prefix(remotesPrefix.size());
+        }
+        references.branchTips[std::string(objectID)].emplace(shortName);
+        if (isLocal) references.localTips[std::string(objectID)].emplace(shortName);
+    }
+    return references;
+}
+
+std::vector<CommitGraph::Commit> parseHistoryPage(std::string_view output) {
+    std::vector<CommitGraph::Commit> commits;
+    std::size_t position = 0;
+    // The next NUL-separated piece; nothing once the output is used up.
+    const auto nextPiece = [&]() -> std::optional<std::string_view> {
+        if (position > output.size()) return std::nullopt;
+        const auto end = std::min(output.find('\0', position), output.size());
+        const auto piece = output.substr(position, end - position);
+        position = end + 1;
+        return piece;
+    };
+    while (true) {
+        const auto id = nextPiece();
+        if (!id || id->empty()) break;
+        std::optional<std::string_view> fields[fieldsPerCommit - 1];
+        for (auto& field : fields) field = nextPiece();
+        if (!fields[fieldsPerCommit - 2]) break;
+        const auto committedAt = unixTime(*fields[4]);
+        if (!committedAt) break;
+        CommitGraph::Commit commit{
+            .id = std::string(*id),
+            .shortID = std::string(*fields[1]),
+            .refs = std::string(*fields[2]),
+            .subject = std::string(*fields[3]),
+            .committedAt = *committedAt,
+        };
+        for (const auto parent : Text::split(*fields[0], ' ')) commit.parents.emplace_back(parent);
+        commits.push_back(std::move(commit));
+    }
+    return commits;
+}
+
+CommitGraph commitGraph(const Repository& in, int limit) {
+    const auto references = parseBranchReferences(
+        run({"for-each-ref", "--format=%(objectname)%09%(refname)%09%(symref)", "refs/heads/",
+             "refs/remotes/"},
+            in.path));
+
+    // One commit more than asked for tells whether there are more.
+    const long long wanted = std::max(limit, 0);
+    auto commits = parseHistoryPage(
+        run({"log", "--all", "--topo-order", "--decorate=short", "--no-color", "--no-notes",
+             "--no-show-signature", "--no-patch", "--max-count=" + std::to_string(wanted + 1), "-z",
+             "--format=%H%x00%P%x00%h%x00%D%x00%s%x00%ct"},
+            in.path));
+
+    const auto events = commits.empty() ? BranchEvents{} : branchEvents(in);
+    const auto main = mainHistory(references.tips, references.defaultReference, in);
+
+    const bool hasMore = std::ssize(commits) > wanted;
+    if (hasMore) commits.resize(static_cast<std::size_t>(wanted));
+    return CommitGraph(std::move(commits), references.branchTips, references.localTips,
+                       events.creations, hasMore, main, events.renames);
+}
+
+}  // namespace Git

@@ -1,0 +1,43 @@
+#pragma once
+
+// One page of a repository's history, read with its branches and laid out.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "git/command/Failure.h"
+#include "git/command/Repository.h"
+#include "git/history/CommitGraph.h"
+#include "git/history/MainHistory.h"
+
+namespace Git {
+
+// The local and remote-tracking branches, as the history loader reads them.
+struct BranchReferences {
+    ReferenceTips tips;                          // every branch, by full name
+    CommitGraph::NamesByCommit branchTips;       // short names: "main", "origin/main"
+    CommitGraph::NamesByCommit localTips;        // local branches only
+    std::optional<std::string> defaultReference; // the target of refs/remotes/origin/HEAD
+
+    friend bool operator==(const BranchReferences&, const BranchReferences&) = default;
+};
+
+// The branches in "for-each-ref --format=%(objectname)%09%(refname)%09%(symref)"
+// output; lines without three fields are skipped, symbolic references are no
+// branch.
+BranchReferences parseBranchReferences(std::string_view output);
+
+// The commits in "log -z --format=%H%x00%P%x00%h%x00%D%x00%s%x00%ct" output,
+// six fields each. Reading ends quietly at the first incomplete record or one
+// whose time is not a number.
+std::vector<CommitGraph::Commit> parseHistoryPage(std::string_view output);
+
+// The first `limit` commits of the history of every reference, in topological
+// order, laid out with the branches, the recorded branch events and the main
+// branch; `hasMore` tells whether git has more. Throws what the runner throws
+// when the branches or the log cannot be read.
+CommitGraph commitGraph(const Repository& in, int limit);
+
+}  // namespace Git

@@ -1,0 +1,95 @@
+#include "git/history/MainHistory.h"
+
+#include <system_error>
+#include <vector>
+
+#include "git/command/Runner.h"
+#include "platform/Text.h"
+
+namespace Git {
+
+namespace {
+
+constexpr std::string_view headsPrefix = "refs/heads/";
+constexpr std::string_view remotesPrefix = "refs/remotes/";
+constexpr std::string_view originPrefix = "refs/remotes/origin/";
+
+std::string dropFirst(std::string_view text, std::size_t count) {
+    return std::string(text.substr(std::min(count, text.size())));
+}
+
+std::optional<std::string> configuredDefaultBranch(const Repository& repository) {
+    try {
+        // Status 1 (the setting is absent) is a failure like any other here.
+        const auto output = run({"config", "--get", "init.defaultBranch"}, repository.path);
+        return std::string(Text::trimmedLineBreaks(output));
+    } catch (const Failure&) {
+    } catch (const std::system_error&) {
+    }
+    return std::nullopt;
+}
+
+std::string branchReflog(const std::string& reference, const Repository& repository) {
+    try {
+        return run({"reflog", "show", "--format=%H%x09%gs", reference, "--"}, repository.path);
+    } catch (const Failure&) {
+    } catch (const std::system_error&) {
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> mainReference(const ReferenceTips& refTips,
+                                         const std::optional<std::string>& defaultRef,
+                                         const std::optional<std::string>& configuredName) {
+    std::vector<std::string> candidates;
+    // The remote's default names its branch below the origin prefix, which is
+    // cut by length without being checked.
+    if (defaultRef) candidates.push_back(dropFirst(*defaultRef, originPrefix.size()));
+    candidates.emplace_back("master");
+    candidates.emplace_back("main");
+    if (configuredName) candidates.push_back(*configuredName);
+    for (const auto& name : candidates) {
+        auto reference = std::string(headsPrefix) + name;
+        if (refTips.contains(reference)) return reference;
+    }
+    return defaultRef;
+}
+
+std::unordered_map<std::string, std::string> parseFastForwards(std::string_view reflog) {
+    std::vector<std::vector<std::string_view>> records;
+    for (const auto line : Text::split(reflog, '\n')) records.push_back(Text::split(line, '\t', 1));
+
+    std::unordered_map<std::string, std::string> fastForwards;
+    for (std::size_t i = 0; i + 1 < records.size(); ++i) {
+        const auto& record = records[i];
+        const auto& older = records[i + 1];
+        if (record.size() != 2 || older.empty() || record[0] == older[0]) continue;
+        const auto subject = record[1];
+        if (!subject.starts_with("merge ") || subject.find(": Fast-forward") == std::string_view::npos) {
+            continue;
+        }
+        // A commit reached twice keeps the older entry's previous tip.
+        fastForwards[std::string(record[0])] = std::string(older[0]);
+    }
+    return fastForwards;
+}
+
+std::optional<CommitGraph::MainHistory> mainHistory(const ReferenceTips& refTips,
+                                                    const std::optional<std::string>& defaultRef,
+                                                    const Repository& repository) {
+    const auto reference = mainReference(refTips, defaultRef, configuredDefaultBranch(repository));
+    if (!reference) return std::nullopt;
+    const auto tip = refTips.find(*reference);
+    if (tip == refTips.end()) return std::nullopt;
+    const auto name = reference->starts_with(headsPrefix) ? dropFirst(*reference, headsPrefix.size())
+                                                          : dropFirst(*reference, remotesPrefix.size());
+    return CommitGraph::MainHistory{
+        .name = name,
+        .tip = tip->second,
+        .fastForwards = parseFastForwards(branchReflog(*reference, repository)),
+    };
+}
+
+}  // namespace Git
