@@ -1,6 +1,7 @@
 #include "git/history/HistoryLoading.h"
 
 #include <algorithm>
+#include <future>
 #include <utility>
 
 #include "git/command/Runner.h"
@@ -77,10 +78,18 @@ std::vector<CommitGraph::Commit> parseHistoryPage(std::string_view output) {
 }
 
 CommitGraph commitGraph(const Repository& in, int limit) {
+    // The reflog readers never throw and take nothing from the log, so their
+    // git runs go on beside it instead of after it. (On an empty history they
+    // find nothing the layout could show.)
+    auto events = std::async(std::launch::async, [&in] { return branchEvents(in); });
     const auto references = parseBranchReferences(
         run({"for-each-ref", "--format=%(objectname)%09%(refname)%09%(symref)", "refs/heads/",
              "refs/remotes/"},
             in.path));
+    // Declared after `references`, so a throw below waits for it before they go.
+    auto main = std::async(std::launch::async, [&in, &references] {
+        return mainHistory(references.tips, references.defaultReference, in);
+    });
 
     // One commit more than asked for tells whether there are more.
     const long long wanted = std::max(limit, 0);
@@ -89,14 +98,12 @@ CommitGraph commitGraph(const Repository& in, int limit) {
              "--no-show-signature", "--no-patch", "--max-count=" + std::to_string(wanted + 1), "-z",
              "--format=%H%x00%P%x00%h%x00%D%x00%s%x00%ct"},
             in.path));
-
-    const auto events = commits.empty() ? BranchEvents{} : branchEvents(in);
-    const auto main = mainHistory(references.tips, references.defaultReference, in);
-
     const bool hasMore = std::ssize(commits) > wanted;
     if (hasMore) commits.resize(static_cast<std::size_t>(wanted));
+
+    const auto recorded = events.get();
     return CommitGraph(std::move(commits), references.branchTips, references.localTips,
-                       events.creations, hasMore, main, events.renames);
+                       recorded.creations, hasMore, main.get(), recorded.renames);
 }
 
 }  // namespace Git
