@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::string_view headsPrefix = "refs/heads/";
 constexpr std::string_view remotesPrefix = "refs/remotes/";
-constexpr int fieldsPerCommit = 6;
 
 }  // namespace
 
@@ -59,19 +58,21 @@ std::vector<CommitGraph::Commit> parseHistoryPage(std::string_view output) {
     while (true) {
         const auto id = nextPiece();
         if (!id || id->empty()) break;
-        std::optional<std::string_view> fields[fieldsPerCommit - 1];
-        for (auto& field : fields) field = nextPiece();
-        if (!fields[fieldsPerCommit - 2]) break;
-        const auto committedAt = unixTime(*fields[4]);
+        const auto parents = nextPiece();
+        const auto shortID = nextPiece();
+        const auto refs = nextPiece();
+        const auto subject = nextPiece();
+        const auto time = nextPiece();  // present only when all before it are
+        const auto committedAt = time ? unixTime(*time) : std::nullopt;
         if (!committedAt) break;
         CommitGraph::Commit commit{
             .id = std::string(*id),
-            .shortID = std::string(*fields[1]),
-            .refs = std::string(*fields[2]),
-            .subject = std::string(*fields[3]),
+            .shortID = std::string(*shortID),
+            .refs = std::string(*refs),
+            .subject = std::string(*subject),
             .committedAt = *committedAt,
         };
-        for (const auto parent : Text::split(*fields[0], ' ')) commit.parents.emplace_back(parent);
+        for (const auto parent : Text::split(*parents, ' ')) commit.parents.emplace_back(parent);
         commits.push_back(std::move(commit));
     }
     return commits;

@@ -1,5 +1,6 @@
 #include "git/history/MainHistory.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
