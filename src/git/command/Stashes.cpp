@@ -1,25 +1,14 @@
 #include "git/command/Stashes.h"
 
-#include <charconv>
-#include <cmath>
 #include <utility>
 
 #include "git/command/Runner.h"
+#include "git/command/UnixTime.h"
 #include "platform/Text.h"
 
 namespace Git {
 
 namespace {
-
-std::optional<std::chrono::sys_seconds> parseTime(std::string_view text) {
-    double seconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    // Converting a value outside the integer range would be undefined.
-    constexpr double limit = 1e15;
-    if (!std::isfinite(seconds) || std::fabs(seconds) > limit) return std::nullopt;
-    return std::chrono::sys_seconds(std::chrono::seconds(static_cast<long long>(std::floor(seconds))));
-}
 
 // Splits "WIP on <branch>: <message>" or "On <branch>: <message>"; a subject
 // without such a lead-in is all message.
@@ -42,7 +31,7 @@ std::vector<Stash> parseStashList(std::string_view output) {
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const auto fields = Text::split(lines[index], '\t', 4, true);
         if (fields.size() != 5) continue;
-        const auto committedAt = parseTime(fields[2]);
+        const auto committedAt = unixTime(fields[2]);
         if (!committedAt) continue;
         auto [message, branch] = splitSubject(fields[4]);
 

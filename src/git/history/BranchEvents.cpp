@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "git/command/Runner.h"
-#include "git/history/UnixTime.h"
+#include "git/command/UnixTime.h"
 #include "platform/Text.h"
 
 namespace Git {

@@ -7,7 +7,7 @@
 #include "git/command/Runner.h"
 #include "git/history/BranchEvents.h"
 #include "git/history/LaneLayout.h"
-#include "git/history/UnixTime.h"
+#include "git/command/UnixTime.h"
 #include "platform/Text.h"
 
 namespace Git {

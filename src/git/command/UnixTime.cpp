@@ -1,4 +1,4 @@
-#include "git/history/UnixTime.h"
+#include "git/command/UnixTime.h"
 
 #include <charconv>
 #include <cmath>
