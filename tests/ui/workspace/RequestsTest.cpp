@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include "ui/workspace/Requests.h"
+
+namespace {
+
+TEST(Requests, EveryRequestIsNew) {
+    const BranchTipRequest reveal("abc");
+    const BranchTipRequest again("abc");
+    EXPECT_NE(reveal, again);
+    EXPECT_EQ(reveal, reveal);
+
+    const HistoryRequest search(Repository{"/r"}, std::nullopt);
+    const HistoryRequest searchAgain(Repository{"/r"}, std::nullopt);
+    EXPECT_NE(search.id(), searchAgain.id());
+    EXPECT_EQ(search.revision, "HEAD");
+}
+
+TEST(Requests, CommitTargetIsIdentifiedByItsCommit) {
+    const CommitTarget revert{Repository{"/r"}, CommitGraph::Commit{.id = "abc"}};
+    const CommitTarget tag{Repository{"/elsewhere"}, CommitGraph::Commit{.id = "abc"}};
+    EXPECT_EQ(revert.id(), tag.id());
+}
+
+}  // namespace
