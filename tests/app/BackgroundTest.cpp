@@ -53,7 +53,8 @@ TEST(Background, HandsOverWhatTheWorkThrewAsText) {
     for (const auto& c : cases) {
         QObject context;
         std::optional<Result<int>> delivered;
-        Background::run(&context, c.work, [&](Result<int> result) { delivered = std::move(result); });
+        Background::run(&context, c.work,
+                        [&](Result<int> result) { delivered = std::move(result); });
         ASSERT_TRUE(settled());
         ASSERT_TRUE(delivered);
         ASSERT_FALSE(delivered->hasValue());
