@@ -1,0 +1,102 @@
+#include "app/Workspace.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString repositoriesKey = QStringLiteral("repositories");
+const QString activeRepositoryKey = QStringLiteral("activeRepository");
+
+}  // namespace
+
+Workspace::Workspace(QObject* parent)
+    : Workspace(std::make_shared<SettingsPreferences>(), std::make_shared<GitWorkspaceBackend>(),
+                parent) {}
+
+Workspace::Workspace(std::shared_ptr<Preferences> preferences,
+                     std::shared_ptr<WorkspaceBackend> backend, QObject* parent)
+    : QObject(parent),
+      comparisonID_(QUuid::createUuid()),
+      preferences_(std::move(preferences)),
+      backend_(std::move(backend)) {
+    // Paths are kept exactly as stored: a folder that is gone still shows in
+    // the list and fails only when it is read.
+    for (auto& path :
+         preferences_->stringList(repositoriesKey).value_or(std::vector<std::string>{}))
+        repositories_.push_back(Repository{std::move(path)});
+
+    const auto activePath = preferences_->string(activeRepositoryKey);
+    const auto active = std::find_if(repositories_.begin(), repositories_.end(),
+                                     [&](const Repository& r) { return r.path == activePath; });
+    if (active != repositories_.end())
+        activeRepository_ = *active;
+    else if (!repositories_.empty())
+        activeRepository_ = repositories_.front();
+}
+
+// Running jobs keep the backend alive and find the model gone; nothing to cancel.
+Workspace::~Workspace() = default;
+
+QString Workspace::stashConflictKey(const Repository& repository) {
+    return QStringLiteral("stashConflict:") + QString::fromStdString(repository.path);
+}
+
+void Workspace::setShowCloneSheet(bool shown) {
+    showCloneSheet_ = shown;
+    emit showCloneSheetChanged();
+}
+
+void Workspace::setSwitchError(std::optional<std::string> message) {
+    switchError_ = std::move(message);
+    emit switchErrorChanged();
+}
+
+void Workspace::setStagingError(std::optional<std::string> message) {
+    stagingError_ = std::move(message);
+    emit stagingErrorChanged();
+}
+
+void Workspace::setOpenError(std::optional<std::string> message) {
+    openError_ = std::move(message);
+    emit openErrorChanged();
+}
+
+void Workspace::setToolbarError(std::optional<std::string> message) {
+    toolbarError_ = std::move(message);
+    emit toolbarErrorChanged();
+}
+
+Workspace::CommitDraft Workspace::draft(const Repository& repository) const {
+    const auto found = drafts_.find(repository);
+    return found == drafts_.end() ? CommitDraft{} : found->second;
+}
+
+void Workspace::setDraft(const Repository& repository, CommitDraft draft) {
+    drafts_[repository] = std::move(draft);
+    emit draftsChanged();
+}
+
+void Workspace::setStashResolver(std::optional<Git::StashConflict> conflict) {
+    stashResolver_ = std::move(conflict);
+    emit stashResolverChanged();
+}
+
+void Workspace::select(const Repository& repository) {
+    workingChanges_.reset();
+    emit workingChangesChanged();
+    if (activeRepository_ != repository) {
+        publishedTags_.clear();
+        tags_.reset();
+        stashes_.reset();
+        referencesTask_.cancel();
+        branches_.reset();
+        graph_.reset();
+        emit referencesChanged();
+        emit branchesChanged();
+        emit historyChanged();
+    }
+    activeRepository_ = repository;
+    emit activeRepositoryChanged();
+    preferences_->setString(activeRepositoryKey, repository.path);
+    refresh();
+}

@@ -1,0 +1,251 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/Background.h"
+#include "app/Preferences.h"
+#include "app/Result.h"
+#include "app/WorkspaceBackend.h"
+#include "git/command/Branches.h"
+#include "git/command/Change.h"
+#include "git/command/Repository.h"
+#include "git/command/Stashes.h"
+#include "git/command/Tags.h"
+#include "git/history/CommitDetails.h"
+#include "git/history/CommitGraph.h"
+#include "git/operations/StashConflict.h"
+#include "git/operations/ToolbarState.h"
+
+// The application's model: the repository list, the active repository and
+// everything read from it, the busy flags, the commit drafts and the error
+// texts the windows show. It lives on the main thread and is touched only
+// there; git runs in background jobs whose results are written back here.
+//
+// Each signal names one area of the state; a view connects to the areas it
+// shows and reads them again when one is emitted.
+class Workspace final : public QObject {
+    Q_OBJECT
+
+public:
+    // The commit message and description being typed; kept in memory only.
+    struct CommitDraft {
+        std::string message;
+        std::string description;
+    };
+
+    // Commits in the first page of history, and by which a further page raises
+    // the limit.
+    static constexpr int historyPageSize = 300;
+
+    // Reads the repository list and the active repository from the user's
+    // preferences; runs no git and starts nothing.
+    explicit Workspace(QObject* parent = nullptr);
+    // The same over another preferences store and git seam (tests).
+    Workspace(std::shared_ptr<Preferences> preferences, std::shared_ptr<WorkspaceBackend> backend,
+              QObject* parent = nullptr);
+    ~Workspace() override;
+
+    // The preference that records an interrupted stash restore in `repository`.
+    static QString stashConflictKey(const Repository& repository);
+
+    // ----- published state
+
+    bool showCloneSheet() const { return showCloneSheet_; }
+    void setShowCloneSheet(bool shown);
+
+    const std::vector<Repository>& repositories() const { return repositories_; }
+    const std::optional<Repository>& activeRepository() const { return activeRepository_; }
+
+    // None while being read; statusError() holds the message of a failed reading.
+    const std::optional<WorkingChanges>& workingChanges() const { return workingChanges_; }
+    const std::optional<std::string>& statusError() const { return statusError_; }
+
+    const std::optional<Result<RepositoryBranches>>& branches() const { return branches_; }
+
+    const std::optional<Result<CommitGraph>>& graph() const { return graph_; }
+    bool isLoadingMoreHistory() const { return isLoadingMoreHistory_; }
+    // The message of a failed further page; the graph read before stays.
+    const std::optional<std::string>& historyLoadError() const { return historyLoadError_; }
+
+    // At most one of the two selections is set. While one is and neither the
+    // diff nor its error is, the diff is loading.
+    const std::optional<Change>& selectedChange() const { return selectedChange_; }
+    const std::optional<Git::CommitDetails::File>& selectedCommitFile() const {
+        return selectedCommitFile_;
+    }
+    // Renewed whenever a working change's diff is shown, so that its
+    // side-by-side comparison is built again.
+    const QUuid& comparisonID() const { return comparisonID_; }
+    const std::optional<std::string>& diff() const { return diff_; }
+    const std::optional<std::string>& diffError() const { return diffError_; }
+
+    const std::optional<std::string>& switchError() const { return switchError_; }
+    void setSwitchError(std::optional<std::string> message);
+    const std::optional<std::string>& stagingError() const { return stagingError_; }
+    void setStagingError(std::optional<std::string> message);
+    const std::optional<std::string>& openError() const { return openError_; }
+    void setOpenError(std::optional<std::string> message);
+    const std::optional<std::string>& toolbarError() const { return toolbarError_; }
+    void setToolbarError(std::optional<std::string> message);
+
+    const std::unordered_map<Repository, CommitDraft>& drafts() const { return drafts_; }
+    // The repository's draft; empty when it has none.
+    CommitDraft draft(const Repository& repository) const;
+    void setDraft(const Repository& repository, CommitDraft draft);
+    const std::unordered_map<Repository, std::string>& commitErrors() const {
+        return commitErrors_;
+    }
+
+    // Busy flags: the operations that change a repository refuse while one is set.
+    bool staging() const { return staging_; }
+    const std::optional<Repository>& committing() const { return committing_; }
+    bool switching() const { return switching_; }
+    bool toolbarBusy() const { return toolbarBusy_; }
+
+    // None from the start of a refresh until it has been read.
+    const std::optional<Git::ToolbarState>& toolbarState() const { return toolbarState_; }
+
+    const std::optional<Git::StashConflict>& stashResolver() const { return stashResolver_; }
+    void setStashResolver(std::optional<Git::StashConflict> conflict);
+
+    const std::optional<Result<std::vector<Git::Stash>>>& stashes() const { return stashes_; }
+    const std::optional<Result<std::vector<Git::Tag>>>& tags() const { return tags_; }
+    // Remote name to (tag name to the object the tag names there).
+    const std::map<std::string, std::map<std::string, std::string>>& publishedTags() const {
+        return publishedTags_;
+    }
+
+    // Badges of the repository list; a repository without an entry shows none.
+    const std::unordered_map<Repository, int>& changedFileCounts() const {
+        return changedFileCounts_;
+    }
+    const std::unordered_map<Repository, int>& outgoingCounts() const { return outgoingCounts_; }
+
+    // ----- operations (main thread)
+
+    // Makes `repository` active and reads it again. Another repository's
+    // branches, history, stashes and tags are cleared first; the active one's
+    // stay visible until the new readings replace them.
+    void select(const Repository& repository);
+
+    // Reads the active repository again: every loader runs at once, each
+    // cancelling its previous run, and the badges of the other repositories
+    // are recounted. Ends the diff selection. Nothing without an active repository.
+    void refresh();
+    // Recounts the badges of every listed repository, one at a time; for
+    // `excluding` only its outgoing count (its own status reading sets the other).
+    void refreshRepositoryBadges(const std::optional<Repository>& excluding);
+    // Reads the history again with the limit raised by one page, unless there
+    // is no more, a page is loading or the first page failed.
+    void loadMoreHistory();
+
+    // Shows the diff of a working change of the active repository.
+    void showDiff(const Change& change);
+    // Shows the diff of one file of a commit of the active repository.
+    void showDiff(const Git::CommitDetails::File& file, const CommitGraph::Commit& commit);
+    // Cancels the diff loader and drops the selection, the diff and its error.
+    void clearDiff();
+
+signals:
+    void showCloneSheetChanged();
+    void repositoriesChanged();
+    void activeRepositoryChanged();
+    // workingChanges, statusError
+    void workingChangesChanged();
+    void branchesChanged();
+    // graph, isLoadingMoreHistory, historyLoadError
+    void historyChanged();
+    // selectedChange, selectedCommitFile, comparisonID, diff, diffError
+    void diffChanged();
+    void switchErrorChanged();
+    void stagingErrorChanged();
+    void openErrorChanged();
+    void toolbarErrorChanged();
+    void draftsChanged();
+    void commitErrorsChanged();
+    // staging, committing, switching, toolbarBusy
+    void busyChanged();
+    void toolbarStateChanged();
+    void stashResolverChanged();
+    // stashes, tags, publishedTags
+    void referencesChanged();
+    // changedFileCounts, outgoingCounts
+    void badgesChanged();
+
+private:
+    // The last undone commit of a repository, which redo can restore.
+    struct UndoneCommit {
+        std::string branch;  // the branch at the undo
+        std::string parent;  // where the branch was moved back to
+        std::string commit;  // the commit that was undone
+    };
+
+    // Loaders (WorkspaceLoading.cpp).
+    void loadToolbarState(const Repository& repository);
+    void loadWorkingChanges(const Repository& repository);
+    void loadReferences(const Repository& repository);
+    void loadBranches(const Repository& repository);
+    void readGraph(const Repository& repository, int limit, bool expanding = false);
+    void countBadges(std::shared_ptr<const std::vector<Repository>> snapshot, std::size_t index,
+                     std::optional<Repository> excluding,
+                     Background::Loader::Generation generation);
+    bool isListed(const Repository& repository) const;
+
+    // Diff selection (WorkspaceDiff.cpp).
+    void resetDiff();
+    void loadDiff(std::function<std::string()> load);
+
+    bool showCloneSheet_ = false;
+    std::vector<Repository> repositories_;
+    std::optional<Repository> activeRepository_;
+    std::optional<WorkingChanges> workingChanges_;
+    std::optional<Result<RepositoryBranches>> branches_;
+    std::optional<Result<CommitGraph>> graph_;
+    bool isLoadingMoreHistory_ = false;
+    std::optional<std::string> historyLoadError_;
+    std::optional<Git::CommitDetails::File> selectedCommitFile_;
+    QUuid comparisonID_;
+    std::optional<Change> selectedChange_;
+    std::optional<std::string> diff_;
+    std::optional<std::string> statusError_;
+    std::optional<std::string> diffError_;
+    std::optional<std::string> switchError_;
+    std::unordered_map<Repository, CommitDraft> drafts_;
+    bool staging_ = false;
+    std::optional<std::string> stagingError_;
+    std::optional<Repository> committing_;
+    std::unordered_map<Repository, std::string> commitErrors_;
+    bool switching_ = false;
+    std::optional<std::string> openError_;
+    std::optional<Git::ToolbarState> toolbarState_;
+    bool toolbarBusy_ = false;
+    std::optional<std::string> toolbarError_;
+    Background::Loader toolbarTask_;
+    std::unordered_map<Repository, UndoneCommit> undone_;
+    std::optional<Git::StashConflict> stashResolver_;
+    Background::Loader statusTask_;
+    std::optional<Result<std::vector<Git::Stash>>> stashes_;
+    std::optional<Result<std::vector<Git::Tag>>> tags_;
+    std::map<std::string, std::map<std::string, std::string>> publishedTags_;
+    Background::Loader referencesTask_;
+    Background::Loader branchesTask_;
+    Background::Loader graphTask_;
+    Background::Loader diffTask_;
+    std::shared_ptr<Preferences> preferences_;
+    std::unordered_map<Repository, int> changedFileCounts_;
+    std::unordered_map<Repository, int> outgoingCounts_;
+    Background::Loader badgeTask_;
+
+    // Shared with the background jobs, which may outlive the model.
+    std::shared_ptr<WorkspaceBackend> backend_;
+};

@@ -1,0 +1,200 @@
+#include "app/Workspace.h"
+
+#include <algorithm>
+#include <utility>
+
+// Every loader follows one pattern: start() cancels the loader's previous run
+// and names the new one; the result is written on the main thread only while
+// that run is still current, so a later refresh always wins over an earlier
+// one even when its git process finishes first.
+
+void Workspace::refresh() {
+    if (!activeRepository_) return;
+    const Repository repository = *activeRepository_;
+
+    refreshRepositoryBadges(repository);
+
+    toolbarTask_.cancel();
+    toolbarState_.reset();
+    emit toolbarStateChanged();
+    loadToolbarState(repository);
+
+    statusTask_.cancel();
+    branchesTask_.cancel();
+    clearDiff();
+    statusError_.reset();
+    emit workingChangesChanged();
+    loadWorkingChanges(repository);
+
+    loadReferences(repository);
+    loadBranches(repository);
+    readGraph(repository, historyPageSize);
+}
+
+void Workspace::loadToolbarState(const Repository& repository) {
+    const auto generation = toolbarTask_.start();
+    Background::run(
+        this, [backend = backend_, repository] { return backend->toolbarState(repository); },
+        [this, repository, generation](Result<Git::ToolbarState> result) {
+            if (!toolbarTask_.isCurrent(generation) || activeRepository_ != repository) return;
+            if (result.hasValue()) {
+                toolbarState_ = std::move(result.value());
+                emit toolbarStateChanged();
+            } else {
+                toolbarError_ = result.error();
+                emit toolbarErrorChanged();
+            }
+        });
+}
+
+void Workspace::loadWorkingChanges(const Repository& repository) {
+    const auto generation = statusTask_.start();
+    Background::run(
+        this, [backend = backend_, repository] { return backend->workingChanges(repository); },
+        [this, repository, generation](Result<WorkingChanges> result) {
+            if (!statusTask_.isCurrent(generation)) return;
+            if (!result.hasValue()) {
+                workingChanges_.reset();
+                changedFileCounts_.erase(repository);
+                statusError_ = result.error();
+                emit badgesChanged();
+                emit workingChangesChanged();
+                return;
+            }
+            changedFileCounts_[repository] = static_cast<int>(result.value().changedFileCount());
+            const bool conflicted =
+                std::any_of(result.value().changes.begin(), result.value().changes.end(),
+                            [](const Change& c) { return c.area == Change::Area::conflict; });
+            workingChanges_ = std::move(result.value());
+            emit badgesChanged();
+            emit workingChangesChanged();
+            // An interrupted stash restore is over once no conflict is left.
+            if (!conflicted) preferences_->remove(stashConflictKey(repository));
+        });
+}
+
+void Workspace::loadReferences(const Repository& repository) {
+    using Lists = std::pair<Result<std::vector<Git::Stash>>, Result<std::vector<Git::Tag>>>;
+    const auto generation = referencesTask_.start();
+    Background::run(
+        this,
+        [backend = backend_, repository] {
+            // One list failing does not keep the other from showing.
+            auto stashes = catchingResult([&] { return backend->stashes(repository); });
+            auto tags = catchingResult([&] { return backend->tags(repository); });
+            return Lists{std::move(stashes), std::move(tags)};
+        },
+        [this, repository, generation](Result<Lists> result) {
+            if (!referencesTask_.isCurrent(generation) || activeRepository_ != repository) return;
+            stashes_ = std::move(result.value().first);
+            tags_ = std::move(result.value().second);
+            emit referencesChanged();
+        });
+}
+
+void Workspace::loadBranches(const Repository& repository) {
+    const auto generation = branchesTask_.start();
+    Background::run(
+        this, [backend = backend_, repository] { return backend->branches(repository); },
+        [this, generation](Result<RepositoryBranches> result) {
+            if (!branchesTask_.isCurrent(generation)) return;
+            branches_ = std::move(result);
+            emit branchesChanged();
+        });
+}
+
+void Workspace::readGraph(const Repository& repository, int limit, bool expanding) {
+    const auto generation = graphTask_.start();
+    isLoadingMoreHistory_ = expanding;
+    historyLoadError_.reset();
+    emit historyChanged();
+    Background::run(
+        this,
+        [backend = backend_, repository, limit] { return backend->commitGraph(repository, limit); },
+        [this, generation, expanding](Result<CommitGraph> result) {
+            if (!graphTask_.isCurrent(generation)) return;
+            isLoadingMoreHistory_ = false;
+            // A further page that fails keeps the history already shown.
+            if (!result.hasValue() && expanding)
+                historyLoadError_ = result.error();
+            else
+                graph_ = std::move(result);
+            emit historyChanged();
+        });
+}
+
+void Workspace::loadMoreHistory() {
+    if (!activeRepository_ || !graph_) return;
+    const CommitGraph* loaded = graph_->valueIfPresent();
+    if (!loaded || !loaded->hasMore || isLoadingMoreHistory_) return;
+    readGraph(*activeRepository_, static_cast<int>(loaded->rows.size()) + historyPageSize, true);
+}
+
+// ----- badges
+
+namespace {
+
+struct BadgeCounts {
+    std::optional<int> changed;
+    std::optional<int> outgoing;
+};
+
+}  // namespace
+
+void Workspace::refreshRepositoryBadges(const std::optional<Repository>& excluding) {
+    const auto generation = badgeTask_.start();
+    countBadges(std::make_shared<const std::vector<Repository>>(repositories_), 0, excluding,
+                generation);
+}
+
+bool Workspace::isListed(const Repository& repository) const {
+    return std::find(repositories_.begin(), repositories_.end(), repository) != repositories_.end();
+}
+
+// One repository at a time, at low priority: the badges must not compete with
+// the readings of the active repository.
+void Workspace::countBadges(std::shared_ptr<const std::vector<Repository>> snapshot,
+                            std::size_t index, std::optional<Repository> excluding,
+                            Background::Loader::Generation generation) {
+    if (!badgeTask_.isCurrent(generation) || index >= snapshot->size()) return;
+    const Repository repository = (*snapshot)[index];
+    const bool excluded = repository == excluding;
+    Background::run(
+        this,
+        [backend = backend_, repository, excluded] {
+            // A repository that cannot be read simply shows no badge.
+            BadgeCounts counts;
+            if (!excluded) {
+                try {
+                    counts.changed =
+                        static_cast<int>(backend->workingChanges(repository).changedFileCount());
+                } catch (...) {
+                }
+            }
+            try {
+                counts.outgoing = backend->outgoingCommitCount(repository);
+            } catch (...) {
+            }
+            return counts;
+        },
+        [this, snapshot, index, excluding, generation, repository,
+         excluded](Result<BadgeCounts> result) {
+            if (!badgeTask_.isCurrent(generation)) return;
+            if (isListed(repository)) {
+                const BadgeCounts& counts = result.value();
+                if (!excluded) {
+                    if (counts.changed)
+                        changedFileCounts_[repository] = *counts.changed;
+                    else
+                        changedFileCounts_.erase(repository);
+                }
+                if (counts.outgoing)
+                    outgoingCounts_[repository] = *counts.outgoing;
+                else
+                    outgoingCounts_.erase(repository);
+                emit badgesChanged();
+            }
+            countBadges(snapshot, index + 1, excluding, generation);
+        },
+        Background::Priority::utility);
+}

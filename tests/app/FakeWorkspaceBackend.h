@@ -1,0 +1,90 @@
+#pragma once
+
+#include <any>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/WorkspaceBackend.h"
+
+// A git seam whose answers the test gives. A call either gets the answer of a
+// responder set for its function at once, or waits on its pool thread until
+// the test takes it and releases it. Every call notes whether it ran on the
+// main thread, which it never should. Calls on low-priority threads (the
+// badge pass) are named "badge." + the function, so tests can tell them apart.
+class FakeWorkspaceBackend final : public WorkspaceBackend {
+public:
+    class Call {
+    public:
+        Call(std::string function, Repository repository, std::string argument)
+            : function(std::move(function)),
+              repository(std::move(repository)),
+              argument(std::move(argument)),
+              answer_(promise_.get_future()) {}
+
+        const std::string function;
+        const Repository repository;
+        const std::string argument;  // the limit, or the path whose diff is asked for
+
+        // Only the first answer counts.
+        void succeed(std::any value);
+        void fail(const std::string& message);
+
+    private:
+        friend class FakeWorkspaceBackend;
+        std::once_flag answered_;
+        std::promise<std::any> promise_;
+        std::future<std::any> answer_;
+    };
+
+    using Responder = std::function<std::any(const Repository&)>;
+
+    ~FakeWorkspaceBackend() override;
+
+    // Answers every later call of `function` with what `responder` returns or throws.
+    void respond(const std::string& function, Responder responder);
+    // A responder that throws Git::Failure with `message`.
+    static Responder failing(const std::string& message);
+
+    // The oldest call of `function` in `repository` (with `argument`, unless
+    // empty) not taken yet, waiting up to ten seconds for it while handling
+    // events; null when none came.
+    std::shared_ptr<Call> take(const std::string& function, const Repository& repository,
+                               const std::string& argument = {});
+    // Whether such a call is waiting now.
+    bool hasWaiting(const std::string& function, const Repository& repository);
+
+    // Fails every unanswered and later call, so that no pool thread stays blocked.
+    void releaseAll();
+
+    int callCount();
+    int mainThreadCallCount();
+    // Every call so far: its name, the repository's path and its argument.
+    std::vector<std::string> log();
+
+    Git::ToolbarState toolbarState(const Repository& repository) override;
+    WorkingChanges workingChanges(const Repository& repository) override;
+    std::vector<Git::Stash> stashes(const Repository& repository) override;
+    std::vector<Git::Tag> tags(const Repository& repository) override;
+    RepositoryBranches branches(const Repository& repository) override;
+    int outgoingCommitCount(const Repository& repository) override;
+    CommitGraph commitGraph(const Repository& repository, int limit) override;
+    std::string diff(const Change& change, const Repository& repository) override;
+    std::string diff(const Git::CommitDetails::File& file, const CommitGraph::Commit& commit,
+                     const Repository& repository) override;
+
+private:
+    template <typename T>
+    T call(const std::string& name, const Repository& repository, std::string argument = {});
+
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Call>> waiting_;  // not taken yet
+    std::vector<std::shared_ptr<Call>> held_;     // every call that waited for the test
+    std::vector<std::pair<std::string, Responder>> responders_;
+    bool released_ = false;
+    std::vector<std::string> log_;
+    int mainThreadCalls_ = 0;
+};

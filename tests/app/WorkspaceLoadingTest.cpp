@@ -1,0 +1,279 @@
+#include <algorithm>
+#include <map>
+
+#include "WorkspaceTesting.h"
+
+namespace {
+
+int countOf(const std::vector<std::string>& log, const std::string& entry) {
+    return static_cast<int>(std::count(log.begin(), log.end(), entry));
+}
+
+TEST_F(WorkspaceTest, RefreshWithoutActiveRepositoryStartsNothing) {
+    makeWorkspace({}, std::nullopt).refresh();
+    EXPECT_EQ(Background::jobsInFlight(), 0);
+    EXPECT_EQ(backend->callCount(), 0);
+}
+
+TEST_F(WorkspaceTest, RefreshRunsEveryReadingAtOnceAndPublishesEach) {
+    answerBadgesAtOnce();
+    makeWorkspace({a}, a).refresh();
+    // All five readings wait for an answer together: none waits for another.
+    const RefreshCalls calls = takeRefresh(a);
+    EXPECT_EQ(calls.commitGraph->argument, "300");
+    EXPECT_FALSE(workspace->toolbarState());
+
+    answerRefresh(calls, "one");
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(shows("one"));
+}
+
+TEST_F(WorkspaceTest, ALaterRefreshWinsOverAnEarlierOneThatAnswersLast) {
+    answerBadgesAtOnce();
+    makeWorkspace({a}, a).refresh();
+    const RefreshCalls first = takeRefresh(a);
+    workspace->refresh();
+    const RefreshCalls second = takeRefresh(a);
+
+    answerRefresh(second, "second");
+    ASSERT_TRUE(settle(5));  // the first refresh's five readings still wait
+    EXPECT_TRUE(shows("second"));
+
+    answerRefresh(first, "first");
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(shows("second"));
+}
+
+TEST_F(WorkspaceTest, SelectingAnotherRepositoryDropsTheFirstOnesLateReadings) {
+    answerBadgesAtOnce();
+    makeWorkspace({a, b}, a).refresh();
+    const RefreshCalls first = takeRefresh(a);
+    workspace->select(b);
+    const RefreshCalls second = takeRefresh(b);
+
+    answerRefresh(first, "a");
+    ASSERT_TRUE(settle(5));  // b's readings still wait
+    EXPECT_FALSE(workspace->toolbarState());
+    EXPECT_FALSE(workspace->stashes());
+    EXPECT_FALSE(workspace->tags());
+    EXPECT_FALSE(workspace->workingChanges());
+    EXPECT_FALSE(workspace->branches());
+    EXPECT_FALSE(workspace->graph());
+    EXPECT_EQ(preferences->string("activeRepository"), b.path);
+
+    answerRefresh(second, "b");
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(shows("b"));
+}
+
+TEST_F(WorkspaceTest, SelectingTheActiveRepositoryKeepsItsReadingsUntilReplaced) {
+    answerBadgesAtOnce();
+    answerReadingsAtOnce("old");
+    makeWorkspace({a}, a).refresh();
+    ASSERT_TRUE(settle());
+
+    // Nothing new has been handed over yet within this call.
+    answerReadingsAtOnce("new");
+    workspace->select(a);
+    EXPECT_FALSE(workspace->workingChanges());
+    EXPECT_FALSE(workspace->toolbarState());
+    EXPECT_TRUE(workspace->branches() && workspace->graph() && workspace->stashes() &&
+                workspace->tags());
+
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(shows("new"));
+}
+
+struct FailingReading {
+    const char* function;
+    std::function<void(const Workspace&)> expect;
+};
+
+class FailingReadings : public WorkspaceTest, public testing::WithParamInterface<FailingReading> {};
+
+TEST_P(FailingReadings, PublishTheirMessageInTheirOwnFieldAndLeaveTheOthersLoaded) {
+    answerBadgesAtOnce();
+    answerReadingsAtOnce("loaded");
+    backend->respond(GetParam().function, FakeWorkspaceBackend::failing("fatal: broken"));
+    makeWorkspace({a}, a).refresh();
+    ASSERT_TRUE(settle());
+
+    const Workspace& w = *workspace;
+    const std::string failed = GetParam().function;
+    const std::map<std::string, bool> holdsLoadedValue = {
+        {"toolbarState", w.toolbarState() && w.toolbarState()->tip == "loaded"},
+        {"workingChanges", w.workingChanges() && w.workingChanges()->branch == "loaded"},
+        {"stashes", w.stashes() && w.stashes()->hasValue()},
+        {"tags", w.tags() && w.tags()->hasValue()},
+        {"branches", w.branches() && w.branches()->hasValue()},
+        {"commitGraph", w.graph() && w.graph()->hasValue()}};
+    for (const auto& [function, loaded] : holdsLoadedValue)
+        EXPECT_EQ(loaded, function != failed) << function;
+    EXPECT_EQ(w.toolbarError().has_value(), failed == "toolbarState");
+    EXPECT_EQ(w.statusError().has_value(), failed == "workingChanges");
+    EXPECT_FALSE(w.historyLoadError());
+    GetParam().expect(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailingReadings,
+    testing::Values(
+        FailingReading{"toolbarState",
+                       [](const Workspace& w) {
+                           EXPECT_FALSE(w.toolbarState());
+                           EXPECT_EQ(w.toolbarError(), "fatal: broken");
+                       }},
+        FailingReading{"workingChanges",
+                       [](const Workspace& w) {
+                           EXPECT_FALSE(w.workingChanges());
+                           EXPECT_EQ(w.statusError(), "fatal: broken");
+                           EXPECT_FALSE(
+                               w.changedFileCounts().contains(Repository{"/repositories/a"}));
+                       }},
+        FailingReading{
+            "stashes",
+            [](const Workspace& w) { EXPECT_EQ(w.stashes()->error(), "fatal: broken"); }},
+        FailingReading{"tags",
+                       [](const Workspace& w) { EXPECT_EQ(w.tags()->error(), "fatal: broken"); }},
+        FailingReading{
+            "branches",
+            [](const Workspace& w) { EXPECT_EQ(w.branches()->error(), "fatal: broken"); }},
+        FailingReading{"commitGraph",
+                       [](const Workspace& w) { EXPECT_EQ(w.graph()->error(), "fatal: broken"); }}),
+    [](const auto& info) { return std::string(info.param.function); });
+
+TEST_F(WorkspaceTest, AFailedFurtherPageKeepsTheGraphAndTheNextTryAsksForTheSamePage) {
+    answerBadgesAtOnce();
+    answerReadingsAtOnce("loaded");
+    backend->respond("commitGraph", [](const Repository&) -> std::any {
+        return Values::graph("page", 300, true);
+    });
+    makeWorkspace({a}, a).refresh();
+    ASSERT_TRUE(settle());
+
+    backend->respond("commitGraph", FakeWorkspaceBackend::failing("fatal: out of memory"));
+    workspace->loadMoreHistory();
+    EXPECT_TRUE(workspace->isLoadingMoreHistory());
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(workspace->isLoadingMoreHistory());
+    EXPECT_EQ(workspace->historyLoadError(), "fatal: out of memory");
+    ASSERT_TRUE(workspace->graph()->hasValue());
+    EXPECT_EQ(workspace->graph()->value().rows.size(), 300u);
+
+    backend->respond("commitGraph", [](const Repository&) -> std::any {
+        return Values::graph("page", 450, false);
+    });
+    workspace->loadMoreHistory();
+    EXPECT_FALSE(workspace->historyLoadError());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(workspace->graph()->value().rows.size(), 450u);
+    EXPECT_EQ(countOf(backend->log(), "commitGraph /repositories/a 600"), 2);
+}
+
+TEST_F(WorkspaceTest, LoadMoreHistoryDoesNothingWithoutMoreToRead) {
+    answerBadgesAtOnce();
+    answerReadingsAtOnce("loaded");
+    makeWorkspace({a}, a);
+    workspace->loadMoreHistory();  // nothing loaded yet
+    EXPECT_EQ(backend->callCount(), 0);
+
+    // A complete history.
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+    workspace->loadMoreHistory();
+
+    // A failed first page.
+    backend->respond("commitGraph", FakeWorkspaceBackend::failing("fatal: bad"));
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+    workspace->loadMoreHistory();
+    const auto log = backend->log();
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(),
+                      [](const std::string& call) { return call.starts_with("commitGraph"); }),
+        2);
+}
+
+TEST_F(WorkspaceTest, LoadMoreHistoryWaitsForThePageBeingRead) {
+    answerBadgesAtOnce();
+    answerReadingsAtOnce("loaded");
+    backend->respond("commitGraph", [](const Repository&) -> std::any {
+        return Values::graph("page", 300, true);
+    });
+    makeWorkspace({a}, a).refresh();
+    ASSERT_TRUE(settle());
+
+    backend->respond("commitGraph", [](const Repository&) -> std::any {
+        return Values::graph("page", 600, true);
+    });
+    workspace->loadMoreHistory();
+    workspace->loadMoreHistory();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(countOf(backend->log(), "commitGraph /repositories/a 600"), 1);
+    EXPECT_EQ(workspace->graph()->value().rows.size(), 600u);
+    EXPECT_FALSE(workspace->isLoadingMoreHistory());
+}
+
+TEST_F(WorkspaceTest, BadgesAreCountedOneRepositoryAtATime) {
+    answerReadingsAtOnce("loaded");
+    backend->respond("workingChanges", [](const Repository&) -> std::any {
+        return Values::workingChanges("b", {Change{.path = "x", .area = Change::Area::staged},
+                                            Change{.path = "x", .area = Change::Area::unstaged}});
+    });
+    makeWorkspace({a, b, c}, b).refresh();
+
+    const auto changedA = backend->take("badge.workingChanges", a);
+    ASSERT_TRUE(changedA);
+    changedA->succeed(Values::workingChanges("a", {Change{.path = "1"}, Change{.path = "2"}}));
+    const auto outgoingA = backend->take("badge.outgoingCommitCount", a);
+    ASSERT_TRUE(outgoingA);
+    EXPECT_FALSE(backend->hasWaiting("badge.outgoingCommitCount", b));
+    outgoingA->succeed(3);
+
+    // The refreshed repository's own status reading gives its changed count.
+    const auto outgoingB = backend->take("badge.outgoingCommitCount", b);
+    ASSERT_TRUE(outgoingB);
+    outgoingB->succeed(4);
+
+    const auto changedC = backend->take("badge.workingChanges", c);
+    ASSERT_TRUE(changedC);
+    changedC->succeed(Values::workingChanges("c", {Change{.path = "1"}}));
+    const auto outgoingC = backend->take("badge.outgoingCommitCount", c);
+    ASSERT_TRUE(outgoingC);
+    outgoingC->fail("fatal: no upstream");
+    ASSERT_TRUE(settle());
+
+    using Counts = std::unordered_map<Repository, int>;
+    EXPECT_EQ(workspace->changedFileCounts(), (Counts{{a, 2}, {b, 1}, {c, 1}}));
+    EXPECT_EQ(workspace->outgoingCounts(), (Counts{{a, 3}, {b, 4}}));
+    EXPECT_EQ(countOf(backend->log(), "badge.workingChanges /repositories/b"), 0);
+}
+
+TEST_F(WorkspaceTest, ANewBadgePassStopsTheRunningOne) {
+    answerReadingsAtOnce("loaded");
+    makeWorkspace({a, b}, a);
+    workspace->refreshRepositoryBadges(std::nullopt);
+    const auto first = backend->take("badge.workingChanges", a);
+    ASSERT_TRUE(first);
+    workspace->refreshRepositoryBadges(std::nullopt);
+    const auto second = backend->take("badge.workingChanges", a);
+    ASSERT_TRUE(second);
+
+    first->succeed(Values::workingChanges("stale", {Change{.path = "1"}}));
+    const auto firstOutgoing = backend->take("badge.outgoingCommitCount", a);
+    ASSERT_TRUE(firstOutgoing);
+    firstOutgoing->succeed(9);
+    ASSERT_TRUE(settle(1));
+    EXPECT_TRUE(workspace->changedFileCounts().empty());
+    EXPECT_TRUE(workspace->outgoingCounts().empty());
+    EXPECT_FALSE(backend->hasWaiting("badge.workingChanges", b));
+
+    backend->respond("badge.outgoingCommitCount", [](const Repository&) -> std::any { return 1; });
+    backend->respond("badge.workingChanges",
+                     [](const Repository&) -> std::any { return Values::workingChanges("fresh"); });
+    second->succeed(Values::workingChanges("fresh"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(workspace->outgoingCounts(), (std::unordered_map<Repository, int>{{a, 1}, {b, 1}}));
+}
+
+}  // namespace
