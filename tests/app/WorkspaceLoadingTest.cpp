@@ -170,28 +170,28 @@ TEST_F(WorkspaceTest, AFailedFurtherPageKeepsTheGraphAndTheNextTryAsksForTheSame
     EXPECT_EQ(countOf(backend->log(), "commitGraph /repositories/a 600"), 2);
 }
 
+// A started job counts at once, so "nothing started" is seen without waiting.
 TEST_F(WorkspaceTest, LoadMoreHistoryDoesNothingWithoutMoreToRead) {
     answerBadgesAtOnce();
     answerReadingsAtOnce("loaded");
     makeWorkspace({a}, a);
     workspace->loadMoreHistory();  // nothing loaded yet
-    EXPECT_EQ(backend->callCount(), 0);
+    EXPECT_EQ(Background::jobsInFlight(), 0);
 
     // A complete history.
     workspace->refresh();
     ASSERT_TRUE(settle());
     workspace->loadMoreHistory();
+    EXPECT_EQ(Background::jobsInFlight(), 0);
 
     // A failed first page.
     backend->respond("commitGraph", FakeWorkspaceBackend::failing("fatal: bad"));
     workspace->refresh();
     ASSERT_TRUE(settle());
     workspace->loadMoreHistory();
-    const auto log = backend->log();
-    EXPECT_EQ(
-        std::count_if(log.begin(), log.end(),
-                      [](const std::string& call) { return call.starts_with("commitGraph"); }),
-        2);
+    EXPECT_EQ(Background::jobsInFlight(), 0);
+    EXPECT_EQ(workspace->graph()->error(), "fatal: bad");
+    EXPECT_FALSE(workspace->historyLoadError());
 }
 
 TEST_F(WorkspaceTest, LoadMoreHistoryWaitsForThePageBeingRead) {
@@ -208,6 +208,7 @@ TEST_F(WorkspaceTest, LoadMoreHistoryWaitsForThePageBeingRead) {
     });
     workspace->loadMoreHistory();
     workspace->loadMoreHistory();
+    EXPECT_EQ(Background::jobsInFlight(), 1);
     ASSERT_TRUE(settle());
     EXPECT_EQ(countOf(backend->log(), "commitGraph /repositories/a 600"), 1);
     EXPECT_EQ(workspace->graph()->value().rows.size(), 600u);
