@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// A file inside a working folder, named by a path relative to that folder.
+// Symbolic links below the folder are never followed, so neither reading nor
+// writing can reach a file outside it through a link the folder holds.
+namespace WorkingFile {
+
+// The content of the regular file at `relativePath`; nothing when a component
+// is a symbolic link, when it is no regular file or when it cannot be read.
+std::optional<std::string> readRegular(const std::filesystem::path& folder,
+                                       const std::string& relativePath);
+
+// Puts `bytes` in place of the file at `relativePath` in one step: a temporary
+// file in the same folder, flushed to disk, is renamed over it. The file's
+// permission bits are kept; a symbolic link there is replaced, not written
+// through. Throws std::system_error; the old file is then unchanged.
+void replace(const std::filesystem::path& folder, const std::string& relativePath,
+             const std::string& bytes);
+
+}  // namespace WorkingFile
