@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "git/operations/ConflictReading.h"
+#include "support/FixtureRepository.h"
+
+// A repository stopped in the middle of conflicts, made by running git
+// directly, with the context the resolver is given for it.
+struct ConflictFixture {
+    FixtureRepository fixture;
+    Git::ConflictContext context;
+};
+
+// "feature" merged into "main" with `git merge`, which stops with these
+// conflicts (ours is main, theirs feature):
+//   shared      text "1\n2\n3\n" → "1\n2\nmain\n" / "1\n2\nfeature\n"
+//   tool.sh     executable; "echo main" / "echo feature" (see toolScript)
+//   gone        "gone on main\n" / deleted
+//   kept        deleted / "kept by feature\n"
+//   image.bin   content with a 0 byte on each side
+//   latin1.txt  content that is not UTF-8 on each side
+//   "caf\xE9"   a name that is not UTF-8; "main\n" / "feature\n"
+//   link        symbolic link to "main-target" / "feature-target"
+//   sub         submodule at mainSubmodule / featureSubmodule (not checked out)
+ConflictFixture pendingMerge();
+
+// A stash restored with `git stash apply` onto a commit it conflicts with
+// (ours is main, theirs the stash):
+//   shared      "1\n2\nmain\n" / "1\n2\nstash\n"
+//   tool.sh     executable; "echo main" / "echo stash"
+//   gone        "gone on main\n" / deleted
+ConflictFixture stashRestoreConflict();
+
+// The content of tool.sh on the side named `side`.
+inline std::string toolScript(const std::string& side) { return "#!/bin/sh\necho " + side + "\n"; }
+
+inline const std::string mainSubmodule(40, '3');
+inline const std::string featureSubmodule(40, '2');
