@@ -36,8 +36,9 @@ private:
     int fd_;
 };
 
-std::system_error failure(int error, const std::string& what, const std::string& path) {
-    return std::system_error(error, std::generic_category(), what + " " + path);
+// Takes errno's value before anything can allocate and change it.
+std::system_error failure(int error, const char* what, const std::string& path) {
+    return std::system_error(error, std::generic_category(), std::string(what) + " " + path);
 }
 
 // The folder holding `relativePath`, opened without following a link at any
@@ -59,7 +60,7 @@ std::pair<Descriptor, std::string> openParent(const std::filesystem::path& folde
     }
 
     Descriptor parent(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parent.valid()) throw failure(errno, "Couldn’t open", folder.string());
+    if (!parent.valid()) throw failure(errno, "Couldn’t open", folder.native());
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
         Descriptor next(::openat(parent.get(), pieces[i].c_str(),
                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
