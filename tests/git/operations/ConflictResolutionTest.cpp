@@ -41,15 +41,20 @@ std::string indexEntries(const FixtureRepository& fixture, const std::string& pa
     return fixture.git({"ls-files", "-s", "--", path});
 }
 
+// A working file's content, "-> <target>" for a link, "(missing)".
+std::string workingEntry(const FixtureRepository& fixture, const std::string& path) {
+    const auto file = fixture.path() / path;
+    if (fs::is_symlink(file)) return "-> " + fs::read_symlink(file).string();
+    return fs::exists(file) ? fixture.read(path) : "(missing)";
+}
+
 // Everything a refused action must leave as it was.
 std::string repositoryState(const FixtureRepository& fixture) {
     std::string files;
     for (const auto& entry : fs::recursive_directory_iterator(fixture.path())) {
         const auto relative = fs::relative(entry.path(), fixture.path()).string();
         if (relative.starts_with(".git")) continue;
-        files += relative + (entry.is_symlink()    ? " -> " + fs::read_symlink(entry).string()
-                             : entry.is_regular_file() ? ": " + fixture.read(relative)
-                                                       : "/") +
+        files += relative + ": " + (entry.is_directory() ? "/" : workingEntry(fixture, relative)) +
                  "\n";
     }
     return fixture.git({"ls-files", "-s"}) + fixture.git({"rev-parse", "HEAD"}) +
@@ -64,22 +69,23 @@ TEST(Resolve, KeepsTheChosenSide) {
         std::function<ConflictFixture()> make;
         std::string path;
         Git::Resolution resolution;
-        std::optional<std::string> working;  // nothing: the file is gone
-        std::string mode;                     // of the resolved entry; "" when removed
+        std::string working;  // as workingEntry gives it
+        std::string mode;     // of the resolved entry; "" when removed
     };
     const std::vector<Case> cases{
         {"merge, ours", pendingMerge, "shared", Git::KeepOurs{}, "1\n2\nmain\n", "100644"},
         {"merge, theirs", pendingMerge, "shared", Git::KeepTheirs{}, "1\n2\nfeature\n",
          "100644"},
-        {"merge, their deletion", pendingMerge, "gone", Git::KeepTheirs{}, std::nullopt, ""},
-        {"merge, our deletion", pendingMerge, "kept", Git::KeepOurs{}, std::nullopt, ""},
-        {"merge, their link", pendingMerge, "link", Git::KeepTheirs{}, std::nullopt, "120000"},
+        {"merge, their deletion", pendingMerge, "gone", Git::KeepTheirs{}, "(missing)", ""},
+        {"merge, our deletion", pendingMerge, "kept", Git::KeepOurs{}, "(missing)", ""},
+        {"merge, their link", pendingMerge, "link", Git::KeepTheirs{}, "-> feature-target",
+         "120000"},
         {"stash, ours", stashRestoreConflict, "shared", Git::KeepOurs{}, "1\n2\nmain\n",
          "100644"},
         {"stash, the stash's side", stashRestoreConflict, "tool.sh", Git::KeepTheirs{},
          toolScript("stash"), "100755"},
         {"stash, the stash's deletion", stashRestoreConflict, "gone", Git::KeepTheirs{},
-         std::nullopt, ""},
+         "(missing)", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,14 +106,7 @@ TEST(Resolve, KeepsTheChosenSide) {
             EXPECT_THAT(entries, testing::StartsWith(c.mode + " "));
             EXPECT_THAT(entries, HasSubstr(" 0\t"));
         }
-        const auto file = fixture.path() / c.path;
-        if (c.working) {
-            EXPECT_EQ(fixture.read(c.path), *c.working);
-        } else if (c.path == "link") {
-            EXPECT_EQ(fs::read_symlink(file), "feature-target");
-        } else {
-            EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
-        }
+        EXPECT_EQ(workingEntry(fixture, c.path), c.working);
     }
 }
 
@@ -227,7 +226,7 @@ TEST(EndMerge, FinishingCommitsTheResolvedMerge) {
     EXPECT_THAT(commitAt(fixture, "HEAD").parents,
                 ElementsAre(comparison.destinationTip, comparison.sourceTip));
     EXPECT_EQ(fixture.git({"symbolic-ref", "HEAD"}), "refs/heads/main\n");
-    EXPECT_THAT(fixture.git({"log", "-1", "--format=%s"}), "Merge branch 'feature'\n");
+    EXPECT_EQ(fixture.git({"log", "-1", "--format=%s"}), "Merge branch 'feature'\n");
     EXPECT_FALSE(fs::exists(fixture.path() / ".git" / "MERGE_HEAD"));
 }
 
