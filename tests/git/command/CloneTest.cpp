@@ -13,6 +13,7 @@
 #include "support/ScopedGitConfig.h"
 #include "support/TestCredentialHelper.h"
 #include "support/TestEnvironment.h"
+#include "support/Failures.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ const std::string folderMessage = "Enter a folder name without path separators."
 const std::string addressMessage = "Enter a repository address.";
 const std::string remoteMessage = "Enter a Git remote URL or an SSH clone address.";
 const std::string gitHubMessage = "Enter a GitHub repository name or owner/repository.";
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "(no failure)";
-}
 
 std::string gitIn(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
     std::vector<std::string> command{"/usr/bin/git"};

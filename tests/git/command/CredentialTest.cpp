@@ -7,20 +7,12 @@
 #include "support/ScopedGitConfig.h"
 #include "support/TestCredentialHelper.h"
 #include "support/TestEnvironment.h"
+#include "support/Failures.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "(no failure)";
-}
 
 }  // namespace
 

@@ -7,19 +7,11 @@
 #include "support/FixtureRepository.h"
 #include "support/Process.h"
 #include "support/TestEnvironment.h"
+#include "support/Failures.h"
 
 namespace {
 
 const std::string invalidBranch = "Choose a valid initial branch name, such as main or master.";
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "(no failure)";
-}
 
 }  // namespace
 

@@ -5,20 +5,12 @@
 #include <gmock/gmock.h>
 
 #include "support/FixtureRepository.h"
+#include "support/Failures.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::Pair;
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "(no failure)";
-}
 
 const Git::Tag* find(const std::vector<Git::Tag>& tags, const std::string& name) {
     for (const auto& tag : tags) {

@@ -6,6 +6,7 @@
 
 #include "support/Commits.h"
 #include "support/FixtureRepository.h"
+#include "support/Failures.h"
 
 using File = Git::CommitDetails::File;
 using testing::ElementsAre;
@@ -18,15 +19,6 @@ std::string joined(std::initializer_list<std::string> pieces) {
     std::string text;
     for (const auto& piece : pieces) text += piece + nul;
     return text;
-}
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "no failure";
 }
 
 }  // namespace
@@ -62,7 +54,7 @@ TEST(ChangedFiles, ParsesNameStatusRecords) {
 
 TEST(ChangedFiles, RenameOrCopyWithoutDestinationFailsWholeList) {
     for (const std::string status : {"R100", "C075"}) {
-        EXPECT_EQ(messageOf([&] { Git::changedFiles(joined({"M", "a", status, "old"})); }),
+        EXPECT_EQ(failureOf([&] { Git::changedFiles(joined({"M", "a", status, "old"})); }),
                   "Incomplete file change.")
             << status;
     }
@@ -80,7 +72,7 @@ TEST(CommitMetadata, NeedsExactlyFivePiecesAndTrimsOnlyLineBreaksOfTheBody) {
 
     for (const std::string& output : {"a" + nul + "b" + nul + "c" + nul + "d",
                                      "a" + nul + "b" + nul + "c" + nul + "d" + nul + "e" + nul}) {
-        EXPECT_EQ(messageOf([&] { Git::parseCommitMetadata(output); }),
+        EXPECT_EQ(failureOf([&] { Git::parseCommitMetadata(output); }),
                   "Couldn’t read commit metadata.");
     }
 }

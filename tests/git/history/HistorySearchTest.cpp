@@ -9,6 +9,7 @@
 #include "support/Commits.h"
 #include "support/FixtureRepository.h"
 #include "support/TestEnvironment.h"
+#include "support/Failures.h"
 
 using Git::HistoryField;
 using Git::HistoryMatch;
@@ -30,15 +31,6 @@ std::string record(std::initializer_list<std::string> fields) {
 
 std::chrono::sys_seconds at(long long seconds) {
     return std::chrono::sys_seconds(std::chrono::seconds(seconds));
-}
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "no failure";
 }
 
 std::vector<std::string> subjects(const std::vector<HistoryMatch>& matches) {
@@ -145,7 +137,7 @@ TEST(HistoryParser, MalformedRecordsFailTheWholeList) {
          "Incomplete file history."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(messageOf([&] { Git::parseHistory(c.output, true); }), c.message) << c.name;
+        EXPECT_EQ(failureOf([&] { Git::parseHistory(c.output, true); }), c.message) << c.name;
     }
 }
 

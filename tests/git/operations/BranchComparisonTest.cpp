@@ -7,6 +7,7 @@
 #include "support/Commits.h"
 #include "support/FixtureRepository.h"
 #include "support/GitTrace.h"
+#include "support/Failures.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ using File = Git::CommitDetails::File;
 const std::string checkedOutMessage =
     "The checked-out branch changed. Close this comparison and select the branches again.";
 const std::string conflictedPath = "caf\xe9";  // not UTF-8: must come back byte for byte
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "(no failure)";
-}
 
 Git::BranchComparisonRequest request(const FixtureRepository& fixture,
                                      const std::string& source = "feature/search",

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "support/FixtureRepository.h"
+#include "support/Failures.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ const std::string destinationsMessage =
     "deleting.";
 const std::string defaultMessage =
     "Choose another default branch on the remote before deleting this one.";
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "(no failure)";
-}
 
 bool hasReference(const FixtureRepository& fixture, const std::string& reference) {
     return fixture.gitStatus({"show-ref", "--verify", "--quiet", reference}) == 0;

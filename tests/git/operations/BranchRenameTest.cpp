@@ -12,6 +12,7 @@
 #include "support/ScopedGitConfig.h"
 #include "support/TestCredentialHelper.h"
 #include "support/TestEnvironment.h"
+#include "support/Failures.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ const std::string destinationsMessage =
     "This remote has different fetch and push destinations. Review its configuration before "
     "renaming.";
 const std::string fetchMessage = "Fetch this remote before renaming its branch.";
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "(no failure)";
-}
 
 std::string trimmed(std::string text) {
     while (!text.empty() && text.back() == '\n') text.pop_back();

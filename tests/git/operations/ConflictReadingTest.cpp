@@ -10,6 +10,7 @@
 #include "support/Conflicts.h"
 #include "support/GitTrace.h"
 #include "support/TestEnvironment.h"
+#include "support/Failures.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ const std::string mergeChanged =
     "The merge changed outside Tarnwick. Close and refresh the repository.";
 const std::string workingTreeChanged =
     "The working tree or conflict entries changed. Close and review the current repository.";
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "(no failure)";
-}
 
 }  // namespace
 

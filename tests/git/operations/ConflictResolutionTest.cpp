@@ -12,6 +12,7 @@
 #include "support/Conflicts.h"
 #include "support/GitTrace.h"
 #include "support/TestEnvironment.h"
+#include "support/Failures.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "(no failure)";
-}
 
 const std::string mergedShared = "1\n2\n<<<<<<< HEAD\nmain\n=======\nfeature\n>>>>>>> feature\n";
 

@@ -8,6 +8,7 @@
 #include "support/Commits.h"
 #include "support/FixtureRepository.h"
 #include "support/GitTrace.h"
+#include "support/Failures.h"
 
 namespace {
 
@@ -17,15 +18,6 @@ using ::testing::HasSubstr;
 const std::string mergeSubject = "Merge branch 'feature/search' into master";
 const std::string trackedChangesMessage =
     "Commit or stash your tracked changes before switching branches or resolving this merge.";
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "(no failure)";
-}
 
 // master and feature/search part after "Base". The source changes the third
 // line of "shared"; master adds "added", or, when `conflicting`, changes the

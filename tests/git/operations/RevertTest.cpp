@@ -5,6 +5,7 @@
 #include "git/operations/Revert.h"
 #include "support/Commits.h"
 #include "support/FixtureRepository.h"
+#include "support/Failures.h"
 
 namespace {
 
@@ -19,16 +20,6 @@ std::string repositoryState(const FixtureRepository& fixture) {
     return fixture.git({"for-each-ref", "--format=%(refname) %(objectname)"}) +
            fixture.git({"rev-parse", "--symbolic-full-name", "HEAD"}) +
            fixture.git({"status", "--porcelain", "-uall"});
-}
-
-template <typename Action>
-std::string failureOf(Action action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "(no failure)";
 }
 
 // Main holds "a" and "b"; `changeID` changed both; a later commit touched
