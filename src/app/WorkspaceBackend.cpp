@@ -1,9 +1,13 @@
 #include "app/WorkspaceBackend.h"
 
+#include "git/command/OpenRepository.h"
 #include "git/command/Status.h"
 #include "git/command/WorkingDiff.h"
 #include "git/history/CommittedFile.h"
 #include "git/history/HistoryLoading.h"
+#include "git/operations/BranchRename.h"
+#include "git/operations/BranchSwitch.h"
+#include "git/operations/Merge.h"
 
 Git::ToolbarState GitWorkspaceBackend::toolbarState(const Repository& repository) {
     return Git::toolbarState(repository);
@@ -41,4 +45,60 @@ std::string GitWorkspaceBackend::diff(const Git::CommitDetails::File& file,
                                       const CommitGraph::Commit& commit,
                                       const Repository& repository) {
     return Git::diff(file, commit, repository);
+}
+
+Repository GitWorkspaceBackend::open(const std::string& folder) {
+    return Git::open(folder);
+}
+
+Repository GitWorkspaceBackend::create(const std::string& folder,
+                                       const std::string& initialBranch) {
+    return Git::create(folder, initialBranch);
+}
+
+void GitWorkspaceBackend::updateIndex(const Git::StagingAction& action,
+                                      const Repository& repository) {
+    Git::updateIndex(action, repository);
+}
+
+void GitWorkspaceBackend::commitStaged(const std::string& message, const std::string& description,
+                                       const Repository& repository) {
+    Git::commitStaged(message, description, repository);
+}
+
+std::map<std::string, std::string> GitWorkspaceBackend::publishedTags(
+    const std::string& remote, const Repository& repository) {
+    return Git::publishedTags(remote, repository);
+}
+
+void GitWorkspaceBackend::revert(const Git::RevertPreview& preview) {
+    Git::revert(preview);
+}
+
+Git::BranchComparison GitWorkspaceBackend::compareBranches(
+    const Git::BranchComparisonRequest& request) {
+    return Git::compareBranches(request);
+}
+
+bool GitWorkspaceBackend::isPendingMerge(const Git::BranchComparison& comparison) {
+    return Git::isPendingMerge(comparison);
+}
+
+void GitWorkspaceBackend::mergeComparedBranch(const Git::BranchComparison& comparison) {
+    Git::mergeComparedBranch(comparison);
+}
+
+void GitWorkspaceBackend::deleteBranch(const Git::BranchDeletion& deletion, bool allowUnmerged) {
+    Git::deleteBranch(deletion, allowUnmerged);
+}
+
+void GitWorkspaceBackend::renameBranch(const std::string& old, const std::string& to,
+                                       const Repository& repository) {
+    Git::renameBranch(old, to, repository);
+}
+
+void GitWorkspaceBackend::switchBranch(const std::string& name,
+                                       const std::optional<std::string>& remote,
+                                       const Repository& repository) {
+    Git::switchBranch(name, remote, repository);
 }

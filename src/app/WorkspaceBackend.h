@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,11 @@
 #include "git/command/Stashes.h"
 #include "git/command/Tags.h"
 #include "git/history/CommitDetails.h"
+#include "git/command/IndexUpdate.h"
 #include "git/history/CommitGraph.h"
+#include "git/operations/BranchComparison.h"
+#include "git/operations/BranchDeletion.h"
+#include "git/operations/Revert.h"
 #include "git/operations/ToolbarState.h"
 
 // The git functions the Workspace calls, behind one seam so that tests can
@@ -32,6 +38,30 @@ public:
     // The unified diff of one file of a commit.
     virtual std::string diff(const Git::CommitDetails::File& file,
                              const CommitGraph::Commit& commit, const Repository& repository) = 0;
+
+    // Adding repositories.
+    virtual Repository open(const std::string& folder) = 0;
+    virtual Repository create(const std::string& folder, const std::string& initialBranch) = 0;
+
+    // Staging and commit.
+    virtual void updateIndex(const Git::StagingAction& action, const Repository& repository) = 0;
+    virtual void commitStaged(const std::string& message, const std::string& description,
+                              const Repository& repository) = 0;
+
+    // Tag name to object ID for the tags `remote` holds.
+    virtual std::map<std::string, std::string> publishedTags(const std::string& remote,
+                                                             const Repository& repository) = 0;
+
+    // Branch, merge and revert operations.
+    virtual void revert(const Git::RevertPreview& preview) = 0;
+    virtual Git::BranchComparison compareBranches(const Git::BranchComparisonRequest& request) = 0;
+    virtual bool isPendingMerge(const Git::BranchComparison& comparison) = 0;
+    virtual void mergeComparedBranch(const Git::BranchComparison& comparison) = 0;
+    virtual void deleteBranch(const Git::BranchDeletion& deletion, bool allowUnmerged) = 0;
+    virtual void renameBranch(const std::string& old, const std::string& to,
+                              const Repository& repository) = 0;
+    virtual void switchBranch(const std::string& name, const std::optional<std::string>& remote,
+                              const Repository& repository) = 0;
 };
 
 // The seam's implementation for the application: the git layer itself.
@@ -47,4 +77,20 @@ public:
     std::string diff(const Change& change, const Repository& repository) override;
     std::string diff(const Git::CommitDetails::File& file, const CommitGraph::Commit& commit,
                      const Repository& repository) override;
+    Repository open(const std::string& folder) override;
+    Repository create(const std::string& folder, const std::string& initialBranch) override;
+    void updateIndex(const Git::StagingAction& action, const Repository& repository) override;
+    void commitStaged(const std::string& message, const std::string& description,
+                      const Repository& repository) override;
+    std::map<std::string, std::string> publishedTags(const std::string& remote,
+                                                     const Repository& repository) override;
+    void revert(const Git::RevertPreview& preview) override;
+    Git::BranchComparison compareBranches(const Git::BranchComparisonRequest& request) override;
+    bool isPendingMerge(const Git::BranchComparison& comparison) override;
+    void mergeComparedBranch(const Git::BranchComparison& comparison) override;
+    void deleteBranch(const Git::BranchDeletion& deletion, bool allowUnmerged) override;
+    void renameBranch(const std::string& old, const std::string& to,
+                      const Repository& repository) override;
+    void switchBranch(const std::string& name, const std::optional<std::string>& remote,
+                      const Repository& repository) override;
 };

@@ -4,11 +4,20 @@
 #include <QTest>
 #include <QThread>
 #include <algorithm>
+#include <typeinfo>
 
 #include "git/command/Failure.h"
 
 void FakeWorkspaceBackend::Call::succeed(std::any value) {
     std::call_once(answered_, [&] { promise_.set_value(std::move(value)); });
+}
+
+void FakeWorkspaceBackend::Call::succeed() {
+    succeed(std::monostate{});
+}
+
+void FakeWorkspaceBackend::Call::proceed() {
+    succeed(Proceed{});
 }
 
 void FakeWorkspaceBackend::Call::fail(const std::string& message) {
@@ -21,6 +30,16 @@ FakeWorkspaceBackend::~FakeWorkspaceBackend() { releaseAll(); }
 void FakeWorkspaceBackend::respond(const std::string& function, Responder responder) {
     std::lock_guard lock(mutex_);
     responders_.emplace_back(function, std::move(responder));
+}
+
+void FakeWorkspaceBackend::useGit() {
+    std::lock_guard lock(mutex_);
+    useGit_ = true;
+}
+
+void FakeWorkspaceBackend::hold(const std::string& function) {
+    std::lock_guard lock(mutex_);
+    heldFunctions_.push_back(function);
 }
 
 FakeWorkspaceBackend::Responder FakeWorkspaceBackend::failing(const std::string& message) {
@@ -83,7 +102,7 @@ int FakeWorkspaceBackend::mainThreadCallCount() {
 
 template <typename T>
 T FakeWorkspaceBackend::call(const std::string& name, const Repository& repository,
-                             std::string argument) {
+                             std::string argument, const std::function<T()>& git) {
     const std::string function =
         QThread::currentThread()->priority() == QThread::LowPriority ? "badge." + name : name;
     Responder responder;
@@ -95,52 +114,158 @@ T FakeWorkspaceBackend::call(const std::string& name, const Repository& reposito
         if (released_) throw Git::Failure("released");
         const auto found = std::find_if(responders_.rbegin(), responders_.rend(),
                                         [&](const auto& entry) { return entry.first == function; });
+        const bool isHeld = std::find(heldFunctions_.begin(), heldFunctions_.end(), function) !=
+                            heldFunctions_.end();
         if (found != responders_.rend()) {
             responder = found->second;
-        } else {
+        } else if (!useGit_ || isHeld) {
             held = std::make_shared<Call>(function, repository, std::move(argument));
             waiting_.push_back(held);
             held_.push_back(held);
         }
     }
     if (responder) return std::any_cast<T>(responder(repository));
-    return std::any_cast<T>(held->answer_.get());
+    if (!held) return git();
+    const std::any answer = held->answer_.get();
+    if (answer.type() == typeid(Proceed)) return git();
+    return std::any_cast<T>(answer);
+}
+
+void FakeWorkspaceBackend::perform(const std::string& name, const Repository& repository,
+                                   std::string argument, const std::function<void()>& git) {
+    call<std::monostate>(name, repository, std::move(argument), [&] {
+        git();
+        return std::monostate{};
+    });
 }
 
 Git::ToolbarState FakeWorkspaceBackend::toolbarState(const Repository& repository) {
-    return call<Git::ToolbarState>("toolbarState", repository);
+    return call<Git::ToolbarState>("toolbarState", repository, {},
+                                   [&] { return git_.toolbarState(repository); });
 }
 
 WorkingChanges FakeWorkspaceBackend::workingChanges(const Repository& repository) {
-    return call<WorkingChanges>("workingChanges", repository);
+    return call<WorkingChanges>("workingChanges", repository, {},
+                                [&] { return git_.workingChanges(repository); });
 }
 
 std::vector<Git::Stash> FakeWorkspaceBackend::stashes(const Repository& repository) {
-    return call<std::vector<Git::Stash>>("stashes", repository);
+    return call<std::vector<Git::Stash>>("stashes", repository, {},
+                                         [&] { return git_.stashes(repository); });
 }
 
 std::vector<Git::Tag> FakeWorkspaceBackend::tags(const Repository& repository) {
-    return call<std::vector<Git::Tag>>("tags", repository);
+    return call<std::vector<Git::Tag>>("tags", repository, {},
+                                       [&] { return git_.tags(repository); });
 }
 
 RepositoryBranches FakeWorkspaceBackend::branches(const Repository& repository) {
-    return call<RepositoryBranches>("branches", repository);
+    return call<RepositoryBranches>("branches", repository, {},
+                                    [&] { return git_.branches(repository); });
 }
 
 int FakeWorkspaceBackend::outgoingCommitCount(const Repository& repository) {
-    return call<int>("outgoingCommitCount", repository);
+    return call<int>("outgoingCommitCount", repository, {},
+                     [&] { return git_.outgoingCommitCount(repository); });
 }
 
 CommitGraph FakeWorkspaceBackend::commitGraph(const Repository& repository, int limit) {
-    return call<CommitGraph>("commitGraph", repository, std::to_string(limit));
+    return call<CommitGraph>("commitGraph", repository, std::to_string(limit),
+                             [&] { return git_.commitGraph(repository, limit); });
 }
 
 std::string FakeWorkspaceBackend::diff(const Change& change, const Repository& repository) {
-    return call<std::string>("diff", repository, change.id());
+    return call<std::string>("diff", repository, change.id(),
+                             [&] { return git_.diff(change, repository); });
 }
 
 std::string FakeWorkspaceBackend::diff(const Git::CommitDetails::File& file,
                                        const CommitGraph::Commit& commit,
                                        const Repository& repository) {
-    return call<std::string>("diff", repository, commit.id + ":" + file.path);
+    return call<std::string>("diff", repository, commit.id + ":" + file.path,
+                             [&] { return git_.diff(file, commit, repository); });
+}
+
+Repository FakeWorkspaceBackend::open(const std::string& folder) {
+    return call<Repository>("open", Repository{folder}, {}, [&] { return git_.open(folder); });
+}
+
+Repository FakeWorkspaceBackend::create(const std::string& folder,
+                                        const std::string& initialBranch) {
+    return call<Repository>("create", Repository{folder}, initialBranch,
+                            [&] { return git_.create(folder, initialBranch); });
+}
+
+namespace {
+
+// "stage:" and the path, and the like.
+std::string describe(const Git::StagingAction& action) {
+    return std::visit(
+        [](const auto& a) -> std::string {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, Git::Stage>) return "stage:" + a.change.path;
+            if constexpr (std::is_same_v<A, Git::Unstage>) return "unstage:" + a.change.path;
+            if constexpr (std::is_same_v<A, Git::StageLines>) return "lines:" + a.change.path;
+            if constexpr (std::is_same_v<A, Git::StageHunk>) return "hunk:" + a.change.path;
+            return "all";
+        },
+        action);
+}
+
+}  // namespace
+
+void FakeWorkspaceBackend::updateIndex(const Git::StagingAction& action,
+                                       const Repository& repository) {
+    perform("updateIndex", repository, describe(action),
+            [&] { git_.updateIndex(action, repository); });
+}
+
+void FakeWorkspaceBackend::commitStaged(const std::string& message, const std::string& description,
+                                        const Repository& repository) {
+    perform("commitStaged", repository, message,
+            [&] { git_.commitStaged(message, description, repository); });
+}
+
+std::map<std::string, std::string> FakeWorkspaceBackend::publishedTags(
+    const std::string& remote, const Repository& repository) {
+    return call<std::map<std::string, std::string>>(
+        "publishedTags", repository, remote, [&] { return git_.publishedTags(remote, repository); });
+}
+
+void FakeWorkspaceBackend::revert(const Git::RevertPreview& preview) {
+    perform("revert", preview.repository, preview.commitID, [&] { git_.revert(preview); });
+}
+
+Git::BranchComparison FakeWorkspaceBackend::compareBranches(
+    const Git::BranchComparisonRequest& request) {
+    return call<Git::BranchComparison>("compareBranches", request.repository, request.id(),
+                                       [&] { return git_.compareBranches(request); });
+}
+
+bool FakeWorkspaceBackend::isPendingMerge(const Git::BranchComparison& comparison) {
+    return call<bool>("isPendingMerge", comparison.request.repository, comparison.id(),
+                      [&] { return git_.isPendingMerge(comparison); });
+}
+
+void FakeWorkspaceBackend::mergeComparedBranch(const Git::BranchComparison& comparison) {
+    perform("mergeComparedBranch", comparison.request.repository, comparison.id(),
+            [&] { git_.mergeComparedBranch(comparison); });
+}
+
+void FakeWorkspaceBackend::deleteBranch(const Git::BranchDeletion& deletion, bool allowUnmerged) {
+    perform("deleteBranch", deletion.repository, deletion.id(),
+            [&] { git_.deleteBranch(deletion, allowUnmerged); });
+}
+
+void FakeWorkspaceBackend::renameBranch(const std::string& old, const std::string& to,
+                                        const Repository& repository) {
+    perform("renameBranch", repository, old + ">" + to,
+            [&] { git_.renameBranch(old, to, repository); });
+}
+
+void FakeWorkspaceBackend::switchBranch(const std::string& name,
+                                        const std::optional<std::string>& remote,
+                                        const Repository& repository) {
+    perform("switchBranch", repository, remote ? *remote + "/" + name : name,
+            [&] { git_.switchBranch(name, remote, repository); });
 }

@@ -3,18 +3,24 @@
 #include <any>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/WorkspaceBackend.h"
 
 // A git seam whose answers the test gives. A call either gets the answer of a
 // responder set for its function at once, or waits on its pool thread until
-// the test takes it and releases it. Every call notes whether it ran on the
-// main thread, which it never should. Calls on low-priority threads (the
-// badge pass) are named "badge." + the function, so tests can tell them apart.
+// the test takes it and releases it. After useGit(), calls without a
+// responder run the real git layer instead, except those of held functions,
+// which wait to be taken and may then proceed into git. Every call notes
+// whether it ran on the main thread, which it never should. Calls on
+// low-priority threads (the badge pass, published-tag reads) are named
+// "badge." + the function, so tests can tell them apart.
 class FakeWorkspaceBackend final : public WorkspaceBackend {
 public:
     class Call {
@@ -27,11 +33,15 @@ public:
 
         const std::string function;
         const Repository repository;
-        const std::string argument;  // the limit, or the path whose diff is asked for
+        const std::string argument;  // what the call is about, e.g. the limit or a path
 
         // Only the first answer counts.
         void succeed(std::any value);
+        // The answer of a function without a value.
+        void succeed();
         void fail(const std::string& message);
+        // Runs the real git layer on the call's own thread (after useGit()).
+        void proceed();
 
     private:
         friend class FakeWorkspaceBackend;
@@ -46,6 +56,10 @@ public:
 
     // Answers every later call of `function` with what `responder` returns or throws.
     void respond(const std::string& function, Responder responder);
+    // Lets calls without a responder run the real git layer.
+    void useGit();
+    // Makes later calls of `function` wait to be taken even after useGit().
+    void hold(const std::string& function);
     // A responder that throws Git::Failure with `message`.
     static Responder failing(const std::string& message);
 
@@ -75,10 +89,38 @@ public:
     std::string diff(const Change& change, const Repository& repository) override;
     std::string diff(const Git::CommitDetails::File& file, const CommitGraph::Commit& commit,
                      const Repository& repository) override;
+    Repository open(const std::string& folder) override;
+    Repository create(const std::string& folder, const std::string& initialBranch) override;
+    void updateIndex(const Git::StagingAction& action, const Repository& repository) override;
+    void commitStaged(const std::string& message, const std::string& description,
+                      const Repository& repository) override;
+    std::map<std::string, std::string> publishedTags(const std::string& remote,
+                                                     const Repository& repository) override;
+    void revert(const Git::RevertPreview& preview) override;
+    Git::BranchComparison compareBranches(const Git::BranchComparisonRequest& request) override;
+    bool isPendingMerge(const Git::BranchComparison& comparison) override;
+    void mergeComparedBranch(const Git::BranchComparison& comparison) override;
+    void deleteBranch(const Git::BranchDeletion& deletion, bool allowUnmerged) override;
+    void renameBranch(const std::string& old, const std::string& to,
+                      const Repository& repository) override;
+    void switchBranch(const std::string& name, const std::optional<std::string>& remote,
+                      const Repository& repository) override;
 
 private:
+    // What proceed() answers.
+    struct Proceed {};
+
+    // The function's answer; `git` runs the real git layer.
     template <typename T>
-    T call(const std::string& name, const Repository& repository, std::string argument = {});
+    T call(const std::string& name, const Repository& repository, std::string argument,
+           const std::function<T()>& git);
+    // The same for a function without a value.
+    void perform(const std::string& name, const Repository& repository, std::string argument,
+                 const std::function<void()>& git);
+
+    GitWorkspaceBackend git_;
+    bool useGit_ = false;
+    std::vector<std::string> heldFunctions_;
 
     std::mutex mutex_;
     std::vector<std::shared_ptr<Call>> waiting_;  // not taken yet
