@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-namespace {
+#include "ui/workspace/RepositoryFolderDialog.h"
 
-const QString repositoriesKey = QStringLiteral("repositories");
-const QString activeRepositoryKey = QStringLiteral("activeRepository");
-
-}  // namespace
+const QString Workspace::repositoriesKey = QStringLiteral("repositories");
+const QString Workspace::activeRepositoryKey = QStringLiteral("activeRepository");
+const QString Workspace::initialBranchKey = QStringLiteral("initialBranch");
 
 Workspace::Workspace(QObject* parent)
     : Workspace(std::make_shared<SettingsPreferences>(), std::make_shared<GitWorkspaceBackend>(),
@@ -15,10 +14,17 @@ Workspace::Workspace(QObject* parent)
 
 Workspace::Workspace(std::shared_ptr<Preferences> preferences,
                      std::shared_ptr<WorkspaceBackend> backend, QObject* parent)
+    : Workspace(std::move(preferences), std::move(backend),
+                std::make_shared<RepositoryFolderDialog>(), parent) {}
+
+Workspace::Workspace(std::shared_ptr<Preferences> preferences,
+                     std::shared_ptr<WorkspaceBackend> backend,
+                     std::shared_ptr<FolderChooser> folderChooser, QObject* parent)
     : QObject(parent),
       comparisonID_(QUuid::createUuid()),
       preferences_(std::move(preferences)),
-      backend_(std::move(backend)) {
+      backend_(std::move(backend)),
+      folderChooser_(std::move(folderChooser)) {
     // Paths are kept exactly as stored: a folder that is gone still shows in
     // the list and fails only when it is read.
     for (auto& path :
@@ -76,27 +82,27 @@ void Workspace::setDraft(const Repository& repository, CommitDraft draft) {
     emit draftsChanged();
 }
 
+void Workspace::setStaging(bool staging) {
+    staging_ = staging;
+    emit busyChanged();
+}
+
+void Workspace::setCommitting(std::optional<Repository> repository) {
+    committing_ = std::move(repository);
+    emit busyChanged();
+}
+
+void Workspace::setSwitching(bool switching) {
+    switching_ = switching;
+    emit busyChanged();
+}
+
+void Workspace::setToolbarBusy(bool busy) {
+    toolbarBusy_ = busy;
+    emit busyChanged();
+}
+
 void Workspace::setStashResolver(std::optional<Git::StashConflict> conflict) {
     stashResolver_ = std::move(conflict);
     emit stashResolverChanged();
-}
-
-void Workspace::select(const Repository& repository) {
-    workingChanges_.reset();
-    emit workingChangesChanged();
-    if (activeRepository_ != repository) {
-        publishedTags_.clear();
-        tags_.reset();
-        stashes_.reset();
-        referencesTask_.cancel();
-        branches_.reset();
-        graph_.reset();
-        emit referencesChanged();
-        emit branchesChanged();
-        emit historyChanged();
-    }
-    activeRepository_ = repository;
-    emit activeRepositoryChanged();
-    preferences_->setString(activeRepositoryKey, repository.path);
-    refresh();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 #include <cstddef>
@@ -10,19 +11,25 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "app/Background.h"
+#include "app/FolderChooser.h"
 #include "app/Preferences.h"
 #include "app/Result.h"
 #include "app/WorkspaceBackend.h"
 #include "git/command/Branches.h"
 #include "git/command/Change.h"
+#include "git/command/IndexUpdate.h"
 #include "git/command/Repository.h"
 #include "git/command/Stashes.h"
 #include "git/command/Tags.h"
 #include "git/history/CommitDetails.h"
 #include "git/history/CommitGraph.h"
+#include "git/operations/BranchComparison.h"
+#include "git/operations/BranchDeletion.h"
+#include "git/operations/Revert.h"
 #include "git/operations/StashConflict.h"
 #include "git/operations/ToolbarState.h"
 
@@ -43,6 +50,13 @@ public:
         std::string description;
     };
 
+    // What an operation the caller waits for hands back on the main thread:
+    // its value, or the user-facing text of its refusal or failure.
+    template <typename T>
+    using Completion = std::function<void(Result<T>)>;
+    // The value of an operation that has none.
+    using Done = std::monostate;
+
     // Commits in the first page of history, and by which a further page raises
     // the limit.
     static constexpr int historyPageSize = 300;
@@ -53,6 +67,9 @@ public:
     // The same over another preferences store and git seam (tests).
     Workspace(std::shared_ptr<Preferences> preferences, std::shared_ptr<WorkspaceBackend> backend,
               QObject* parent = nullptr);
+    // The same with another folder panel (tests).
+    Workspace(std::shared_ptr<Preferences> preferences, std::shared_ptr<WorkspaceBackend> backend,
+              std::shared_ptr<FolderChooser> folderChooser, QObject* parent = nullptr);
     ~Workspace() override;
 
     // The preference that records an interrupted stash restore in `repository`.
@@ -133,6 +150,21 @@ public:
 
     // ----- operations (main thread)
 
+    // ----- repository list (WorkspaceRepositories.cpp); none of these waits
+    // for the busy flags.
+
+    // The folder panel in open mode: the chosen folder's repository is added
+    // at its top-level folder and selected.
+    void openRepository();
+    // The folder panel in create mode: a repository is made in the chosen
+    // folder with the typed initial branch, or the one there opened.
+    void createRepository();
+    // Appends `repository` unless its path is listed, then selects it.
+    void addAndSelect(const Repository& repository);
+    // Takes every entry with the repository's path off the list. Its draft,
+    // commit error, undo record and saved stash conflict stay.
+    void remove(const Repository& repository);
+
     // Makes `repository` active and reads it again. Another repository's
     // branches, history, stashes and tags are cleared first; the active one's
     // stay visible until the new readings replace them.
@@ -155,6 +187,60 @@ public:
     void showDiff(const Git::CommitDetails::File& file, const CommitGraph::Commit& commit);
     // Cancels the diff loader and drops the selection, the diff and its error.
     void clearDiff();
+
+    // ----- staging and commit (WorkspaceStaging.cpp)
+
+    // Applies one staging request to the active repository, then reads only
+    // its working changes again and keeps the shown file selected. Does
+    // nothing while another operation runs.
+    void updateIndex(const Git::StagingAction& action);
+    // Commits what is staged in `repository`, which must be the active one,
+    // with its draft's trimmed message. Does nothing while another operation
+    // runs, with nothing staged, with a conflict or with a blank message.
+    void submitCommit(const Repository& repository);
+
+    // ----- toolbar records (WorkspaceToolbar.cpp)
+
+    // The commit a redo would restore: the last one undone in the active
+    // repository, while its branch still stands where the undo left it.
+    std::optional<std::string> redoCommit() const;
+    // Whether the checked-out branch has commits to push or is unpublished.
+    bool canPush() const;
+    // The interrupted stash restore recorded for `repository`, while the
+    // toolbar state shows the branch and tip it was recorded on.
+    std::optional<Git::StashConflict> savedStashConflict(const Repository& repository) const;
+    // Forgets the record of the resolved stash restore.
+    void finishStashResolution(const Git::StashConflict& conflict);
+    // Reads, one remote after another, which tags each remote holds, and
+    // then calls `finished`; a remote that cannot be read keeps its entry.
+    // Stops early once another repository is active. Destroying `context`
+    // (when given) cancels it: nothing more is written or called.
+    void readPublishedTags(const std::vector<std::string>& remotes, QObject* context = nullptr,
+                           std::function<void()> finished = {});
+
+    // ----- guarded branch, merge and revert operations (WorkspaceOperations.cpp)
+    //
+    // Each refuses with a message when the request is not for the active
+    // repository or another operation runs, and reads the repository again
+    // when it has ended and the repository is still active.
+
+    void revert(const Git::RevertPreview& preview, Completion<Done> completion = {});
+    // Compares and merges at once. The comparison is handed back when the
+    // merge stopped with conflicts or was already under way; none when it
+    // completed or there was nothing to merge.
+    void directMerge(const Git::BranchComparisonRequest& request,
+                     Completion<std::optional<Git::BranchComparison>> completion = {});
+    // True when the merge stopped with conflicts and is under way.
+    void mergeComparedBranch(const Git::BranchComparison& comparison,
+                             Completion<bool> completion = {});
+    void deleteBranch(const Git::BranchDeletion& deletion, bool allowUnmerged,
+                      Completion<Done> completion = {});
+    // Renames a local branch of the active repository.
+    void renameBranch(const std::string& name, const std::string& to,
+                      Completion<Done> completion = {});
+    // Checks out a branch of the active repository; a failure goes to
+    // switchError(). Does nothing while another operation runs.
+    void switchBranch(const std::string& name, const std::optional<std::string>& remote);
 
 signals:
     void showCloneSheetChanged();
@@ -190,6 +276,10 @@ private:
         std::string commit;  // the commit that was undone
     };
 
+    static const QString repositoriesKey;
+    static const QString activeRepositoryKey;
+    static const QString initialBranchKey;
+
     // Loaders (WorkspaceLoading.cpp).
     void loadToolbarState(const Repository& repository);
     void loadWorkingChanges(const Repository& repository);
@@ -204,6 +294,30 @@ private:
     // Diff selection (WorkspaceDiff.cpp).
     void resetDiff();
     void loadDiff(std::function<std::string()> load);
+
+    // Repository list (WorkspaceRepositories.cpp).
+    void chooseRepositoryFolder(bool create);
+    void saveRepositories();
+
+    // Staging (WorkspaceStaging.cpp).
+    void showSuccessor(const Change& shown);
+
+    // Guarded operations (WorkspaceOperations.cpp).
+    bool refusesChangeTo(const Repository& repository) const;
+    template <typename T>
+    void refuse(const char* message, Completion<T> completion);
+    template <typename T>
+    void finishGuarded(const Repository& repository, Result<T> result,
+                       Completion<T> completion);
+    // Toolbar records (WorkspaceToolbar.cpp).
+    void readPublishedTagsFrom(std::shared_ptr<const std::vector<std::string>> remotes,
+                               std::size_t index, const Repository& repository,
+                               QPointer<QObject> context, std::function<void()> finished);
+
+    void setStaging(bool staging);
+    void setCommitting(std::optional<Repository> repository);
+    void setSwitching(bool switching);
+    void setToolbarBusy(bool busy);
 
     bool showCloneSheet_ = false;
     std::vector<Repository> repositories_;
@@ -248,4 +362,5 @@ private:
 
     // Shared with the background jobs, which may outlive the model.
     std::shared_ptr<WorkspaceBackend> backend_;
+    std::shared_ptr<FolderChooser> folderChooser_;
 };

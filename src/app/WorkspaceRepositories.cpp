@@ -1,0 +1,112 @@
+#include <algorithm>
+
+#include "app/Workspace.h"
+#include "platform/Text.h"
+
+void Workspace::openRepository() {
+    chooseRepositoryFolder(false);
+}
+
+void Workspace::createRepository() {
+    chooseRepositoryFolder(true);
+}
+
+void Workspace::chooseRepositoryFolder(bool create) {
+    // Read each time: the last creation may have changed it.
+    const std::string proposed =
+        create ? preferences_->string(initialBranchKey).value_or("main") : std::string();
+    const auto choice = folderChooser_->choose(create, proposed);
+    if (!choice) return;
+    const std::string branch = create ? std::string(Text::trimmed(choice->initialBranch)) : "";
+
+    // Not cancellable: the repository is added even when the user has
+    // selected another one meanwhile.
+    Background::run(
+        this,
+        [backend = backend_, create, folder = choice->folder, branch] {
+            return create ? backend->create(folder, branch) : backend->open(folder);
+        },
+        [this, create, branch](Result<Repository> result) {
+            if (!result.hasValue()) {
+                setOpenError(result.error());
+                return;
+            }
+            if (create) preferences_->setString(initialBranchKey, branch);
+            addAndSelect(result.value());
+        });
+}
+
+void Workspace::addAndSelect(const Repository& repository) {
+    if (!isListed(repository)) {
+        repositories_.push_back(repository);
+        saveRepositories();
+        emit repositoriesChanged();
+    }
+    select(repository);
+}
+
+void Workspace::saveRepositories() {
+    std::vector<std::string> paths;
+    paths.reserve(repositories_.size());
+    for (const auto& repository : repositories_) paths.push_back(repository.path);
+    preferences_->setStringList(repositoriesKey, paths);
+}
+
+void Workspace::select(const Repository& repository) {
+    workingChanges_.reset();
+    emit workingChangesChanged();
+    if (activeRepository_ != repository) {
+        publishedTags_.clear();
+        tags_.reset();
+        stashes_.reset();
+        referencesTask_.cancel();
+        branches_.reset();
+        graph_.reset();
+        emit referencesChanged();
+        emit branchesChanged();
+        emit historyChanged();
+    }
+    activeRepository_ = repository;
+    emit activeRepositoryChanged();
+    preferences_->setString(activeRepositoryKey, repository.path);
+    refresh();
+}
+
+void Workspace::remove(const Repository& repository) {
+    outgoingCounts_.erase(repository);
+    changedFileCounts_.erase(repository);
+    emit badgesChanged();
+    std::erase(repositories_, repository);
+    saveRepositories();
+    emit repositoriesChanged();
+
+    if (activeRepository_ != repository) return;
+    if (!repositories_.empty()) {
+        select(repositories_.front());
+        return;
+    }
+
+    // The list is empty: nothing is active any more and nothing may arrive
+    // for the repository that was.
+    statusTask_.cancel();
+    branchesTask_.cancel();
+    graphTask_.cancel();
+    clearDiff();
+    workingChanges_.reset();
+    publishedTags_.clear();
+    tags_.reset();
+    stashes_.reset();
+    referencesTask_.cancel();
+    branches_.reset();
+    graph_.reset();
+    isLoadingMoreHistory_ = false;
+    historyLoadError_.reset();
+    statusError_.reset();
+    activeRepository_.reset();
+    preferences_->remove(activeRepositoryKey);
+    emit workingChangesChanged();
+    emit referencesChanged();
+    emit branchesChanged();
+    emit historyChanged();
+    emit activeRepositoryChanged();
+}

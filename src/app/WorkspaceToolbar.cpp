@@ -1,0 +1,85 @@
+#include <QByteArray>
+
+#include "app/Workspace.h"
+
+std::optional<std::string> Workspace::redoCommit() const {
+    if (!activeRepository_) return std::nullopt;
+    const auto record = undone_.find(*activeRepository_);
+    if (record == undone_.end()) return std::nullopt;
+    // A record that does not match stays: the branch may come back to it.
+    if (toolbarState_ && toolbarState_->branch == record->second.branch &&
+        toolbarState_->tip == record->second.parent)
+        return record->second.commit;
+    return std::nullopt;
+}
+
+bool Workspace::canPush() const {
+    if (!toolbarState_ || !branches_ || !branches_->hasValue()) return false;
+    for (const auto& branch : branches_->value().local) {
+        if (branch.isCurrent && branch.name == toolbarState_->branch &&
+            branch.tip == toolbarState_->tip)
+            return branch.needsPublishing || branch.outgoing > 0;
+    }
+    return false;
+}
+
+std::optional<Git::StashConflict> Workspace::savedStashConflict(
+    const Repository& repository) const {
+    const QVariant stored = preferences_->value(stashConflictKey(repository));
+    if (!stored.isValid() || !toolbarState_) return std::nullopt;
+    const QByteArray json = stored.toByteArray();
+    auto record = Git::decodeStashConflict(std::string_view(json.constData(), json.size()));
+    // Only a restore made on the branch and tip shown now can still be the
+    // one whose conflicts are in the working tree. Others stay stored.
+    if (!record || record->tip != toolbarState_->tip || record->branch != toolbarState_->branch)
+        return std::nullopt;
+    return record;
+}
+
+void Workspace::finishStashResolution(const Git::StashConflict& conflict) {
+    preferences_->remove(stashConflictKey(Repository{conflict.path}));
+}
+
+void Workspace::readPublishedTags(const std::vector<std::string>& remotes, QObject* context,
+                                  std::function<void()> finished) {
+    if (!activeRepository_) {
+        if (finished) finished();
+        return;
+    }
+    readPublishedTagsFrom(std::make_shared<const std::vector<std::string>>(remotes), 0,
+                          *activeRepository_, QPointer<QObject>(context ? context : this),
+                          std::move(finished));
+}
+
+// One remote at a time, at low priority: each read may reach the network.
+void Workspace::readPublishedTagsFrom(std::shared_ptr<const std::vector<std::string>> remotes,
+                                      std::size_t index, const Repository& repository,
+                                      QPointer<QObject> context,
+                                      std::function<void()> finished) {
+    if (!context) return;
+    if (index >= remotes->size()) {
+        if (finished) finished();
+        return;
+    }
+    const std::string remote = (*remotes)[index];
+    Background::run(
+        this,
+        [backend = backend_, remote, repository] {
+            return backend->publishedTags(remote, repository);
+        },
+        [this, remotes, index, repository, context, finished,
+         remote](Result<std::map<std::string, std::string>> result) {
+            if (!context) return;
+            if (activeRepository_ != repository) {
+                if (finished) finished();
+                return;
+            }
+            // A remote that cannot be read keeps what was known of it.
+            if (result.hasValue()) {
+                publishedTags_[remote] = std::move(result.value());
+                emit referencesChanged();
+            }
+            readPublishedTagsFrom(remotes, index + 1, repository, context, finished);
+        },
+        Background::Priority::utility);
+}

@@ -1,0 +1,94 @@
+#include "ui/workspace/RepositoryFolderDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <vector>
+
+namespace {
+
+const QString initialBranchBoxName = QStringLiteral("initialBranch");
+
+// Moves every item of the grid one row down, so that row 0 is free.
+void freeTopRow(QGridLayout& grid) {
+    struct Placed {
+        QLayoutItem* item;
+        int row, column, rowSpan, columnSpan;
+    };
+    std::vector<Placed> items;
+    for (int index = grid.count() - 1; index >= 0; --index) {
+        Placed placed{};
+        grid.getItemPosition(index, &placed.row, &placed.column, &placed.rowSpan,
+                             &placed.columnSpan);
+        placed.item = grid.takeAt(index);
+        items.push_back(placed);
+    }
+    for (const Placed& p : items)
+        grid.addItem(p.item, p.row + 1, p.column, p.rowSpan, p.columnSpan);
+}
+
+QWidget* initialBranchRow(const QString& initialBranch) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(new QLabel(QStringLiteral("Initial branch")));
+    auto* box = new QComboBox;
+    box->setObjectName(initialBranchBoxName);
+    box->setEditable(true);
+    box->addItems({QStringLiteral("main"), QStringLiteral("master")});
+    box->setEditText(initialBranch);
+    box->setFixedSize(170, 26);
+    layout->addWidget(box);
+    layout->addStretch();
+    return row;
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> RepositoryFolderDialog::make(bool create,
+                                                          const QString& initialBranch,
+                                                          QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    // The accessory row needs Qt's own dialog; a platform dialog takes no widgets.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setOption(QFileDialog::ReadOnly, !create);
+    dialog->setWindowTitle(create ? QStringLiteral("Create Local Git Repository")
+                                  : QStringLiteral("Open Git Repository"));
+    dialog->setLabelText(QFileDialog::Accept, create ? QStringLiteral("Create Repository")
+                                                     : QStringLiteral("Open Repository"));
+    if (!create) return dialog;
+
+    auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
+    if (!grid) return dialog;
+    freeTopRow(*grid);
+    auto* message = new QLabel(QStringLiteral("Choose or create the folder for your repository."));
+    message->setTextFormat(Qt::PlainText);
+    grid->addWidget(message, 0, 0, 1, grid->columnCount());
+    grid->addWidget(initialBranchRow(initialBranch), grid->rowCount(), 0, 1, grid->columnCount());
+    return dialog;
+}
+
+QComboBox* RepositoryFolderDialog::initialBranchBox(const QFileDialog& dialog) {
+    return dialog.findChild<QComboBox*>(initialBranchBoxName);
+}
+
+std::optional<FolderChoice> RepositoryFolderDialog::choose(bool create,
+                                                           const std::string& initialBranch) {
+    const auto dialog =
+        make(create, QString::fromStdString(initialBranch), QApplication::activeWindow());
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList folders = dialog->selectedFiles();
+    if (folders.isEmpty() || folders.front().isEmpty()) return std::nullopt;
+    // The path as the file system spells it, which need not be UTF-8.
+    FolderChoice choice{.folder = QFile::encodeName(folders.front()).toStdString()};
+    if (const QComboBox* box = initialBranchBox(*dialog))
+        choice.initialBranch = box->currentText().toStdString();
+    return choice;
+}
