@@ -116,7 +116,7 @@ T FakeWorkspaceBackend::call(const std::string& name, const Repository& reposito
                                         [&](const auto& entry) { return entry.first == function; });
         const bool isHeld = std::find(heldFunctions_.begin(), heldFunctions_.end(), function) !=
                             heldFunctions_.end();
-        if (found != responders_.rend()) {
+        if (found != responders_.rend() && !isHeld) {
             responder = found->second;
         } else if (!useGit_ || isHeld) {
             held = std::make_shared<Call>(function, repository, std::move(argument));

@@ -58,7 +58,8 @@ public:
     void respond(const std::string& function, Responder responder);
     // Lets calls without a responder run the real git layer.
     void useGit();
-    // Makes later calls of `function` wait to be taken even after useGit().
+    // Makes later calls of `function` wait to be taken, even with a responder
+    // or after useGit().
     void hold(const std::string& function);
     // A responder that throws Git::Failure with `message`.
     static Responder failing(const std::string& message);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FakeFolderChooser.h"
 #include "FakeWorkspaceBackend.h"
 #include "app/Background.h"
 #include "app/Preferences.h"
@@ -72,8 +74,19 @@ protected:
         for (const auto& repository : list) paths.push_back(repository.path);
         preferences->setStringList("repositories", paths);
         if (active) preferences->setString("activeRepository", active->path);
-        workspace = std::make_unique<Workspace>(preferences, backend);
+        workspace = std::make_unique<Workspace>(preferences, backend, chooser);
         return *workspace;
+    }
+
+    // The git calls made so far whose function is one of `functions`.
+    std::vector<std::string> callsOf(const std::vector<std::string>& functions) {
+        std::vector<std::string> calls;
+        for (const auto& entry : backend->log()) {
+            const std::string function = entry.substr(0, entry.find(' '));
+            if (std::find(functions.begin(), functions.end(), function) != functions.end())
+                calls.push_back(entry);
+        }
+        return calls;
     }
 
     // The badge pass gets its counts at once, out of the tests' way.
@@ -143,9 +156,24 @@ protected:
 
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
     std::shared_ptr<FakeWorkspaceBackend> backend = std::make_shared<FakeWorkspaceBackend>();
+    std::shared_ptr<FakeFolderChooser> chooser = std::make_shared<FakeFolderChooser>();
     std::unique_ptr<Workspace> workspace;
 
     const Repository a{"/repositories/a"};
     const Repository b{"/repositories/b"};
     const Repository c{"/repositories/c"};
+};
+
+// The same over real repositories: every call runs git unless the test holds
+// its function.
+class GitWorkspaceTest : public WorkspaceTest {
+protected:
+    void SetUp() override { backend->useGit(); }
+
+    // The workspace with `list` and `active`, once its first refresh has ended.
+    Workspace& loaded(const std::vector<Repository>& list, const Repository& active) {
+        makeWorkspace(list, active).refresh();
+        EXPECT_TRUE(settle());
+        return *workspace;
+    }
 };

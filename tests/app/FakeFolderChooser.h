@@ -1,0 +1,29 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/FolderChooser.h"
+
+// A folder panel that answers at once with the choices the test queued (none
+// once they run out) and notes what each opening proposed.
+class FakeFolderChooser final : public FolderChooser {
+public:
+    struct Opening {
+        bool create;
+        std::string initialBranch;
+    };
+
+    std::optional<FolderChoice> choose(bool create, const std::string& initialBranch) override {
+        openings.push_back({create, initialBranch});
+        if (choices.empty()) return std::nullopt;
+        auto choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
+
+    std::deque<std::optional<FolderChoice>> choices;
+    std::vector<Opening> openings;
+};

@@ -1,0 +1,223 @@
+#include <QByteArray>
+#include <QObject>
+#include <functional>
+
+#include "WorkspaceTesting.h"
+#include "git/operations/StashConflict.h"
+#include "support/FixtureRepository.h"
+
+namespace {
+
+using Branch = RepositoryBranches::Branch;
+
+// ----- canPush, over readings the test gives
+
+struct PushState {
+    const char* name;
+    std::optional<std::vector<Branch>> branches;  // none: the reading failed
+    bool branchesRead = true;                     // false: still loading
+    bool toolbarStateRead = true;
+    bool expected = false;
+};
+
+void PrintTo(const PushState& state, std::ostream* out) {
+    *out << state.name;
+}
+
+class CanPush : public WorkspaceTest, public testing::WithParamInterface<PushState> {};
+
+TEST_P(CanPush, OnlyForTheCheckedOutBranchAsTheToolbarSawIt) {
+    const PushState& state = GetParam();
+    answerBadgesAtOnce();
+    answerReadingsAtOnce("t");  // toolbar state: branch "main" at tip "t"
+    if (!state.branchesRead)
+        backend->hold("branches");
+    else if (state.branches)
+        backend->respond("branches", [&](const Repository&) -> std::any {
+            return RepositoryBranches{.local = *state.branches};
+        });
+    else
+        backend->respond("branches", FakeWorkspaceBackend::failing("fatal: broken"));
+    if (!state.toolbarStateRead)
+        backend->respond("toolbarState", FakeWorkspaceBackend::failing("fatal: broken"));
+
+    makeWorkspace({a}, a).refresh();
+    ASSERT_TRUE(settle(state.branchesRead ? 0 : 1));
+    EXPECT_EQ(workspace->canPush(), state.expected);
+}
+
+const Branch ahead{.tip = "t", .name = "main", .isCurrent = true, .outgoing = 2};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CanPush,
+    testing::Values(
+        PushState{"OutgoingCommits", std::vector{ahead}, true, true, true},
+        PushState{"Unpublished",
+                  std::vector<Branch>{{.tip = "t", .name = "main", .isCurrent = true,
+                                       .needsPublishing = true}},
+                  true, true, true},
+        PushState{"InStep",
+                  std::vector<Branch>{{.tip = "t", .name = "main", .isCurrent = true}}, true,
+                  true, false},
+        PushState{"FirstCurrentMatchCounts",
+                  std::vector<Branch>{{.tip = "t", .name = "main", .isCurrent = true}, ahead},
+                  true, true, false},
+        PushState{"AnotherTip",
+                  std::vector<Branch>{{.tip = "u", .name = "main", .isCurrent = true,
+                                       .outgoing = 2}},
+                  true, true, false},
+        PushState{"NotCheckedOut",
+                  std::vector<Branch>{{.tip = "t", .name = "main", .outgoing = 2}}, true, true,
+                  false},
+        PushState{"BranchesFailed", std::nullopt, true, true, false},
+        PushState{"BranchesLoading", std::vector{ahead}, false, true, false},
+        PushState{"NoToolbarState", std::vector{ahead}, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ----- saved stash conflicts
+
+Git::StashConflict conflictOn(const Repository& repository, const std::string& branch,
+                              const std::string& tip) {
+    return Git::StashConflict(repository.path, branch, tip, "stash-id", "WIP",
+                              {"100644 abc 1\ta.txt"});
+}
+
+TEST_F(WorkspaceTest, ASavedStashConflictCountsOnlyOnTheBranchAndTipItWasRecordedOn) {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> stored;
+        bool found;
+    };
+    const auto encoded = [&](const std::string& branch, const std::string& tip) {
+        return QByteArray::fromStdString(Git::encodeStashConflict(conflictOn(a, branch, tip)));
+    };
+    const Case cases[] = {
+        {"same branch and tip", encoded("main", "t"), true},
+        {"another tip", encoded("main", "s"), false},
+        {"another branch", encoded("topic", "t"), false},
+        {"not a record", QByteArray("{\"path\": 5}"), false},
+        {"nothing stored", std::nullopt, false},
+    };
+    answerBadgesAtOnce();
+    answerReadingsAtOnce("t");
+    preferences->setValue(Workspace::stashConflictKey(a), encoded("main", "t"));
+    makeWorkspace({a}, a);
+    EXPECT_FALSE(workspace->savedStashConflict(a));  // no toolbar state yet
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences->remove(Workspace::stashConflictKey(a));
+        if (c.stored) preferences->setValue(Workspace::stashConflictKey(a), *c.stored);
+
+        const auto found = workspace->savedStashConflict(a);
+        EXPECT_EQ(found.has_value(), c.found);
+        if (c.found) {
+            EXPECT_EQ(*found, conflictOn(a, "main", "t"));
+        }
+        // A record that does not count now stays stored.
+        EXPECT_EQ(preferences->value(Workspace::stashConflictKey(a)).isValid(),
+                  c.stored.has_value());
+    }
+}
+
+TEST_F(WorkspaceTest, FinishingAStashResolutionForgetsOnlyItsRecord) {
+    makeWorkspace({a, b}, a);
+    preferences->setValue(Workspace::stashConflictKey(a), QByteArray("{}"));
+    preferences->setValue(Workspace::stashConflictKey(b), QByteArray("{}"));
+
+    workspace->finishStashResolution(conflictOn(a, "main", "t"));
+
+    EXPECT_FALSE(preferences->value(Workspace::stashConflictKey(a)).isValid());
+    EXPECT_TRUE(preferences->value(Workspace::stashConflictKey(b)).isValid());
+    EXPECT_EQ(Background::jobsInFlight(), 0);
+}
+
+// ----- published tags, over real remotes
+
+using PublishedTags = GitWorkspaceTest;
+using TagMap = std::map<std::string, std::string>;
+
+// A clone of a bare "origin" with the tags v0 and v1 pushed there, and a
+// second remote "backup" that has only v1.
+struct TaggedClone {
+    TaggedClone() {
+        local.commitFile("a.txt", "one\n", "one");
+        local.git({"tag", "v0"});
+        local.git({"tag", "v1"});
+        local.git({"push", "origin", "HEAD:refs/heads/main", "v0", "v1"});
+        local.addRemote("backup", backup.url());
+        local.git({"push", "backup", "v1"});
+        local.git({"tag", "v2"});  // local only
+    }
+    FixtureRepository origin = FixtureRepository::createBare();
+    FixtureRepository backup = FixtureRepository::createBare("main", "backup.git");
+    FixtureRepository local = FixtureRepository::cloneOf(origin);
+};
+
+TEST_F(PublishedTags, EachReadReplacesItsRemoteAndAFailedOneKeepsWhatWasKnown) {
+    const TaggedClone clone;
+    const std::string head = clone.local.head();
+    loaded({clone.local.repository()}, clone.local.repository());
+
+    int finished = 0;
+    workspace->readPublishedTags({"origin", "backup"}, nullptr, [&] { ++finished; });
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(workspace->publishedTags(),
+              (std::map<std::string, TagMap>{{"origin", {{"v0", head}, {"v1", head}}},
+                                             {"backup", {{"v1", head}}}}));
+
+    clone.origin.git({"tag", "-d", "v0"});
+    clone.local.git({"remote", "set-url", "backup", clone.local.path().string() + "/missing"});
+    workspace->readPublishedTags({"backup", "origin"}, nullptr, [&] { ++finished; });
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(workspace->publishedTags(),
+              (std::map<std::string, TagMap>{{"origin", {{"v1", head}}},
+                                             {"backup", {{"v1", head}}}}));
+
+    workspace->readPublishedTags({}, nullptr, [&] { ++finished; });
+    EXPECT_EQ(finished, 3);
+    EXPECT_EQ(Background::jobsInFlight(), 0);
+}
+
+TEST_F(PublishedTags, ReadingStopsWhenAnotherRepositoryBecomesActive) {
+    const TaggedClone clone;
+    const auto other = FixtureRepository::create("main", "other");
+    loaded({clone.local.repository(), other.repository()}, clone.local.repository());
+    backend->hold("badge.publishedTags");
+
+    bool finished = false;
+    workspace->readPublishedTags({"origin", "backup"}, nullptr, [&] { finished = true; });
+    const auto reading = backend->take("badge.publishedTags", clone.local.repository());
+    ASSERT_TRUE(reading);
+    workspace->select(other.repository());
+    reading->proceed();
+    ASSERT_TRUE(settle());
+
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(workspace->publishedTags().empty());
+    EXPECT_EQ(callsOf({"badge.publishedTags"}).size(), 1u);
+}
+
+TEST_F(PublishedTags, DestroyingTheContextCancelsTheReading) {
+    const TaggedClone clone;
+    loaded({clone.local.repository()}, clone.local.repository());
+    backend->hold("badge.publishedTags");
+
+    auto context = std::make_unique<QObject>();
+    bool finished = false;
+    workspace->readPublishedTags({"origin"}, context.get(), [&] { finished = true; });
+    const auto reading = backend->take("badge.publishedTags", clone.local.repository());
+    ASSERT_TRUE(reading);
+    context.reset();
+    reading->proceed();
+    ASSERT_TRUE(settle());
+
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(workspace->publishedTags().empty());
+}
+
+}  // namespace
