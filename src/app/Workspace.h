@@ -150,8 +150,8 @@ public:
 
     // ----- operations (main thread)
 
-    // ----- repository list (WorkspaceRepositories.cpp); none of these waits
-    // for the busy flags.
+    // ----- repository list (WorkspaceRepositories.cpp); none of these tests
+    // the busy flags.
 
     // The folder panel in open mode: the chosen folder's repository is added
     // at its top-level folder and selected.

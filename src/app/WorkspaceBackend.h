@@ -7,11 +7,11 @@
 
 #include "git/command/Branches.h"
 #include "git/command/Change.h"
+#include "git/command/IndexUpdate.h"
 #include "git/command/Repository.h"
 #include "git/command/Stashes.h"
 #include "git/command/Tags.h"
 #include "git/history/CommitDetails.h"
-#include "git/command/IndexUpdate.h"
 #include "git/history/CommitGraph.h"
 #include "git/operations/BranchComparison.h"
 #include "git/operations/BranchDeletion.h"

@@ -4,10 +4,10 @@
 
 namespace {
 
-const char* const revertRefusal = "The repository changed or another operation is in progress.";
+// Revert and the merge of a compared branch.
+const char* const changedOrBusy = "The repository changed or another operation is in progress.";
 const char* const directMergeRefusal =
     "Another Git operation is in progress or the repository changed.";
-const char* const mergeRefusal = "The repository changed or another operation is in progress.";
 const char* const deletionRefusal =
     "The repository changed or another Git operation is in progress.";
 const char* const renameRefusal = "Wait for the current Git operation to finish.";
@@ -43,7 +43,7 @@ void Workspace::finishGuarded(const Repository& repository, Result<T> result,
 
 void Workspace::revert(const Git::RevertPreview& preview, Completion<Done> completion) {
     const Repository repository = preview.repository;
-    if (refusesChangeTo(repository)) return refuse(revertRefusal, std::move(completion));
+    if (refusesChangeTo(repository)) return refuse(changedOrBusy, std::move(completion));
     setToolbarBusy(true);
     Background::run(
         this,
@@ -75,7 +75,7 @@ void Workspace::deleteBranch(const Git::BranchDeletion& deletion, bool allowUnme
 void Workspace::mergeComparedBranch(const Git::BranchComparison& comparison,
                                     Completion<bool> completion) {
     const Repository repository = comparison.request.repository;
-    if (refusesChangeTo(repository)) return refuse(mergeRefusal, std::move(completion));
+    if (refusesChangeTo(repository)) return refuse(changedOrBusy, std::move(completion));
     setToolbarBusy(true);
     Background::run(
         this,

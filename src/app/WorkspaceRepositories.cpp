@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "app/Workspace.h"
 #include "platform/Text.h"
 
