@@ -31,6 +31,7 @@
 #include "git/operations/BranchDeletion.h"
 #include "git/operations/Revert.h"
 #include "git/operations/StashConflict.h"
+#include "git/operations/ToolbarActions.h"
 #include "git/operations/ToolbarState.h"
 
 // The application's model: the repository list, the active repository and
@@ -199,7 +200,14 @@ public:
     // runs, with nothing staged, with a conflict or with a blank message.
     void submitCommit(const Repository& repository);
 
-    // ----- toolbar records (WorkspaceToolbar.cpp)
+    // ----- toolbar actions and their records (WorkspaceToolbar.cpp)
+
+    // Runs one toolbar action against the toolbar state shown now, then
+    // reads the repository again. A restore that stops with conflicts is
+    // recorded and opens the resolver; other failures go to toolbarError().
+    // Does nothing while another operation runs or before the toolbar state
+    // has been read.
+    void runToolbar(const Git::ToolbarAction& action);
 
     // The commit a redo would restore: the last one undone in the active
     // repository, while its branch still stands where the undo left it.
@@ -307,9 +315,11 @@ private:
     template <typename T>
     void refuse(const char* message, Completion<T> completion);
     template <typename T>
-    void finishGuarded(const Repository& repository, Result<T> result,
-                       Completion<T> completion);
+    void finishGuarded(const Repository& repository, Result<T> result, Completion<T> completion);
     // Toolbar records (WorkspaceToolbar.cpp).
+    void recordToolbarAction(const Git::ToolbarAction& action, const Git::ToolbarState& expected,
+                             const Repository& repository);
+    void recordStashConflict(const Git::StashConflict& conflict, const Repository& repository);
     void readPublishedTagsFrom(std::shared_ptr<const std::vector<std::string>> remotes,
                                std::size_t index, const Repository& repository,
                                QPointer<QObject> context, std::function<void()> finished);

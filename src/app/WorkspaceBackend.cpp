@@ -66,6 +66,12 @@ void GitWorkspaceBackend::commitStaged(const std::string& message, const std::st
     Git::commitStaged(message, description, repository);
 }
 
+void GitWorkspaceBackend::perform(const Git::ToolbarAction& action,
+                                  const Git::ToolbarState& expected, const Repository& repository,
+                                  const std::optional<Git::StashConflict>& savedConflict) {
+    Git::perform(action, expected, repository, savedConflict);
+}
+
 std::map<std::string, std::string> GitWorkspaceBackend::publishedTags(
     const std::string& remote, const Repository& repository) {
     return Git::publishedTags(remote, repository);

@@ -16,6 +16,8 @@
 #include "git/operations/BranchComparison.h"
 #include "git/operations/BranchDeletion.h"
 #include "git/operations/Revert.h"
+#include "git/operations/StashConflict.h"
+#include "git/operations/ToolbarActions.h"
 #include "git/operations/ToolbarState.h"
 
 // The git functions the Workspace calls, behind one seam so that tests can
@@ -48,6 +50,11 @@ public:
     virtual void commitStaged(const std::string& message, const std::string& description,
                               const Repository& repository) = 0;
 
+    // A toolbar action; a stash restore that stops with conflicts throws
+    // Git::StashConflict.
+    virtual void perform(const Git::ToolbarAction& action, const Git::ToolbarState& expected,
+                         const Repository& repository,
+                         const std::optional<Git::StashConflict>& savedConflict) = 0;
     // Tag name to object ID for the tags `remote` holds.
     virtual std::map<std::string, std::string> publishedTags(const std::string& remote,
                                                              const Repository& repository) = 0;
@@ -82,6 +89,9 @@ public:
     void updateIndex(const Git::StagingAction& action, const Repository& repository) override;
     void commitStaged(const std::string& message, const std::string& description,
                       const Repository& repository) override;
+    void perform(const Git::ToolbarAction& action, const Git::ToolbarState& expected,
+                 const Repository& repository,
+                 const std::optional<Git::StashConflict>& savedConflict) override;
     std::map<std::string, std::string> publishedTags(const std::string& remote,
                                                      const Repository& repository) override;
     void revert(const Git::RevertPreview& preview) override;

@@ -16,8 +16,7 @@ const char* const renameRefusal = "Wait for the current Git operation to finish.
 
 // The entry test of the operations that set toolbarBusy.
 bool Workspace::refusesChangeTo(const Repository& repository) const {
-    return activeRepository_ != repository || toolbarBusy_ || switching_ || staging_ ||
-           committing_;
+    return activeRepository_ != repository || toolbarBusy_ || switching_ || staging_ || committing_;
 }
 
 // A refusal reaches the caller like any other outcome: on the main thread,
@@ -27,9 +26,7 @@ void Workspace::refuse(const char* message, Completion<T> completion) {
     if (!completion) return;
     QMetaObject::invokeMethod(
         this,
-        [message, completion = std::move(completion)] {
-            completion(Result<T>::failure(message));
-        },
+        [message, completion = std::move(completion)] { completion(Result<T>::failure(message)); },
         Qt::QueuedConnection);
 }
 

@@ -1,6 +1,76 @@
 #include <QByteArray>
+#include <type_traits>
+#include <variant>
 
 #include "app/Workspace.h"
+
+void Workspace::runToolbar(const Git::ToolbarAction& action) {
+    if (toolbarBusy_ || staging_ || switching_ || committing_) return;
+    if (!activeRepository_ || !toolbarState_) return;
+    const Repository repository = *activeRepository_;
+    const Git::ToolbarState expected = *toolbarState_;
+    const auto savedConflict = savedStashConflict(repository);
+    // Set before anything waits, so that a second click is refused at once.
+    setToolbarBusy(true);
+
+    Background::run(
+        this,
+        [backend = backend_, action, expected, repository,
+         savedConflict]() -> std::optional<Git::StashConflict> {
+            try {
+                backend->perform(action, expected, repository, savedConflict);
+            } catch (const Git::StashConflict& conflict) {
+                return conflict;
+            }
+            return std::nullopt;
+        },
+        [this, action, expected, repository](Result<std::optional<Git::StashConflict>> result) {
+            if (!result.hasValue())
+                setToolbarError(result.error());
+            else if (result.value())
+                recordStashConflict(*result.value(), repository);
+            else
+                recordToolbarAction(action, expected, repository);
+            if (activeRepository_ == repository) refresh();
+            // After the refresh has started: the toolbar comes back with its
+            // state being read afresh.
+            setToolbarBusy(false);
+        });
+}
+
+// A conflicted restore is no error for the user: it is kept, so that the
+// resolver can be reopened, and opened now unless the user has gone elsewhere.
+void Workspace::recordStashConflict(const Git::StashConflict& conflict,
+                                    const Repository& repository) {
+    preferences_->setValue(stashConflictKey(repository),
+                           QByteArray::fromStdString(Git::encodeStashConflict(conflict)));
+    if (activeRepository_ == repository) setStashResolver(conflict);
+}
+
+void Workspace::recordToolbarAction(const Git::ToolbarAction& action,
+                                    const Git::ToolbarState& expected,
+                                    const Repository& repository) {
+    std::visit(
+        [&](const auto& done) {
+            using Action = std::decay_t<decltype(done)>;
+            if constexpr (std::is_same_v<Action, Git::Redo>) {
+                undone_.erase(repository);
+            } else if constexpr (std::is_same_v<Action, Git::Undo>) {
+                // Kept for the repository even when another one is active now.
+                if (expected.undoParent)
+                    undone_.insert_or_assign(repository,
+                                             UndoneCommit{.branch = expected.branch,
+                                                          .parent = *expected.undoParent,
+                                                          .commit = expected.tip});
+            } else if constexpr (std::is_same_v<Action, Git::PushTag>) {
+                if (activeRepository_ == repository) {
+                    publishedTags_[done.remote][done.tag.name] = done.tag.objectID;
+                    emit referencesChanged();
+                }
+            }
+        },
+        action);
+}
 
 std::optional<std::string> Workspace::redoCommit() const {
     if (!activeRepository_) return std::nullopt;
@@ -54,8 +124,7 @@ void Workspace::readPublishedTags(const std::vector<std::string>& remotes, QObje
 // One remote at a time, at low priority: each read may reach the network.
 void Workspace::readPublishedTagsFrom(std::shared_ptr<const std::vector<std::string>> remotes,
                                       std::size_t index, const Repository& repository,
-                                      QPointer<QObject> context,
-                                      std::function<void()> finished) {
+                                      QPointer<QObject> context, std::function<void()> finished) {
     if (!context) return;
     if (index >= remotes->size()) {
         if (finished) finished();

@@ -131,8 +131,8 @@ T FakeWorkspaceBackend::call(const std::string& name, const Repository& reposito
     return std::any_cast<T>(answer);
 }
 
-void FakeWorkspaceBackend::perform(const std::string& name, const Repository& repository,
-                                   std::string argument, const std::function<void()>& git) {
+void FakeWorkspaceBackend::run(const std::string& name, const Repository& repository,
+                               std::string argument, const std::function<void()>& git) {
     call<std::monostate>(name, repository, std::move(argument), [&] {
         git();
         return std::monostate{};
@@ -216,24 +216,62 @@ std::string describe(const Git::StagingAction& action) {
 
 void FakeWorkspaceBackend::updateIndex(const Git::StagingAction& action,
                                        const Repository& repository) {
-    perform("updateIndex", repository, describe(action),
-            [&] { git_.updateIndex(action, repository); });
+    run("updateIndex", repository, describe(action), [&] { git_.updateIndex(action, repository); });
 }
 
 void FakeWorkspaceBackend::commitStaged(const std::string& message, const std::string& description,
                                         const Repository& repository) {
-    perform("commitStaged", repository, message,
-            [&] { git_.commitStaged(message, description, repository); });
+    run("commitStaged", repository, message,
+        [&] { git_.commitStaged(message, description, repository); });
+}
+
+namespace {
+
+// The action's kind and what it names, and the saved conflict's stash.
+std::string describe(const Git::ToolbarAction& action,
+                     const std::optional<Git::StashConflict>& savedConflict) {
+    std::string text = std::visit(
+        [](const auto& a) -> std::string {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, Git::Redo>) return "redo:" + a.commit;
+            if constexpr (std::is_same_v<A, Git::FirstPush>) return "firstPush:" + a.branch;
+            if constexpr (std::is_same_v<A, Git::Push>) return "push:" + a.remote;
+            if constexpr (std::is_same_v<A, Git::CreateBranch>) return "branch:" + a.name;
+            if constexpr (std::is_same_v<A, Git::RestoreStash>)
+                return (a.pop ? "popStash:" : "applyStash:") + a.stash.selector;
+            if constexpr (std::is_same_v<A, Git::DeleteStash>)
+                return "dropStash:" + a.stash.selector;
+            if constexpr (std::is_same_v<A, Git::PushTag>) return "pushTag:" + a.tag.name;
+            if constexpr (std::is_same_v<A, Git::DeleteTag>) return "deleteTag:" + a.tag.name;
+            if constexpr (std::is_same_v<A, Git::Undo>) return "undo";
+            if constexpr (std::is_same_v<A, Git::Pull>) return "pull";
+            if constexpr (std::is_same_v<A, Git::Fetch>) return "fetch";
+            if constexpr (std::is_same_v<A, Git::SaveStash>) return "stash";
+            return "pop";
+        },
+        action);
+    if (savedConflict) text += " saved:" + savedConflict->stashID;
+    return text;
+}
+
+}  // namespace
+
+void FakeWorkspaceBackend::perform(const Git::ToolbarAction& action,
+                                   const Git::ToolbarState& expected, const Repository& repository,
+                                   const std::optional<Git::StashConflict>& savedConflict) {
+    run("perform", repository, describe(action, savedConflict),
+        [&] { git_.perform(action, expected, repository, savedConflict); });
 }
 
 std::map<std::string, std::string> FakeWorkspaceBackend::publishedTags(
     const std::string& remote, const Repository& repository) {
-    return call<std::map<std::string, std::string>>(
-        "publishedTags", repository, remote, [&] { return git_.publishedTags(remote, repository); });
+    return call<std::map<std::string, std::string>>("publishedTags", repository, remote, [&] {
+        return git_.publishedTags(remote, repository);
+    });
 }
 
 void FakeWorkspaceBackend::revert(const Git::RevertPreview& preview) {
-    perform("revert", preview.repository, preview.commitID, [&] { git_.revert(preview); });
+    run("revert", preview.repository, preview.commitID, [&] { git_.revert(preview); });
 }
 
 Git::BranchComparison FakeWorkspaceBackend::compareBranches(
@@ -248,24 +286,24 @@ bool FakeWorkspaceBackend::isPendingMerge(const Git::BranchComparison& compariso
 }
 
 void FakeWorkspaceBackend::mergeComparedBranch(const Git::BranchComparison& comparison) {
-    perform("mergeComparedBranch", comparison.request.repository, comparison.id(),
-            [&] { git_.mergeComparedBranch(comparison); });
+    run("mergeComparedBranch", comparison.request.repository, comparison.id(),
+        [&] { git_.mergeComparedBranch(comparison); });
 }
 
 void FakeWorkspaceBackend::deleteBranch(const Git::BranchDeletion& deletion, bool allowUnmerged) {
-    perform("deleteBranch", deletion.repository, deletion.id(),
-            [&] { git_.deleteBranch(deletion, allowUnmerged); });
+    run("deleteBranch", deletion.repository, deletion.id(),
+        [&] { git_.deleteBranch(deletion, allowUnmerged); });
 }
 
 void FakeWorkspaceBackend::renameBranch(const std::string& old, const std::string& to,
                                         const Repository& repository) {
-    perform("renameBranch", repository, old + ">" + to,
-            [&] { git_.renameBranch(old, to, repository); });
+    run("renameBranch", repository, old + ">" + to,
+        [&] { git_.renameBranch(old, to, repository); });
 }
 
 void FakeWorkspaceBackend::switchBranch(const std::string& name,
                                         const std::optional<std::string>& remote,
                                         const Repository& repository) {
-    perform("switchBranch", repository, remote ? *remote + "/" + name : name,
-            [&] { git_.switchBranch(name, remote, repository); });
+    run("switchBranch", repository, remote ? *remote + "/" + name : name,
+        [&] { git_.switchBranch(name, remote, repository); });
 }

@@ -95,6 +95,9 @@ public:
     void updateIndex(const Git::StagingAction& action, const Repository& repository) override;
     void commitStaged(const std::string& message, const std::string& description,
                       const Repository& repository) override;
+    void perform(const Git::ToolbarAction& action, const Git::ToolbarState& expected,
+                 const Repository& repository,
+                 const std::optional<Git::StashConflict>& savedConflict) override;
     std::map<std::string, std::string> publishedTags(const std::string& remote,
                                                      const Repository& repository) override;
     void revert(const Git::RevertPreview& preview) override;
@@ -116,8 +119,8 @@ private:
     T call(const std::string& name, const Repository& repository, std::string argument,
            const std::function<T()>& git);
     // The same for a function without a value.
-    void perform(const std::string& name, const Repository& repository, std::string argument,
-                 const std::function<void()>& git);
+    void run(const std::string& name, const Repository& repository, std::string argument,
+             const std::function<void()>& git);
 
     GitWorkspaceBackend git_;
     bool useGit_ = false;

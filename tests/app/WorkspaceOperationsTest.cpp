@@ -17,8 +17,8 @@ const std::string renameRefusal = "Wait for the current Git operation to finish.
 
 // Every git call that would change a repository.
 const std::vector<std::string> changingCalls{
-    "updateIndex", "commitStaged",   "revert",       "compareBranches", "isPendingMerge",
-    "mergeComparedBranch", "deleteBranch", "renameBranch", "switchBranch"};
+    "updateIndex",         "commitStaged", "revert",       "compareBranches", "isPendingMerge",
+    "mergeComparedBranch", "deleteBranch", "renameBranch", "switchBranch",    "perform"};
 
 // main: a.txt in two commits; feature: one more commit on b.txt; clash:
 // a.txt changed against main's second commit.
@@ -45,9 +45,8 @@ Git::BranchComparisonRequest mergeRequest(const FixtureRepository& fixture,
 }
 
 Git::BranchDeletion deletionOf(const FixtureRepository& fixture, const std::string& branch) {
-    return Git::BranchDeletion{.repository = fixture.repository(),
-                               .name = branch,
-                               .tip = fixture.revParse(branch)};
+    return Git::BranchDeletion{
+        .repository = fixture.repository(), .name = branch, .tip = fixture.revParse(branch)};
 }
 
 // What each awaited operation handed back: "ok" or its message.
@@ -79,8 +78,8 @@ TEST_F(WorkspaceOperations, EveryChangeWaitsForTheRunningOperation) {
     struct Busy {
         const char* name;
         // Starts the operation that stays running; returns its held call.
-        std::function<std::shared_ptr<FakeWorkspaceBackend::Call>(
-            const FixtureRepository& active, const FixtureRepository& other)>
+        std::function<std::shared_ptr<FakeWorkspaceBackend::Call>(const FixtureRepository& active,
+                                                                  const FixtureRepository& other)>
             start;
         bool switchRuns = false;
     };
@@ -148,6 +147,7 @@ TEST_F(WorkspaceOperations, EveryChangeWaitsForTheRunningOperation) {
 
         const auto held = state.start(active, other);
         ASSERT_TRUE(held);
+        ASSERT_TRUE(workspace->toolbarState());  // a toolbar action is refused for the flag alone
         const bool toolbarBusy = workspace->toolbarBusy();
         const bool staging = workspace->staging();
         const bool switching = workspace->switching();
@@ -160,9 +160,10 @@ TEST_F(WorkspaceOperations, EveryChangeWaitsForTheRunningOperation) {
         workspace->mergeComparedBranch(comparison, outcomes["mergeComparedBranch"]);
         workspace->deleteBranch(deletionOf(active, "feature"), true, outcomes["deleteBranch"]);
         workspace->renameBranch("feature", "renamed", outcomes["renameBranch"]);
-        workspace->updateIndex(Git::Stage{Change{.path = "d.txt", .code = '?',
-                                                 .area = Change::Area::untracked}});
+        workspace->updateIndex(
+            Git::Stage{Change{.path = "d.txt", .code = '?', .area = Change::Area::untracked}});
         workspace->submitCommit(active.repository());
+        workspace->runToolbar(Git::CreateBranch{"topic"});
         workspace->switchBranch("feature", std::nullopt);
         ASSERT_TRUE(outcomes.waitFor(5));
 
@@ -186,14 +187,14 @@ TEST_F(WorkspaceOperations, EveryChangeWaitsForTheRunningOperation) {
             EXPECT_EQ(workspace->committing(), committing);
         }
         EXPECT_EQ(active.revParse("feature"), comparison.sourceTip);
-        EXPECT_EQ(active.git({"diff", "--cached", "--name-only"}),
-                  state.name == std::string("committing in the active repository") ? "c.txt\n"
-                                                                                     : "");
+        EXPECT_EQ(
+            active.git({"diff", "--cached", "--name-only"}),
+            state.name == std::string("committing in the active repository") ? "c.txt\n" : "");
 
         held->fail("stopped");
         ASSERT_TRUE(settle());
-        EXPECT_FALSE(workspace->toolbarBusy() || workspace->staging() ||
-                     workspace->switching() || workspace->committing());
+        EXPECT_FALSE(workspace->toolbarBusy() || workspace->staging() || workspace->switching() ||
+                     workspace->committing());
     }
 }
 
@@ -273,13 +274,16 @@ TEST_F(WorkspaceOperations, DirectMergeHandsBackTheComparisonOnlyWhileAMergeIsUn
     const Case cases[] = {
         {"clean merge", "feature", [](const FixtureRepository&) {}, false, 1,
          "Merge branch 'feature' into main\nfeature work\n"},
-        {"conflicting merge", "clash", [](const FixtureRepository&) {}, true, 1,
-         "second\nfirst\n"},
+        {"conflicting merge", "clash", [](const FixtureRepository&) {}, true, 1, "second\nfirst\n"},
         {"nothing incoming", "feature",
-         [](const FixtureRepository& f) { f.git({"merge", "--ff-only", "feature"}); }, false,
-         0, "feature work\nsecond\n"},
+         [](const FixtureRepository& f) {
+             f.git({"merge", "--ff-only", "feature"});
+         },
+         false, 0, "feature work\nsecond\n"},
         {"merge already under way", "clash",
-         [](const FixtureRepository& f) { EXPECT_NE(f.gitStatus({"merge", "clash"}), 0); },
+         [](const FixtureRepository& f) {
+             EXPECT_NE(f.gitStatus({"merge", "clash"}), 0);
+         },
          true, 0, "second\nfirst\n"},
     };
     for (const auto& c : cases) {

@@ -34,8 +34,8 @@ std::size_t hunkHeaderLine(const std::string& diff, int n) {
 std::string lines(int count, int changed = -1, int alsoChanged = -1) {
     std::string text;
     for (int i = 0; i < count; ++i)
-        text += (i == changed || i == alsoChanged ? "changed " : "line ") + std::to_string(i) +
-                "\n";
+        text +=
+            (i == changed || i == alsoChanged ? "changed " : "line ") + std::to_string(i) + "\n";
     return text;
 }
 
@@ -48,8 +48,8 @@ TEST_F(WorkspaceStaging, TheShownFileStaysSelectedAcrossAreas) {
         std::optional<std::string> selected;  // none: the diff pane is cleared
     };
     const Case cases[] = {
-        {"stage the whole file",
-         [](const FixtureRepository& f) { f.write("a.txt", "two\n"); }, "unstaged:a.txt",
+        {"stage the whole file", [](const FixtureRepository& f) { f.write("a.txt", "two\n"); },
+         "unstaged:a.txt",
          [](const Change& c, const std::string&) -> Git::StagingAction { return Git::Stage{c}; },
          "staged:a.txt"},
         {"stage one hunk of two",
@@ -68,9 +68,7 @@ TEST_F(WorkspaceStaging, TheShownFileStaysSelectedAcrossAreas) {
              f.git({"add", "a.txt"});
          },
          "staged:a.txt",
-         [](const Change& c, const std::string&) -> Git::StagingAction {
-             return Git::Unstage{c};
-         },
+         [](const Change& c, const std::string&) -> Git::StagingAction { return Git::Unstage{c}; },
          "unstaged:a.txt"},
         {"unstage a new file",
          [](const FixtureRepository& f) {
@@ -78,9 +76,7 @@ TEST_F(WorkspaceStaging, TheShownFileStaysSelectedAcrossAreas) {
              f.git({"add", "new.txt"});
          },
          "staged:new.txt",
-         [](const Change& c, const std::string&) -> Git::StagingAction {
-             return Git::Unstage{c};
-         },
+         [](const Change& c, const std::string&) -> Git::StagingAction { return Git::Unstage{c}; },
          "untracked:new.txt"},
         {"no entry left",
          [](const FixtureRepository& f) {
@@ -89,9 +85,7 @@ TEST_F(WorkspaceStaging, TheShownFileStaysSelectedAcrossAreas) {
              f.write("a.txt", "one\n");
          },
          "staged:a.txt",
-         [](const Change& c, const std::string&) -> Git::StagingAction {
-             return Git::Unstage{c};
-         },
+         [](const Change& c, const std::string&) -> Git::StagingAction { return Git::Unstage{c}; },
          std::nullopt},
     };
     for (const auto& c : cases) {
@@ -205,8 +199,7 @@ TEST_F(WorkspaceStaging, ACommitIsRefusedWithoutStagedChangesMessageOrDraftAndWi
              EXPECT_NE(f.gitStatus({"merge", "other"}), 0);
          },
          Workspace::CommitDraft{.message = "Merge"}},
-        {"not the active repository", stageFile, Workspace::CommitDraft{.message = "Change"},
-         true},
+        {"not the active repository", stageFile, Workspace::CommitDraft{.message = "Change"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -53,22 +53,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PushState{"OutgoingCommits", std::vector{ahead}, true, true, true},
         PushState{"Unpublished",
-                  std::vector<Branch>{{.tip = "t", .name = "main", .isCurrent = true,
-                                       .needsPublishing = true}},
+                  std::vector<Branch>{
+                      {.tip = "t", .name = "main", .isCurrent = true, .needsPublishing = true}},
                   true, true, true},
-        PushState{"InStep",
-                  std::vector<Branch>{{.tip = "t", .name = "main", .isCurrent = true}}, true,
-                  true, false},
+        PushState{"InStep", std::vector<Branch>{{.tip = "t", .name = "main", .isCurrent = true}},
+                  true, true, false},
         PushState{"FirstCurrentMatchCounts",
-                  std::vector<Branch>{{.tip = "t", .name = "main", .isCurrent = true}, ahead},
+                  std::vector<Branch>{{.tip = "t", .name = "main", .isCurrent = true}, ahead}, true,
+                  true, false},
+        PushState{
+            "AnotherTip",
+            std::vector<Branch>{{.tip = "u", .name = "main", .isCurrent = true, .outgoing = 2}},
+            true, true, false},
+        PushState{"NotCheckedOut", std::vector<Branch>{{.tip = "t", .name = "main", .outgoing = 2}},
                   true, true, false},
-        PushState{"AnotherTip",
-                  std::vector<Branch>{{.tip = "u", .name = "main", .isCurrent = true,
-                                       .outgoing = 2}},
-                  true, true, false},
-        PushState{"NotCheckedOut",
-                  std::vector<Branch>{{.tip = "t", .name = "main", .outgoing = 2}}, true, true,
-                  false},
         PushState{"BranchesFailed", std::nullopt, true, true, false},
         PushState{"BranchesLoading", std::vector{ahead}, false, true, false},
         PushState{"NoToolbarState", std::vector{ahead}, true, false, false}),
@@ -174,9 +172,9 @@ TEST_F(PublishedTags, EachReadReplacesItsRemoteAndAFailedOneKeepsWhatWasKnown) {
     workspace->readPublishedTags({"backup", "origin"}, nullptr, [&] { ++finished; });
     ASSERT_TRUE(settle());
     EXPECT_EQ(finished, 2);
-    EXPECT_EQ(workspace->publishedTags(),
-              (std::map<std::string, TagMap>{{"origin", {{"v1", head}}},
-                                             {"backup", {{"v1", head}}}}));
+    EXPECT_EQ(
+        workspace->publishedTags(),
+        (std::map<std::string, TagMap>{{"origin", {{"v1", head}}}, {"backup", {{"v1", head}}}}));
 
     workspace->readPublishedTags({}, nullptr, [&] { ++finished; });
     EXPECT_EQ(finished, 3);
@@ -218,6 +216,188 @@ TEST_F(PublishedTags, DestroyingTheContextCancelsTheReading) {
 
     EXPECT_FALSE(finished);
     EXPECT_TRUE(workspace->publishedTags().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// ----- toolbar actions over real repositories
+
+using ToolbarActions = GitWorkspaceTest;
+
+TEST_F(ToolbarActions, RedoOffersTheUndoneCommitWhileTheBranchStaysWhereUndoLeftIt) {
+    const auto fixture = FixtureRepository::create();
+    const std::string parent = fixture.commitFile("a.txt", "one\n", "one");
+    const std::string undone = fixture.commitFile("a.txt", "two\n", "two");
+    loaded({fixture.repository()}, fixture.repository());
+    EXPECT_FALSE(workspace->redoCommit());
+
+    workspace->runToolbar(Git::Undo{});
+    EXPECT_TRUE(workspace->toolbarBusy());
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(workspace->toolbarBusy());
+    EXPECT_EQ(fixture.head(), parent);
+    EXPECT_EQ(workspace->redoCommit(), undone);
+
+    workspace->runToolbar(Git::Redo{undone});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(fixture.head(), undone);
+    EXPECT_FALSE(workspace->redoCommit());
+
+    workspace->runToolbar(Git::Undo{});
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(workspace->redoCommit(), undone);
+    fixture.commitFile("b.txt", "new\n", "elsewhere");
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(workspace->redoCommit());
+    // The record stays: back at the parent, it counts again.
+    fixture.git({"reset", "--soft", parent});
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(workspace->redoCommit(), undone);
+}
+
+TEST_F(ToolbarActions, AFailedActionShowsItsMessageAndKeepsTheUndoRecord) {
+    const auto fixture = FixtureRepository::create();
+    const std::string parent = fixture.commitFile("a.txt", "one\n", "one");
+    const std::string undone = fixture.commitFile("a.txt", "two\n", "two");
+    loaded({fixture.repository()}, fixture.repository());
+    workspace->runToolbar(Git::Undo{});
+    ASSERT_TRUE(settle());
+
+    fixture.commitFile("b.txt", "new\n", "made outside");  // the shown state is stale now
+    workspace->runToolbar(Git::Undo{});
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(workspace->toolbarError(),
+              "The checked-out branch changed. Review the refreshed history and try again.");
+    EXPECT_FALSE(workspace->toolbarBusy());
+    fixture.git({"reset", "--soft", parent});
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(workspace->redoCommit(), undone);
+}
+
+TEST_F(ToolbarActions, ASecondClickWhileTheFirstRunsIsDropped) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("a.txt", "one\n", "one");
+    loaded({fixture.repository()}, fixture.repository());
+
+    workspace->runToolbar(Git::CreateBranch{"topic"});
+    workspace->runToolbar(Git::CreateBranch{"other"});
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(callsOf({"perform"}).size(), 1u);
+    EXPECT_EQ(fixture.git({"branch", "--show-current"}), "topic\n");
+    EXPECT_FALSE(workspace->toolbarError());
+}
+
+// a.txt stashed as "stashed", then committed as "changed": popping conflicts.
+FixtureRepository repositoryWithConflictingStash(const std::string& name = "repo") {
+    auto fixture = FixtureRepository::create("main", name);
+    fixture.commitFile("a.txt", "base\n", "base");
+    fixture.write("a.txt", "stashed\n");
+    fixture.git({"stash", "push", "-m", "WIP"});
+    fixture.commitFile("a.txt", "changed\n", "changed");
+    return fixture;
+}
+
+std::optional<Git::StashConflict> storedConflict(const Preferences& preferences,
+                                                 const Repository& repository) {
+    const QByteArray json =
+        preferences.value(Workspace::stashConflictKey(repository)).toByteArray();
+    return Git::decodeStashConflict(std::string_view(json.constData(), json.size()));
+}
+
+TEST_F(ToolbarActions, AConflictedRestoreIsRecordedAndOpensTheResolverWithoutAnError) {
+    const auto fixture = repositoryWithConflictingStash();
+    const Repository repository = fixture.repository();
+    loaded({repository}, repository);
+
+    workspace->runToolbar(Git::Pop{});
+    ASSERT_TRUE(settle());
+
+    EXPECT_FALSE(workspace->toolbarError());
+    EXPECT_FALSE(workspace->toolbarBusy());
+    ASSERT_TRUE(workspace->stashResolver());
+    EXPECT_EQ(workspace->stashResolver()->path, repository.path);
+    EXPECT_EQ(workspace->stashResolver()->message, "WIP");
+    EXPECT_EQ(storedConflict(*preferences, repository), workspace->stashResolver());
+    // The resolver closed, the record is still offered while branch and tip stay.
+    workspace->setStashResolver(std::nullopt);
+    EXPECT_EQ(workspace->savedStashConflict(repository), storedConflict(*preferences, repository));
+    EXPECT_NE(fixture.git({"stash", "list"}), "");
+}
+
+TEST_F(ToolbarActions, AConflictedRestoreEndingInAnotherRepositoryIsOnlyRecorded) {
+    const auto fixture = repositoryWithConflictingStash("first");
+    const auto other = FixtureRepository::create("main", "other");
+    loaded({fixture.repository(), other.repository()}, fixture.repository());
+    backend->hold("perform");
+
+    workspace->runToolbar(Git::Pop{});
+    const auto held = backend->take("perform", fixture.repository());
+    ASSERT_TRUE(held);
+    workspace->select(other.repository());
+    ASSERT_TRUE(settle(1));
+    const auto readingsBefore = callsOf({"toolbarState"});
+    held->proceed();
+    ASSERT_TRUE(settle());
+
+    EXPECT_TRUE(storedConflict(*preferences, fixture.repository()));
+    EXPECT_FALSE(workspace->stashResolver());
+    EXPECT_FALSE(workspace->toolbarError());
+    EXPECT_EQ(callsOf({"toolbarState"}), readingsBefore);
+    EXPECT_FALSE(workspace->toolbarBusy());
+}
+
+TEST_F(ToolbarActions, APublishedTagIsRecordedForItsRemote) {
+    const auto origin = FixtureRepository::createBare();
+    const auto clone = FixtureRepository::cloneOf(origin);
+    clone.commitFile("a.txt", "one\n", "one");
+    clone.git({"push", "origin", "HEAD:refs/heads/main"});
+    clone.git({"tag", "-a", "v1", "-m", "first"});
+    loaded({clone.repository()}, clone.repository());
+    ASSERT_TRUE(workspace->tags() && workspace->tags()->hasValue());
+    const Git::Tag tag = workspace->tags()->value().at(0);
+
+    workspace->runToolbar(Git::PushTag{tag, "origin"});
+    ASSERT_TRUE(settle());
+
+    EXPECT_FALSE(workspace->toolbarError());
+    EXPECT_EQ(workspace->publishedTags(),
+              (std::map<std::string, TagMap>{{"origin", {{"v1", tag.objectID}}}}));
+    EXPECT_EQ(origin.revParse("refs/tags/v1"), tag.objectID);
+}
+
+// ----- the saved conflict handed to an action, over readings the test gives
+
+TEST_F(WorkspaceTest, AnActionReceivesTheSavedConflictOnlyWhileBranchAndTipMatch) {
+    answerBadgesAtOnce();
+    answerReadingsAtOnce("t");  // branch "main" at tip "t"
+    backend->respond("perform", [](const Repository&) -> std::any { return std::monostate{}; });
+    makeWorkspace({a}, a).refresh();
+    ASSERT_TRUE(settle());
+
+    for (const std::string tip : {"t", "s"}) {
+        preferences->setValue(
+            Workspace::stashConflictKey(a),
+            QByteArray::fromStdString(Git::encodeStashConflict(conflictOn(a, "main", tip))));
+        workspace->runToolbar(Git::Pull{});
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_EQ(callsOf({"perform"}),
+              (std::vector<std::string>{"perform " + a.path + " pull saved:stash-id",
+                                        "perform " + a.path + " pull"}));
+}
+
+TEST_F(WorkspaceTest, NoToolbarActionRunsBeforeTheToolbarStateIsRead) {
+    makeWorkspace({a}, a);
+    workspace->runToolbar(Git::Fetch{});
+    EXPECT_FALSE(workspace->toolbarBusy());
+    EXPECT_EQ(backend->callCount(), 0);
 }
 
 }  // namespace

@@ -50,8 +50,7 @@ QWidget* initialBranchRow(const QString& initialBranch) {
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> RepositoryFolderDialog::make(bool create,
-                                                          const QString& initialBranch,
+std::unique_ptr<QFileDialog> RepositoryFolderDialog::make(bool create, const QString& initialBranch,
                                                           QWidget* parent) {
     auto dialog = std::make_unique<QFileDialog>(parent);
     // The accessory row needs Qt's own dialog; a platform dialog takes no widgets.
