@@ -139,10 +139,13 @@ TEST_F(WorkspaceOperations, EveryChangeWaitsForTheRunningOperation) {
         SCOPED_TRACE(state.name);
         const auto active = branchedRepository("active");
         const auto other = branchedRepository("other");
-        loaded({active.repository(), other.repository()}, active.repository());
         const auto preview = Git::previewRevert(active.head(), active.repository());
         const auto comparison = Git::compareBranches(mergeRequest(active, "feature"));
-        active.write("d.txt", "unstaged\n");
+        // Without the running operation, a commit and a staging request would start.
+        active.write("d.txt", "untracked\n");
+        active.write("e.txt", "staged\n");
+        active.git({"add", "e.txt"});
+        loaded({active.repository(), other.repository()}, active.repository());
         workspace->setDraft(active.repository(), {.message = "Commit"});
 
         const auto held = state.start(active, other);
@@ -187,9 +190,10 @@ TEST_F(WorkspaceOperations, EveryChangeWaitsForTheRunningOperation) {
             EXPECT_EQ(workspace->committing(), committing);
         }
         EXPECT_EQ(active.revParse("feature"), comparison.sourceTip);
-        EXPECT_EQ(
-            active.git({"diff", "--cached", "--name-only"}),
-            state.name == std::string("committing in the active repository") ? "c.txt\n" : "");
+        EXPECT_EQ(active.git({"diff", "--cached", "--name-only"}),
+                  state.name == std::string("committing in the active repository")
+                      ? "c.txt\ne.txt\n"
+                      : "e.txt\n");
 
         held->fail("stopped");
         ASSERT_TRUE(settle());
