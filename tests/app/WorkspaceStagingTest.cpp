@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "WorkspaceTesting.h"
-#include "support/Changes.h"
+#include "support/Changes.h"  // Git::workingChanges, readable Change values
 #include "support/FixtureRepository.h"
 
 namespace {
@@ -12,7 +12,7 @@ using WorkspaceStaging = GitWorkspaceTest;
 const std::vector<std::string> otherReadings{"toolbarState", "stashes", "tags", "branches",
                                              "commitGraph"};
 
-std::optional<Change> changeWithId(const Workspace& workspace, const std::string& id) {
+std::optional<Change> listedChange(const Workspace& workspace, const std::string& id) {
     for (const auto& change : workspace.workingChanges()->changes)
         if (change.id() == id) return change;
     return std::nullopt;
@@ -95,7 +95,7 @@ TEST_F(WorkspaceStaging, TheShownFileStaysSelectedAcrossAreas) {
         c.prepare(fixture);
         const Repository repository = fixture.repository();
         loaded({repository}, repository);
-        const auto shown = changeWithId(*workspace, c.shown);
+        const auto shown = listedChange(*workspace, c.shown);
         ASSERT_TRUE(shown);
         workspace->showDiff(*shown);
         ASSERT_TRUE(settle());
@@ -131,7 +131,7 @@ TEST_F(WorkspaceStaging, AHunkThatNoLongerMatchesFailsAndReadsEverythingAgain) {
     fixture.commitFile("a.txt", lines(30), "lines");
     fixture.write("a.txt", lines(30, 0));
     loaded({fixture.repository()}, fixture.repository());
-    const Change shown = *changeWithId(*workspace, "unstaged:a.txt");
+    const Change shown = *listedChange(*workspace, "unstaged:a.txt");
     workspace->showDiff(shown);
     ASSERT_TRUE(settle());
     const std::string seen = *workspace->diff();
