@@ -1,0 +1,56 @@
+#include "ui/workspace/EmptyState.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/workspace/Symbols.h"
+
+namespace {
+
+constexpr int symbolSize = 44;
+
+}  // namespace
+
+EmptyState::EmptyState(std::string_view symbol, const QString& title, const QString& description,
+                       QWidget* parent)
+    : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setAlignment(Qt::AlignCenter);
+    layout->setSpacing(8);
+
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("symbol"));
+    image->setPixmap(Symbols::icon(symbol).pixmap(symbolSize, symbolSize));
+    image->setAlignment(Qt::AlignCenter);
+    layout->addWidget(image);
+
+    auto* heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("title"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setAlignment(Qt::AlignCenter);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.35);
+    heading->setFont(font);
+    layout->addWidget(heading);
+
+    if (!description.isEmpty()) {
+        auto* text = new QLabel(description, this);
+        text->setObjectName(QStringLiteral("description"));
+        text->setTextFormat(Qt::PlainText);
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        text->setForegroundRole(QPalette::PlaceholderText);
+        layout->addWidget(text);
+    }
+}
+
+QPushButton* EmptyState::addAction(const QString& title) {
+    auto* button = new QPushButton(title, this);
+    button->setDefault(true);
+    button->setAutoDefault(false);
+    layout()->addWidget(button);
+    static_cast<QVBoxLayout*>(layout())->setAlignment(button, Qt::AlignHCenter);
+    return button;
+}

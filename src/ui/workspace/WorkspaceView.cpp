@@ -1,0 +1,426 @@
+#include "ui/workspace/WorkspaceView.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+
+#include "app/Workspace.h"
+#include "ui/workspace/Divider.h"
+#include "ui/workspace/EmptyState.h"
+#include "ui/workspace/GraphPane.h"
+#include "ui/workspace/WorkspaceColumns.h"
+
+const QString WorkspaceView::creationNotesKey = QStringLiteral("showBranchCreationNotes");
+
+// One of the window's error alerts: shown while the model holds its message,
+// closed when the message goes; closing it by any means clears the message.
+class ErrorAlert final {
+public:
+    ErrorAlert(QWidget* window, QString title, std::function<std::optional<std::string>()> message,
+               std::function<void()> clear)
+        : window_(window), title_(std::move(title)), message_(std::move(message)),
+          clear_(std::move(clear)) {}
+
+    ~ErrorAlert() { dismiss(); }
+
+    void sync() {
+        const auto message = message_();
+        if (!message) return dismiss();
+        if (!box_) {
+            box_ = new QMessageBox(window_);
+            box_->setObjectName(title_);
+            box_->setWindowTitle(title_);
+            box_->setText(title_);
+            box_->setTextFormat(Qt::PlainText);
+            box_->setWindowModality(Qt::WindowModal);
+            QPushButton* ok = box_->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+            box_->setDefaultButton(ok);
+            box_->setEscapeButton(ok);
+            QObject::connect(box_, &QMessageBox::finished, box_, [this] {
+                box_->deleteLater();
+                box_ = nullptr;
+                clear_();
+            });
+            box_->setInformativeText(QString::fromStdString(*message));
+            box_->open();
+        } else {
+            box_->setInformativeText(QString::fromStdString(*message));
+        }
+    }
+
+private:
+    // Closes the alert without touching the message.
+    void dismiss() {
+        if (!box_) return;
+        QMessageBox* box = box_;
+        box_ = nullptr;
+        box->disconnect();
+        box->close();
+        box->deleteLater();
+    }
+
+    QWidget* window_;
+    QString title_;
+    std::function<std::optional<std::string>()> message_;
+    std::function<void()> clear_;
+    QPointer<QMessageBox> box_;
+};
+
+namespace {
+
+QVBoxLayout* stack(QWidget* widget) {
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+// A container whose one child is replaced as the window's state changes.
+QWidget* makeSlot(const char* name) {
+    auto* slot = new QWidget;
+    slot->setObjectName(QString::fromUtf8(name));
+    stack(slot);
+    return slot;
+}
+
+void fill(QWidget* slot, QWidget* content) {
+    QLayout* layout = slot->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    layout->addWidget(content);
+    content->show();
+}
+
+// The place of a pane whose view is not part of the window yet: nothing
+// shown, the room it would take left to it.
+QWidget* place(const char* name) {
+    auto* widget = new QWidget;
+    widget->setObjectName(QString::fromUtf8(name));
+    return widget;
+}
+
+// The place of a bar that takes only its own height.
+QWidget* barPlace(const char* name) {
+    QWidget* widget = place(name);
+    widget->setFixedHeight(0);
+    return widget;
+}
+
+std::optional<std::string> shownPath(const Workspace& model) {
+    if (model.selectedChange()) return model.selectedChange()->path;
+    if (model.selectedCommitFile()) return model.selectedCommitFile()->path;
+    return std::nullopt;
+}
+
+}  // namespace
+
+WorkspaceView::WorkspaceView(Workspace& model, std::shared_ptr<Preferences> preferences,
+                             QWidget* parent)
+    : QWidget(parent), model_(model), preferences_(std::move(preferences)) {
+    stack(this);
+    buildLayout();
+
+    connect(&model_, &Workspace::activeRepositoryChanged, this,
+            &WorkspaceView::activeRepositoryChanged);
+    connect(&model_, &Workspace::referencesChanged, this, &WorkspaceView::stashesPublished);
+    connect(&model_, &Workspace::diffChanged, this, &WorkspaceView::showHistoryContent);
+    connect(&model_, &Workspace::workingChangesChanged, this, &WorkspaceView::showCommitFooter);
+    connect(this, &WorkspaceView::selectedCommitChanged, this, &WorkspaceView::showInspector);
+
+    alerts_.push_back(std::make_unique<ErrorAlert>(
+        this, QStringLiteral("Couldn’t switch branch"), [this] { return model_.switchError(); },
+        [this] { model_.setSwitchError(std::nullopt); }));
+    connect(&model_, &Workspace::switchErrorChanged, this, [this] { alerts_[0]->sync(); });
+    alerts_.push_back(std::make_unique<ErrorAlert>(
+        this, QStringLiteral("Couldn’t update staged files"),
+        [this] { return model_.stagingError(); }, [this] { model_.setStagingError(std::nullopt); }));
+    connect(&model_, &Workspace::stagingErrorChanged, this, [this] { alerts_[1]->sync(); });
+    alerts_.push_back(std::make_unique<ErrorAlert>(
+        this, QStringLiteral("Couldn’t add repository"), [this] { return model_.openError(); },
+        [this] { model_.setOpenError(std::nullopt); }));
+    connect(&model_, &Workspace::openErrorChanged, this, [this] { alerts_[2]->sync(); });
+    for (const auto& alert : alerts_) alert->sync();
+}
+
+WorkspaceView::~WorkspaceView() = default;
+
+// ----- the window's state
+
+bool WorkspaceView::showCreationNotes() const {
+    const QVariant stored = preferences_->value(creationNotesKey);
+    return stored.isValid() ? stored.toBool() : true;
+}
+
+void WorkspaceView::setShowCreationNotes(bool shown) {
+    preferences_->setValue(creationNotesKey, shown);
+}
+
+void WorkspaceView::setSelectedCommit(std::optional<CommitGraph::Commit> commit) {
+    selectedCommit_ = std::move(commit);
+    emit selectedCommitChanged();
+}
+
+void WorkspaceView::setRevealTip(std::optional<BranchTipRequest> request) {
+    revealTip_ = std::move(request);
+    emit revealTipChanged();
+}
+
+void WorkspaceView::setHistoryRequest(std::optional<HistoryRequest> request) {
+    historyRequest_ = std::move(request);
+    emit historyRequestChanged();
+}
+
+void WorkspaceView::setRevertTarget(std::optional<CommitTarget> target) {
+    revertTarget_ = std::move(target);
+    emit revertTargetChanged();
+}
+
+void WorkspaceView::setTagTarget(std::optional<CommitTarget> target) {
+    tagTarget_ = std::move(target);
+    emit tagTargetChanged();
+}
+
+// ----- actions of the embedded views
+
+void WorkspaceView::selectTip(const std::string& commitID) {
+    model_.clearDiff();
+    setRevealTip(BranchTipRequest(commitID));
+}
+
+void WorkspaceView::previewStash(const Git::Stash& stash) {
+    model_.clearDiff();
+    setRevealTip(std::nullopt);
+    setSelectedCommit(stash.commit);
+}
+
+void WorkspaceView::requestRevert(const CommitGraph::Commit& commit) {
+    if (const auto& repository = model_.activeRepository())
+        setRevertTarget(CommitTarget{*repository, commit});
+}
+
+void WorkspaceView::requestTag(const CommitGraph::Commit& commit) {
+    if (const auto& repository = model_.activeRepository())
+        setTagTarget(CommitTarget{*repository, commit});
+}
+
+void WorkspaceView::showFileHistory(const Git::CommitDetails::File& file) {
+    const auto& repository = model_.activeRepository();
+    if (!repository || !selectedCommit_) return;
+    // An untracked file saved in a stash has its history in the stash's
+    // untracked-files commit, not in the stash commit.
+    setHistoryRequest(
+        HistoryRequest(*repository, file.path, file.untrackedTree.value_or(selectedCommit_->id)));
+}
+
+void WorkspaceView::selectCommitFile(const Git::CommitDetails::File& file) {
+    if (selectedCommit_) model_.showDiff(file, *selectedCommit_);
+}
+
+void WorkspaceView::closeCommitDetails() {
+    model_.clearDiff();
+    setSelectedCommit(std::nullopt);
+}
+
+void WorkspaceView::tagCreated(const Repository& repository) {
+    if (model_.activeRepository() == repository) model_.refresh();
+}
+
+void WorkspaceView::closeStashResolver() {
+    model_.setStashResolver(std::nullopt);
+    model_.refresh();
+}
+
+// ----- what the graph and the history window are given
+
+std::map<std::string, std::vector<Git::Tag>> WorkspaceView::tagsByCommit(
+    const std::optional<Result<std::vector<Git::Tag>>>& tags) {
+    std::map<std::string, std::vector<Git::Tag>> byCommit;
+    if (!tags || !tags->hasValue()) return byCommit;
+    for (const auto& tag : tags->value())
+        if (tag.target) byCommit[*tag.target].push_back(tag);
+    return byCommit;
+}
+
+std::map<std::string, std::string> WorkspaceView::historyBranchNames(
+    const HistoryRequest& request, const std::optional<Result<CommitGraph>>& graph) {
+    std::map<std::string, std::string> names;
+    if (!request.path || !graph || !graph->hasValue()) return names;
+    for (const auto& row : graph->value().rows)
+        if (auto name = row.displayedBranchName()) names.emplace(row.id(), std::move(*name));
+    return names;
+}
+
+// ----- panes
+
+QWidget* WorkspaceView::repositories() {
+    return place("repositories");
+}
+
+QWidget* WorkspaceView::branchesPane() {
+    return place("branchesPane");
+}
+
+QWidget* WorkspaceView::repositoryHeader(const Repository& /*repository*/) {
+    return barPlace("repositoryHeader");
+}
+
+QWidget* WorkspaceView::diffPane(const std::string& /*path*/) {
+    return place("diffPane");
+}
+
+QWidget* WorkspaceView::graphPane() {
+    return new GraphPane(model_);
+}
+
+QWidget* WorkspaceView::graphFooter() {
+    return barPlace("graphFooter");
+}
+
+QWidget* WorkspaceView::changesPane() {
+    return place("changesPane");
+}
+
+QWidget* WorkspaceView::commitDetails(const Repository& /*repository*/,
+                                      const CommitGraph::Commit& /*commit*/) {
+    return place("commitDetails");
+}
+
+QWidget* WorkspaceView::commitFooter(const Repository& /*repository*/) {
+    return barPlace("commitFooter");
+}
+
+// ----- layout
+
+void WorkspaceView::buildLayout() {
+    delete layout_;
+    branchesSlot_ = headerSlot_ = historySlot_ = inspectorSlot_ = commitFooterSlot_ = nullptr;
+    shownPath_.reset();
+    detailsCommit_.reset();
+
+    const auto& repository = model_.activeRepository();
+    showsColumns_ = repository.has_value();
+    layout_ = repository ? columnLayout(*repository) : emptyLayout();
+    layout()->addWidget(layout_);
+    if (repository) showRepository(*repository);
+}
+
+QWidget* WorkspaceView::emptyLayout() {
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->setObjectName(QStringLiteral("emptyLayout"));
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(1);
+
+    QWidget* list = repositories();
+    list->setMinimumWidth(155);
+    list->setMaximumWidth(320);
+    split->addWidget(list);
+
+    auto* empty = new EmptyState(
+        "folder", QStringLiteral("Open a Git repository"),
+        QStringLiteral("Choose a working folder to see its branch and uncommitted changes."));
+    empty->setObjectName(QStringLiteral("noRepository"));
+    empty->addAction(QStringLiteral("Open Repository…"));
+    split->addWidget(empty);
+    split->setStretchFactor(1, 1);
+    split->setSizes({190, 1000000});
+    return split;
+}
+
+QWidget* WorkspaceView::columnLayout(const Repository& /*repository*/) {
+    branchesSlot_ = makeSlot("branchesColumn");
+
+    auto* history = new QWidget;
+    history->setObjectName(QStringLiteral("historyColumn"));
+    QVBoxLayout* historyStack = stack(history);
+    headerSlot_ = makeSlot("headerSlot");
+    historySlot_ = makeSlot("historySlot");
+    historyStack->addWidget(headerSlot_);
+    historyStack->addWidget(new Divider(Qt::Horizontal));
+    historyStack->addWidget(historySlot_, 1);
+    historyStack->addWidget(new Divider(Qt::Horizontal));
+    historyStack->addWidget(graphFooter());
+
+    auto* inspector = new QWidget;
+    inspector->setObjectName(QStringLiteral("inspectorColumn"));
+    QVBoxLayout* inspectorStack = stack(inspector);
+    inspectorSlot_ = makeSlot("inspectorSlot");
+    commitFooterSlot_ = makeSlot("commitFooterSlot");
+    inspectorStack->addWidget(inspectorSlot_, 1);
+    inspectorStack->addWidget(commitFooterSlot_);
+
+    auto* columns =
+        new WorkspaceColumns(preferences_, repositories(), branchesSlot_, history, inspector);
+    columns->setObjectName(QStringLiteral("columns"));
+    return columns;
+}
+
+// Builds the panes whose identity is the active repository anew.
+void WorkspaceView::showRepository(const Repository& repository) {
+    fill(branchesSlot_, branchesPane());
+    fill(headerSlot_, repositoryHeader(repository));
+    shownPath_.reset();
+    showHistoryContent();
+    detailsCommit_.reset();
+    showInspector();
+    auto* footer = new QWidget;
+    QVBoxLayout* footerStack = stack(footer);
+    footerStack->addWidget(new Divider(Qt::Horizontal));
+    footerStack->addWidget(commitFooter(repository));
+    fill(commitFooterSlot_, footer);
+    showCommitFooter();
+}
+
+void WorkspaceView::showHistoryContent() {
+    if (!historySlot_) return;
+    const auto path = shownPath(model_);
+    if (shownPath_ && *shownPath_ == path) return;
+    shownPath_ = path;
+    fill(historySlot_, path ? diffPane(*path) : graphPane());
+}
+
+void WorkspaceView::showInspector() {
+    const auto& repository = model_.activeRepository();
+    if (!inspectorSlot_ || !repository) return;
+    std::optional<std::string> commit;
+    if (selectedCommit_) commit = selectedCommit_->id;
+    if (detailsCommit_ && *detailsCommit_ == commit) return;
+    detailsCommit_ = commit;
+    // The details are built anew, and read again, for each commit.
+    fill(inspectorSlot_,
+         selectedCommit_ ? commitDetails(*repository, *selectedCommit_) : changesPane());
+}
+
+// The commit form stands under the inspector while the working tree has changes.
+void WorkspaceView::showCommitFooter() {
+    if (!commitFooterSlot_) return;
+    const auto& changes = model_.workingChanges();
+    commitFooterSlot_->setVisible(changes && !changes->changes.empty());
+}
+
+// ----- change handlers
+
+void WorkspaceView::activeRepositoryChanged() {
+    setSelectedCommit(std::nullopt);
+    setRevealTip(std::nullopt);
+    const auto& repository = model_.activeRepository();
+    if (repository.has_value() != showsColumns_) buildLayout();
+    else if (repository) showRepository(*repository);
+}
+
+void WorkspaceView::stashesPublished() {
+    const auto& stashes = model_.stashes();
+    if (!stashes || !stashes->hasValue() || !selectedCommit_ || !selectedCommit_->isStash) return;
+    const auto& list = stashes->value();
+    const bool listed = std::any_of(list.begin(), list.end(), [&](const Git::Stash& stash) {
+        return stash.id() == selectedCommit_->id;
+    });
+    if (listed) return;
+    setSelectedCommit(std::nullopt);
+    model_.clearDiff();
+}

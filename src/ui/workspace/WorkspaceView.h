@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Preferences.h"
+#include "app/Result.h"
+#include "git/command/Repository.h"
+#include "git/command/Stashes.h"
+#include "git/command/Tags.h"
+#include "git/history/CommitDetails.h"
+#include "git/history/CommitGraph.h"
+#include "ui/workspace/Requests.h"
+
+class Workspace;
+class ErrorAlert;
+
+// The main window's content: the repository list beside an empty state while
+// no repository is active, else the four columns (repository list, repository
+// browser, history, inspector). It holds the window's navigation state, shows
+// the model's error alerts and routes the embedded views' actions to the
+// Workspace. It starts no loading of its own.
+class WorkspaceView final : public QWidget {
+    Q_OBJECT
+public:
+    static const QString creationNotesKey;
+
+    WorkspaceView(Workspace& model, std::shared_ptr<Preferences> preferences,
+                  QWidget* parent = nullptr);
+    ~WorkspaceView() override;
+
+    // ----- the window's state
+
+    // Whether the graph draws branch creation notes; a preference shared by
+    // every window and launch.
+    bool showCreationNotes() const;
+    void setShowCreationNotes(bool shown);
+
+    // The commit whose details the inspector shows.
+    const std::optional<CommitGraph::Commit>& selectedCommit() const { return selectedCommit_; }
+    void setSelectedCommit(std::optional<CommitGraph::Commit> commit);
+    // A pending request that the graph reveal a commit; the graph clears it.
+    const std::optional<BranchTipRequest>& revealTip() const { return revealTip_; }
+    void setRevealTip(std::optional<BranchTipRequest> request);
+    // The diff pane's choice: the side-by-side comparison instead of the unified diff.
+    bool fileView() const { return fileView_; }
+    void setFileView(bool shown) { fileView_ = shown; }
+    // The repository list's filter text.
+    const QString& search() const { return search_; }
+    void setSearch(const QString& text) { search_ = text; }
+    // While set, the history window, the revert sheet or the tag sheet is shown for it.
+    const std::optional<HistoryRequest>& historyRequest() const { return historyRequest_; }
+    void setHistoryRequest(std::optional<HistoryRequest> request);
+    const std::optional<CommitTarget>& revertTarget() const { return revertTarget_; }
+    void setRevertTarget(std::optional<CommitTarget> target);
+    const std::optional<CommitTarget>& tagTarget() const { return tagTarget_; }
+    void setTagTarget(std::optional<CommitTarget> target);
+
+    // ----- actions of the embedded views
+
+    // A branch or tag row, or a history match, asks to show a commit in the graph.
+    void selectTip(const std::string& commitID);
+    // A stash row was clicked: its commit's details are shown.
+    void previewStash(const Git::Stash& stash);
+    // The graph's "Revert Commit…" and "Create Tag…"; nothing without an active repository.
+    void requestRevert(const CommitGraph::Commit& commit);
+    void requestTag(const CommitGraph::Commit& commit);
+    // The commit details' "Show File History…", file click and close button.
+    void showFileHistory(const Git::CommitDetails::File& file);
+    void selectCommitFile(const Git::CommitDetails::File& file);
+    void closeCommitDetails();
+    // A tag was created in `repository`: read it again if it is still active.
+    void tagCreated(const Repository& repository);
+    // The stash conflict resolver closes without finishing.
+    void closeStashResolver();
+
+    // ----- what the graph and the history window are given
+
+    // The tags with a target commit, grouped by that commit in list order;
+    // nothing while the tags are read or after their reading failed.
+    static std::map<std::string, std::vector<Git::Tag>> tagsByCommit(
+        const std::optional<Result<std::vector<Git::Tag>>>& tags);
+    // Commit ID to branch name for the history window: none for a search, the
+    // loaded graph rows' branch names for a file's history.
+    static std::map<std::string, std::string> historyBranchNames(
+        const HistoryRequest& request, const std::optional<Result<CommitGraph>>& graph);
+
+signals:
+    void selectedCommitChanged();
+    void revealTipChanged();
+    void historyRequestChanged();
+    void revertTargetChanged();
+    void tagTargetChanged();
+
+private:
+    // The panes of the window, each rebuilt when its identity changes.
+    QWidget* repositories();
+    QWidget* branchesPane();
+    QWidget* repositoryHeader(const Repository& repository);
+    QWidget* diffPane(const std::string& path);
+    QWidget* graphPane();
+    QWidget* graphFooter();
+    QWidget* changesPane();
+    QWidget* commitDetails(const Repository& repository, const CommitGraph::Commit& commit);
+    QWidget* commitFooter(const Repository& repository);
+
+    void buildLayout();
+    QWidget* emptyLayout();
+    QWidget* columnLayout(const Repository& repository);
+    void showRepository(const Repository& repository);
+    void showHistoryContent();
+    void showInspector();
+    void showCommitFooter();
+
+    void activeRepositoryChanged();
+    void stashesPublished();
+
+    Workspace& model_;
+    std::shared_ptr<Preferences> preferences_;
+
+    std::optional<CommitGraph::Commit> selectedCommit_;
+    std::optional<BranchTipRequest> revealTip_;
+    bool fileView_ = false;
+    QString search_;
+    std::optional<HistoryRequest> historyRequest_;
+    std::optional<CommitTarget> revertTarget_;
+    std::optional<CommitTarget> tagTarget_;
+
+    // The layout shown and the slots of the column layout; null while the
+    // window has no active repository.
+    QWidget* layout_ = nullptr;
+    bool showsColumns_ = false;
+    QWidget* branchesSlot_ = nullptr;
+    QWidget* headerSlot_ = nullptr;
+    QWidget* historySlot_ = nullptr;
+    QWidget* inspectorSlot_ = nullptr;
+    QWidget* commitFooterSlot_ = nullptr;
+    // What the history slot and the inspector slot show now.
+    std::optional<std::optional<std::string>> shownPath_;
+    std::optional<std::optional<std::string>> detailsCommit_;
+
+    std::vector<std::unique_ptr<ErrorAlert>> alerts_;
+};

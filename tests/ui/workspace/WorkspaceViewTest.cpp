@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+
+#include "app/Background.h"
+#include "app/Preferences.h"
+#include "app/Workspace.h"
+#include "app/WorkspaceBackend.h"
+#include "git/history/LaneLayout.h"
+#include "support/FixtureRepository.h"
+#include "ui/workspace/WorkspaceColumns.h"
+#include "ui/workspace/WorkspaceView.h"
+
+namespace {
+
+// The window over a Workspace that reads real fixture repositories.
+class WorkspaceViewTest : public testing::Test {
+protected:
+    void TearDown() override {
+        view.reset();
+        workspace.reset();
+        EXPECT_TRUE(settle());
+    }
+
+    WorkspaceView& make(const std::vector<Repository>& list, bool refresh = true) {
+        std::vector<std::string> paths;
+        for (const auto& repository : list) paths.push_back(repository.path);
+        preferences->setStringList("repositories", paths);
+        workspace = std::make_unique<Workspace>(preferences, std::make_shared<GitWorkspaceBackend>());
+        view = std::make_unique<WorkspaceView>(*workspace, preferences);
+        view->resize(1600, 680);
+        view->show();
+        if (refresh) workspace->refresh();
+        return *view;
+    }
+
+    static bool settle() {
+        return QTest::qWaitFor([] { return Background::jobsInFlight() == 0; }, 20000);
+    }
+
+    // The texts of the visible labels, in creation order.
+    QStringList labels() const {
+        QStringList texts;
+        for (auto* label : view->findChildren<QLabel*>())
+            if (label->isVisibleTo(view.get()) && !label->text().isEmpty()) texts << label->text();
+        return texts;
+    }
+
+    QWidget* visible(const char* name) const {
+        auto* widget = view->findChild<QWidget*>(QString::fromUtf8(name));
+        return widget && widget->isVisibleTo(view.get()) ? widget : nullptr;
+    }
+
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<WorkspaceView> view;
+};
+
+TEST_F(WorkspaceViewTest, WithoutARepositoryShowsTheListBesideTheEmptyState) {
+    make({});
+
+    EXPECT_EQ(labels(), (QStringList{
+                            QStringLiteral("Open a Git repository"),
+                            QStringLiteral("Choose a working folder to see its branch and "
+                                           "uncommitted changes."),
+                        }));
+    auto* button = view->findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Open Repository…"));
+    QWidget* list = visible("repositories");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->minimumWidth(), 155);
+    EXPECT_EQ(list->maximumWidth(), 320);
+    EXPECT_EQ(list->width(), 190);
+    EXPECT_EQ(view->findChild<WorkspaceColumns*>(), nullptr);
+}
+
+TEST_F(WorkspaceViewTest, GraphAreaShowsReadingThenTheHistory) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("a.txt", "a\n", "First");
+    make({fixture.repository()});
+
+    EXPECT_EQ(labels(), QStringList{QStringLiteral("Reading commit history…")});
+    ASSERT_TRUE(settle());
+    // The commit graph takes the place; no notice is left.
+    EXPECT_EQ(labels(), QStringList{});
+    auto* columns = view->findChild<WorkspaceColumns*>();
+    ASSERT_NE(columns, nullptr);
+    EXPECT_NE(visible("branchesPane"), nullptr);
+    EXPECT_NE(visible("changesPane"), nullptr);
+}
+
+TEST_F(WorkspaceViewTest, GraphAreaShowsAnEmptyHistoryAndAFailure) {
+    const auto empty = FixtureRepository::create("main", "empty");
+    const Repository missing{(empty.path().parent_path() / "missing").string()};
+    make({empty.repository(), missing});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(labels(), QStringList{QStringLiteral("No commits yet")});
+
+    workspace->select(missing);
+    ASSERT_TRUE(settle());
+    const QStringList shown = labels();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringLiteral("Couldn’t read commit history"));
+    ASSERT_TRUE(workspace->graph() && !workspace->graph()->hasValue());
+    EXPECT_EQ(shown[1].toStdString(), workspace->graph()->error());
+}
+
+TEST_F(WorkspaceViewTest, CommitFormPlaceStandsUnderTheInspectorOnlyWithChanges) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("a.txt", "a\n", "First");
+    make({fixture.repository()});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(visible("commitFooter"), nullptr);
+
+    fixture.write("a.txt", "b\n");
+    workspace->refresh();
+    EXPECT_EQ(visible("commitFooter"), nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_NE(visible("commitFooter"), nullptr);
+
+    // Under the commit details too.
+    view->setSelectedCommit(workspace->graph()->value().rows.at(0).commit);
+    EXPECT_NE(visible("commitDetails"), nullptr);
+    EXPECT_EQ(visible("changesPane"), nullptr);
+    EXPECT_NE(visible("commitFooter"), nullptr);
+    view->closeCommitDetails();
+    EXPECT_NE(visible("changesPane"), nullptr);
+}
+
+TEST_F(WorkspaceViewTest, ChoosingTheFirstRepositoryShowsTheColumns) {
+    const auto fixture = FixtureRepository::create();
+    preferences->setStringList("repositories", {});
+    make({});
+    ASSERT_EQ(view->findChild<WorkspaceColumns*>(), nullptr);
+
+    workspace->select(fixture.repository());
+    ASSERT_TRUE(settle());
+
+    EXPECT_NE(view->findChild<WorkspaceColumns*>(), nullptr);
+    EXPECT_EQ(view->findChild<QSplitter*>(QStringLiteral("emptyLayout")), nullptr);
+}
+
+struct AlertCase {
+    const char* title;
+    void (Workspace::*set)(std::optional<std::string>);
+    const std::optional<std::string>& (Workspace::*get)() const;
+};
+
+class WorkspaceViewAlert : public WorkspaceViewTest,
+                           public testing::WithParamInterface<AlertCase> {
+protected:
+    QMessageBox* alert() const {
+        for (auto* box : view->findChildren<QMessageBox*>())
+            if (box->isVisible()) return box;
+        return nullptr;
+    }
+};
+
+TEST_P(WorkspaceViewAlert, ShowsTheMessageAndOKClearsIt) {
+    const AlertCase& c = GetParam();
+    make({}, false);
+
+    (workspace.get()->*c.set)("Something went wrong.");
+    QMessageBox* box = alert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.title));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("Something went wrong."));
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons()[0]->text(), QStringLiteral("OK"));
+
+    QTest::mouseClick(box->buttons()[0], Qt::LeftButton);
+    EXPECT_EQ((workspace.get()->*c.get)(), std::nullopt);
+    EXPECT_EQ(alert(), nullptr);
+
+    // A message the model drops itself closes the alert.
+    (workspace.get()->*c.set)("Again.");
+    ASSERT_NE(alert(), nullptr);
+    (workspace.get()->*c.set)(std::nullopt);
+    EXPECT_EQ(alert(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WorkspaceViewAlert,
+    testing::Values(AlertCase{"Couldn’t switch branch", &Workspace::setSwitchError,
+                              &Workspace::switchError},
+                    AlertCase{"Couldn’t update staged files", &Workspace::setStagingError,
+                              &Workspace::stagingError},
+                    AlertCase{"Couldn’t add repository", &Workspace::setOpenError,
+                              &Workspace::openError}));
+
+TEST_F(WorkspaceViewTest, RevealRequestsAreNewEachTimeAndAStashPreviewDropsThem) {
+    const auto fixture = FixtureRepository::create();
+    const auto tip = fixture.commitFile("a.txt", "a\n", "First");
+    make({fixture.repository()});
+    ASSERT_TRUE(settle());
+
+    view->selectTip(tip);
+    const auto first = view->revealTip();
+    view->selectTip(tip);
+    ASSERT_TRUE(first && view->revealTip());
+    EXPECT_EQ(view->revealTip()->commitID(), tip);
+    EXPECT_NE(*view->revealTip(), *first);
+
+    const Git::Stash stash{.selector = "stash@{0}", .commit = {.id = "s", .isStash = true}};
+    view->previewStash(stash);
+    EXPECT_EQ(view->revealTip(), std::nullopt);
+    EXPECT_EQ(view->selectedCommit(), stash.commit);
+}
+
+TEST_F(WorkspaceViewTest, ChangingRepositoryDropsTheSelectionAndTheRevealRequest) {
+    const auto first = FixtureRepository::create("main", "first");
+    const auto second = FixtureRepository::create("main", "second");
+    const auto tip = first.commitFile("a.txt", "a\n", "First");
+    make({first.repository(), second.repository()});
+    ASSERT_TRUE(settle());
+    view->setSelectedCommit(CommitGraph::Commit{.id = tip});
+    view->selectTip(tip);
+
+    workspace->select(second.repository());
+
+    EXPECT_EQ(view->selectedCommit(), std::nullopt);
+    EXPECT_EQ(view->revealTip(), std::nullopt);
+    EXPECT_NE(visible("changesPane"), nullptr);
+}
+
+TEST_F(WorkspaceViewTest, StashDetailsCloseOnceTheStashIsGone) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("a.txt", "a\n", "First");
+    fixture.write("a.txt", "b\n");
+    fixture.git({"stash", "push", "-m", "work"});
+    make({fixture.repository()});
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(workspace->stashes() && workspace->stashes()->hasValue());
+    const Git::Stash stash = workspace->stashes()->value().at(0);
+
+    view->previewStash(stash);
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(view->selectedCommit(), stash.commit);
+
+    fixture.git({"stash", "drop"});
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(view->selectedCommit(), std::nullopt);
+}
+
+TEST_F(WorkspaceViewTest, RevertAndTagRequestsNeedAnActiveRepository) {
+    const CommitGraph::Commit commit{.id = "c1"};
+    make({}, false);
+    view->requestRevert(commit);
+    view->requestTag(commit);
+    EXPECT_FALSE(view->revertTarget().has_value());
+    EXPECT_FALSE(view->tagTarget().has_value());
+
+    const auto fixture = FixtureRepository::create();
+    workspace->select(fixture.repository());
+    view->requestRevert(commit);
+    view->requestTag(commit);
+    ASSERT_TRUE(view->revertTarget() && view->tagTarget());
+    EXPECT_EQ(view->revertTarget()->repository, fixture.repository());
+    EXPECT_EQ(view->tagTarget()->commit, commit);
+}
+
+TEST_F(WorkspaceViewTest, FileHistoryOfAStashedUntrackedFileStartsAtItsTree) {
+    const auto fixture = FixtureRepository::create();
+    make({fixture.repository()}, false);
+    view->setSelectedCommit(CommitGraph::Commit{.id = "stash", .isStash = true});
+
+    view->showFileHistory({.status = "Added", .path = "new.txt", .untrackedTree = "tree"});
+    ASSERT_TRUE(view->historyRequest());
+    EXPECT_EQ(view->historyRequest()->revision, "tree");
+    EXPECT_EQ(view->historyRequest()->path, "new.txt");
+
+    view->showFileHistory({.status = "Modified", .path = "a.txt"});
+    EXPECT_EQ(view->historyRequest()->revision, "stash");
+}
+
+TEST(WorkspaceViewValues, TagsByCommitKeepTargetedTagsInListOrder) {
+    const std::vector<Git::Tag> tags{
+        {.objectID = "1", .name = "b", .target = "c1"},
+        {.objectID = "2", .name = "a", .target = "c1"},
+        {.objectID = "3", .name = "blob"},
+        {.objectID = "4", .name = "c", .target = "c2"},
+    };
+
+    const auto byCommit = WorkspaceView::tagsByCommit(Result<std::vector<Git::Tag>>::success(tags));
+    EXPECT_EQ(byCommit, (std::map<std::string, std::vector<Git::Tag>>{
+                            {"c1", {tags[0], tags[1]}}, {"c2", {tags[3]}}}));
+    EXPECT_TRUE(WorkspaceView::tagsByCommit(std::nullopt).empty());
+    EXPECT_TRUE(
+        WorkspaceView::tagsByCommit(Result<std::vector<Git::Tag>>::failure("no tags")).empty());
+}
+
+TEST(WorkspaceViewValues, HistoryWindowGetsBranchNamesOnlyForAFile) {
+    const std::vector<CommitGraph::Commit> commits{{.id = "c2", .parents = {"c1"}}, {.id = "c1"}};
+    const CommitGraph graph(commits, {{"c2", {"main"}}}, {{"c2", {"main"}}}, {}, false,
+                            std::nullopt);
+    const auto loaded = std::optional(Result<CommitGraph>::success(graph));
+    const Repository repository{"/r"};
+
+    EXPECT_EQ(WorkspaceView::historyBranchNames(HistoryRequest(repository, "a.txt"), loaded),
+              (std::map<std::string, std::string>{{"c2", "main"}, {"c1", "main"}}));
+    EXPECT_TRUE(
+        WorkspaceView::historyBranchNames(HistoryRequest(repository, std::nullopt), loaded).empty());
+    EXPECT_TRUE(
+        WorkspaceView::historyBranchNames(HistoryRequest(repository, "a.txt"), std::nullopt).empty());
+}
+
+}  // namespace
