@@ -1,20 +1,91 @@
 #pragma once
 
+#include <QMainWindow>
 #include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <chrono>
 #include <memory>
 
-class QMainWindow;
+#include "app/Preferences.h"
 
-// Owns the application's windows for the life of the process.
-class TarnwickApp : public QObject {
+class QAction;
+class QMenuBar;
+class QWidget;
+class ReleaseStatus;
+class Workspace;
+
+// The application: owns the one Workspace and the one ReleaseStatus for the
+// life of the process, opens the main ("workspace") and "help" windows, one of
+// each at most, and carries the File and Help menu commands. It runs no git
+// itself.
+class TarnwickApp final : public QObject {
     Q_OBJECT
 public:
-    explicit TarnwickApp(QObject* parent = nullptr);
+    enum class WindowID { workspace, help };
+
+    struct Options {
+        // The pause between automatic update-check requests while the main
+        // window is open.
+        std::chrono::milliseconds updateCheckPause{std::chrono::seconds(60)};
+    };
+
+    // The user's preferences and the system git.
+    TarnwickApp();
+    // The same over another preferences store, model and update check (tests);
+    // `model` must use `preferences`.
+    TarnwickApp(std::shared_ptr<Preferences> preferences, std::unique_ptr<Workspace> model,
+                std::unique_ptr<ReleaseStatus> release, Options options);
     ~TarnwickApp() override;
 
-    void showMainWindow();
-    QMainWindow* mainWindow() const { return mainWindow_.get(); }
+    // The display name and " v" with the short version from the bundle's
+    // information keys ("Tarnwick" when the name is missing, the name alone
+    // when the version is).
+    static QString windowTitle();
+
+    // Opens the window, or brings it to the front when it is open.
+    void openWindow(WindowID id);
+    QMainWindow* mainWindow() const { return mainWindow_; }
+    QWidget* helpWindow() const { return helpWindow_; }
+
+    Workspace& model() const { return *model_; }
+    ReleaseStatus& release() const { return *release_; }
+
+    // Set by "About Tarnwick…" and "Contact Us…" once the main window is open;
+    // the sheets they present reset them when dismissed.
+    bool showAbout() const { return showAbout_; }
+    void setShowAbout(bool shown) { showAbout_ = shown; }
+    bool showContact() const { return showContact_; }
+    void setShowContact(bool shown) { showContact_ = shown; }
+
+    // The application came to the front: recount every repository's badges
+    // and request an update check. Nothing while the main window is closed.
+    void applicationBecameActive();
 
 private:
-    std::unique_ptr<QMainWindow> mainWindow_;
+    void createActions();
+    QMainWindow* makeMainWindow();
+    QWidget* makeHelpWindow();
+    void fillMenus(QMenuBar* bar);
+
+    std::shared_ptr<Preferences> preferences_;
+    std::unique_ptr<Workspace> model_;
+    std::unique_ptr<ReleaseStatus> release_;
+    Options options_;
+    bool showAbout_ = false;
+    bool showContact_ = false;
+
+    QPointer<QMainWindow> mainWindow_;
+    QPointer<QWidget> helpWindow_;
+
+    QAction* openRepository_ = nullptr;
+    QAction* createRepository_ = nullptr;
+    QAction* cloneRepository_ = nullptr;
+    QAction* refreshRepository_ = nullptr;
+    QAction* quit_ = nullptr;
+    QAction* contactUs_ = nullptr;
+    QAction* checkForUpdates_ = nullptr;
+    QAction* help_ = nullptr;
+    QAction* about_ = nullptr;
 };

@@ -1,13 +1,16 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "app/TarnwickApp.h"
+#include "ui/workspace/Symbols.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setOrganizationDomain(QStringLiteral("tarnwick.local"));
+    QIcon::setThemeName(QString::fromUtf8(Symbols::themeName));
 
     TarnwickApp tarnwick;
-    tarnwick.showMainWindow();
+    tarnwick.openWindow(TarnwickApp::WindowID::workspace);
     return QApplication::exec();
 }

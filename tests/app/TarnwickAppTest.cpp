@@ -1,0 +1,277 @@
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <algorithm>
+
+#include "WorkspaceTesting.h"
+#include "app/ReleaseStatus.h"
+#include "app/TarnwickApp.h"
+#include "ui/workspace/WorkspaceView.h"
+
+namespace {
+
+// Notes every update-check request: true for a manual one.
+class RecordingReleaseStatus final : public ReleaseStatus {
+public:
+    explicit RecordingReleaseStatus(std::shared_ptr<std::vector<bool>> requests)
+        : requests_(std::move(requests)) {}
+    void check(bool manual) override { requests_->push_back(manual); }
+
+private:
+    std::shared_ptr<std::vector<bool>> requests_;
+};
+
+struct MenuEntry {
+    std::string text;  // empty for a separator
+    QKeySequence shortcut;
+
+    friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
+};
+
+void PrintTo(const MenuEntry& entry, std::ostream* out) {
+    *out << '"' << entry.text << "\" " << entry.shortcut.toString().toStdString();
+}
+
+class TarnwickAppTest : public WorkspaceTest {
+protected:
+    void SetUp() override {
+        answerBadgesAtOnce();
+        answerReadingsAtOnce("x");
+    }
+
+    void TearDown() override {
+        app.reset();
+        WorkspaceTest::TearDown();
+    }
+
+    TarnwickApp& makeApp(const std::vector<Repository>& list, const std::optional<Repository>& active,
+                         TarnwickApp::Options options = {.updateCheckPause = std::chrono::hours(1)}) {
+        std::vector<std::string> paths;
+        for (const auto& repository : list) paths.push_back(repository.path);
+        preferences->setStringList("repositories", paths);
+        if (active) preferences->setString("activeRepository", active->path);
+        app = std::make_unique<TarnwickApp>(preferences,
+                                            std::make_unique<Workspace>(preferences, backend),
+                                            std::make_unique<RecordingReleaseStatus>(checks),
+                                            options);
+        return *app;
+    }
+
+    // Readings of the active repository made so far: one set per refresh.
+    int refreshCount() {
+        const auto log = backend->log();
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [](const std::string& call) {
+            return call.rfind("toolbarState ", 0) == 0;
+        }));
+    }
+
+    // The command of the main window's menus with this text; fails the test when missing.
+    QAction* menuAction(const QString& text) const {
+        for (QAction* top : app->mainWindow()->menuBar()->actions())
+            for (QAction* action : top->menu()->actions())
+                if (action->text() == text) return action;
+        ADD_FAILURE() << "no command " << text.toStdString();
+        static QAction missing;
+        return &missing;
+    }
+
+    std::vector<MenuEntry> menu(const QString& title) const {
+        std::vector<MenuEntry> entries;
+        for (QAction* top : app->mainWindow()->menuBar()->actions()) {
+            if (top->text() != title) continue;
+            for (QAction* action : top->menu()->actions())
+                entries.push_back({action->isSeparator() ? "" : action->text().toStdString(),
+                                   action->shortcut()});
+        }
+        return entries;
+    }
+
+    static int helpWindowCount() {
+        const auto windows = QApplication::topLevelWidgets();
+        return static_cast<int>(std::count_if(windows.begin(), windows.end(), [](QWidget* w) {
+            return w->isVisible() && w->windowTitle() == QStringLiteral("Tarnwick Help");
+        }));
+    }
+
+    std::shared_ptr<std::vector<bool>> checks = std::make_shared<std::vector<bool>>();
+    std::unique_ptr<TarnwickApp> app;
+};
+
+TEST_F(TarnwickAppTest, MenusListTheirCommandsInOrderWithTheirShortcuts) {
+    makeApp({a}, a).openWindow(TarnwickApp::WindowID::workspace);
+
+    EXPECT_EQ(menu("&File"), (std::vector<MenuEntry>{
+                                 {"Open Repository…", QKeySequence(Qt::CTRL | Qt::Key_O)},
+                                 {"Create Repository…", {}},
+                                 {"Clone Repository…", {}},
+                                 {"Refresh Repository", QKeySequence(Qt::CTRL | Qt::Key_R)},
+                                 {"", {}},
+                                 {"Quit", QKeySequence(QKeySequence::Quit)},
+                             }));
+    EXPECT_EQ(menu("&Help"), (std::vector<MenuEntry>{
+                                 {"Contact Us…", {}},
+                                 {"", {}},
+                                 {"Check for Updates…", {}},
+                                 {"Help", QKeySequence(Qt::CTRL | Qt::Key_Question)},
+                                 {"", {}},
+                                 {"About Tarnwick…", {}},
+                             }));
+    for (const char* text : {"Open Repository…", "Create Repository…", "Clone Repository…",
+                             "Refresh Repository", "Contact Us…", "Check for Updates…", "Help",
+                             "About Tarnwick…"})
+        EXPECT_TRUE(menuAction(QString::fromUtf8(text))->isEnabled()) << text;
+}
+
+TEST_F(TarnwickAppTest, RefreshIsDisabledWithoutAnActiveRepository) {
+    makeApp({}, std::nullopt).openWindow(TarnwickApp::WindowID::workspace);
+    QAction* refresh = menuAction(QStringLiteral("Refresh Repository"));
+    ASSERT_TRUE(settle());
+    const int callsBefore = backend->callCount();
+
+    EXPECT_FALSE(refresh->isEnabled());
+    QTest::keyClick(app->mainWindow(), Qt::Key_R, Qt::ControlModifier);
+    refresh->trigger();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(backend->callCount(), callsBefore);
+
+    app->model().select(b);
+    EXPECT_TRUE(refresh->isEnabled());
+}
+
+TEST_F(TarnwickAppTest, CommandRefreshesTheActiveRepository) {
+    makeApp({a, b}, b).openWindow(TarnwickApp::WindowID::workspace);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(refreshCount(), 1);
+
+    QTest::keyClick(app->mainWindow(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(refreshCount(), 2);
+    EXPECT_EQ(backend->log().back().find("/repositories/a"), std::string::npos);
+}
+
+TEST_F(TarnwickAppTest, HelpTwiceLeavesOneHelpWindowInFront) {
+    makeApp({a}, a).openWindow(TarnwickApp::WindowID::workspace);
+    QAction* help = menuAction(QStringLiteral("Help"));
+
+    help->trigger();
+    QWidget* first = app->helpWindow();
+    ASSERT_NE(first, nullptr);
+    help->trigger();
+
+    EXPECT_EQ(app->helpWindow(), first);
+    EXPECT_EQ(helpWindowCount(), 1);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(first));
+}
+
+TEST_F(TarnwickAppTest, MainWindowHasItsTitleAndContent) {
+    makeApp({a}, a).openWindow(TarnwickApp::WindowID::workspace);
+    QMainWindow* window = app->mainWindow();
+
+    EXPECT_EQ(window->windowTitle(), TarnwickApp::windowTitle());
+    ASSERT_NE(qobject_cast<WorkspaceView*>(window->centralWidget()), nullptr);
+    EXPECT_EQ(window->centralWidget()->minimumSize(), QSize(900, 480));
+
+    app->openWindow(TarnwickApp::WindowID::workspace);
+    EXPECT_EQ(app->mainWindow(), window);
+}
+
+TEST_F(TarnwickAppTest, LaunchRefreshesOnceThenRequestsChecksUntilTheWindowCloses) {
+    makeApp({a, b}, a, {.updateCheckPause = std::chrono::milliseconds(20)});
+    app->openWindow(TarnwickApp::WindowID::workspace);
+
+    // The first request follows the refresh at once, before any pause.
+    EXPECT_EQ(*checks, std::vector<bool>{false});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checks->size() >= 4; }, 10000));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(refreshCount(), 1);
+    EXPECT_TRUE(std::none_of(checks->begin(), checks->end(), [](bool manual) { return manual; }));
+
+    QPointer<QMainWindow> window = app->mainWindow();
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+    const auto afterClose = checks->size();
+    QTest::qWait(100);
+    EXPECT_EQ(checks->size(), afterClose);
+}
+
+TEST_F(TarnwickAppTest, ChecksWaitAMinuteBetweenRequests) {
+    makeApp({a}, a, {}).openWindow(TarnwickApp::WindowID::workspace);
+    auto* timer = app->mainWindow()->findChild<QTimer*>(QStringLiteral("updateCheckTimer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 60000);
+}
+
+TEST_F(TarnwickAppTest, AboutReopensTheClosedMainWindowWithANewLaunch) {
+    makeApp({a}, a).openWindow(TarnwickApp::WindowID::workspace);
+    ASSERT_TRUE(settle());
+    QAction* about = menuAction(QStringLiteral("About Tarnwick…"));
+    QAction* contact = menuAction(QStringLiteral("Contact Us…"));
+    QPointer<QMainWindow> first = app->mainWindow();
+    first->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+    EXPECT_FALSE(app->showAbout());
+
+    about->trigger();
+    ASSERT_TRUE(settle());
+    ASSERT_NE(app->mainWindow(), nullptr);
+    EXPECT_TRUE(app->mainWindow()->isVisible());
+    EXPECT_TRUE(app->showAbout());
+    EXPECT_EQ(refreshCount(), 2);
+    EXPECT_EQ(*checks, (std::vector<bool>{false, false}));
+
+    // With the window open, Contact Us only shows its sheet there.
+    contact->trigger();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(app->showContact());
+    EXPECT_EQ(refreshCount(), 2);
+}
+
+TEST_F(TarnwickAppTest, CheckForUpdatesAndCloneCommands) {
+    makeApp({a}, a).openWindow(TarnwickApp::WindowID::workspace);
+    checks->clear();
+
+    menuAction(QStringLiteral("Check for Updates…"))->trigger();
+    EXPECT_EQ(*checks, std::vector<bool>{true});
+
+    EXPECT_FALSE(app->model().showCloneSheet());
+    menuAction(QStringLiteral("Clone Repository…"))->trigger();
+    EXPECT_TRUE(app->model().showCloneSheet());
+}
+
+TEST_F(TarnwickAppTest, ActivationRecountsEveryBadgeAndRequestsACheckOnly) {
+    makeApp({a, b}, a).openWindow(TarnwickApp::WindowID::workspace);
+    ASSERT_TRUE(settle());
+    const auto before = backend->log().size();
+    checks->clear();
+
+    app->applicationBecameActive();
+    ASSERT_TRUE(settle());
+
+    const auto log = backend->log();
+    std::vector<std::string> calls(log.begin() + static_cast<std::ptrdiff_t>(before), log.end());
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "badge.outgoingCommitCount /repositories/a",
+                         "badge.outgoingCommitCount /repositories/b",
+                         "badge.workingChanges /repositories/a",
+                         "badge.workingChanges /repositories/b",
+                     }));
+    EXPECT_EQ(*checks, std::vector<bool>{false});
+
+    // With the main window closed, becoming active does nothing.
+    QPointer<QMainWindow> window = app->mainWindow();
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+    const auto closedBefore = backend->log().size();
+    checks->clear();
+    app->applicationBecameActive();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(backend->log().size(), closedBefore);
+    EXPECT_TRUE(checks->empty());
+}
+
+}  // namespace
