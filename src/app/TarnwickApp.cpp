@@ -47,10 +47,11 @@ TarnwickApp::TarnwickApp(std::shared_ptr<Preferences> preferences, std::unique_p
       release_(release ? std::move(release) : std::make_unique<ReleaseStatus>()),
       options_(options) {
     createActions();
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive) applicationBecameActive();
-            });
+    if (options_.followsActivation)
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive) applicationBecameActive();
+                });
 }
 
 // The windows go first: their content observes the model.

@@ -29,6 +29,9 @@ public:
         // The pause between automatic update-check requests while the main
         // window is open.
         std::chrono::milliseconds updateCheckPause{std::chrono::seconds(60)};
+        // Whether the application's coming to the front calls
+        // applicationBecameActive(); tests call it themselves instead.
+        bool followsActivation = true;
     };
 
     // The user's preferences and the system git.

@@ -49,6 +49,9 @@ protected:
 
     TarnwickApp& makeApp(const std::vector<Repository>& list, const std::optional<Repository>& active,
                          TarnwickApp::Options options = {.updateCheckPause = std::chrono::hours(1)}) {
+        // Windows showing and closing would make the application active at
+        // moments of their own; the tests activate it themselves.
+        options.followsActivation = false;
         std::vector<std::string> paths;
         for (const auto& repository : list) paths.push_back(repository.path);
         preferences->setStringList("repositories", paths);
