@@ -76,21 +76,22 @@ void TarnwickApp::openWindow(WindowID id) {
         if (mainWindow_) return bringToFront(mainWindow_);
         mainWindow_ = makeMainWindow();
         bringToFront(mainWindow_);
-        // The launch task: one refresh, then an automatic update-check request
-        // at once and after every pause, for as long as this window is open.
-        model_->refresh();
-        release_->check(false);
-        {
-            auto* timer = new QTimer(mainWindow_);
-            timer->setObjectName(QStringLiteral("updateCheckTimer"));
-            connect(timer, &QTimer::timeout, this, [this] { release_->check(false); });
-            timer->start(options_.updateCheckPause);
-        }
-        return;
+        return startLaunchTask();
     case WindowID::help:
         if (!helpWindow_) helpWindow_ = makeHelpWindow();
         return bringToFront(helpWindow_);
     }
+}
+
+// One refresh, then an automatic update-check request at once and after every
+// pause, for as long as the main window is open: the timer goes with it.
+void TarnwickApp::startLaunchTask() {
+    model_->refresh();
+    release_->check(false);
+    auto* timer = new QTimer(mainWindow_);
+    timer->setObjectName(QStringLiteral("updateCheckTimer"));
+    connect(timer, &QTimer::timeout, this, [this] { release_->check(false); });
+    timer->start(options_.updateCheckPause);
 }
 
 void TarnwickApp::applicationBecameActive() {

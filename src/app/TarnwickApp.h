@@ -69,6 +69,7 @@ public:
 private:
     void createActions();
     QMainWindow* makeMainWindow();
+    void startLaunchTask();
     QWidget* makeHelpWindow();
     void fillMenus(QMenuBar* bar);
 

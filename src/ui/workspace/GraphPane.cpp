@@ -49,7 +49,11 @@ void GraphPane::showState() {
     state_ = state;
     failure_ = failure;
 
-    delete content_;
+    // Not at once: the content may be what asked for the change.
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
     switch (state) {
     case State::reading:
         content_ = readingIndicator();

@@ -1,5 +1,6 @@
 #include "ui/workspace/WorkspaceView.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -45,14 +46,21 @@ public:
                 box_ = nullptr;
                 clear_();
             });
-            box_->setInformativeText(QString::fromStdString(*message));
+            showMessage(*message);
             box_->open();
         } else {
-            box_->setInformativeText(QString::fromStdString(*message));
+            showMessage(*message);
         }
     }
 
 private:
+    // Messages come from git and the file system: never read as markup.
+    void showMessage(const std::string& message) {
+        box_->setInformativeText(QString::fromStdString(message));
+        if (auto* label = box_->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
+
     // Closes the alert without touching the message.
     void dismiss() {
         if (!box_) return;
@@ -72,6 +80,13 @@ private:
 
 namespace {
 
+// Takes a pane out of the window. It may be the one whose action led here,
+// still inside its own event handler, so it goes once that has returned.
+void discard(QWidget* widget) {
+    widget->hide();
+    widget->deleteLater();
+}
+
 QVBoxLayout* stack(QWidget* widget) {
     auto* layout = new QVBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +105,7 @@ QWidget* makeSlot(const char* name) {
 void fill(QWidget* slot, QWidget* content) {
     QLayout* layout = slot->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
+        discard(item->widget());
         delete item;
     }
     layout->addWidget(content);
@@ -298,7 +313,10 @@ QWidget* WorkspaceView::commitFooter(const Repository& /*repository*/) {
 // ----- layout
 
 void WorkspaceView::buildLayout() {
-    delete layout_;
+    if (layout_) {
+        layout()->removeWidget(layout_);
+        discard(layout_);
+    }
     branchesSlot_ = headerSlot_ = historySlot_ = inspectorSlot_ = commitFooterSlot_ = nullptr;
     shownPath_.reset();
     detailsCommit_.reset();

@@ -50,9 +50,11 @@ protected:
         return texts;
     }
 
+    // The shown widget of that name; panes replaced a moment ago may linger hidden.
     QWidget* visible(const char* name) const {
-        auto* widget = view->findChild<QWidget*>(QString::fromUtf8(name));
-        return widget && widget->isVisibleTo(view.get()) ? widget : nullptr;
+        for (auto* widget : view->findChildren<QWidget*>(QString::fromUtf8(name)))
+            if (widget->isVisibleTo(view.get())) return widget;
+        return nullptr;
     }
 
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
@@ -146,6 +148,7 @@ TEST_F(WorkspaceViewTest, ChoosingTheFirstRepositoryShowsTheColumns) {
 }
 
 struct AlertCase {
+    const char* name;
     const char* title;
     void (Workspace::*set)(std::optional<std::string>);
     const std::optional<std::string>& (Workspace::*get)() const;
@@ -165,11 +168,15 @@ TEST_P(WorkspaceViewAlert, ShowsTheMessageAndOKClearsIt) {
     const AlertCase& c = GetParam();
     make({}, false);
 
-    (workspace.get()->*c.set)("Something went wrong.");
+    (workspace.get()->*c.set)("<b>main</b> went wrong.");
     QMessageBox* box = alert();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QString::fromUtf8(c.title));
-    EXPECT_EQ(box->informativeText(), QStringLiteral("Something went wrong."));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("<b>main</b> went wrong."));
+    // Shown as it is, not as markup.
+    auto* message = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
     ASSERT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->buttons()[0]->text(), QStringLiteral("OK"));
 
@@ -186,12 +193,13 @@ TEST_P(WorkspaceViewAlert, ShowsTheMessageAndOKClearsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WorkspaceViewAlert,
-    testing::Values(AlertCase{"Couldn’t switch branch", &Workspace::setSwitchError,
+    testing::Values(AlertCase{"Switch", "Couldn’t switch branch", &Workspace::setSwitchError,
                               &Workspace::switchError},
-                    AlertCase{"Couldn’t update staged files", &Workspace::setStagingError,
-                              &Workspace::stagingError},
-                    AlertCase{"Couldn’t add repository", &Workspace::setOpenError,
-                              &Workspace::openError}));
+                    AlertCase{"Staging", "Couldn’t update staged files",
+                              &Workspace::setStagingError, &Workspace::stagingError},
+                    AlertCase{"Open", "Couldn’t add repository", &Workspace::setOpenError,
+                              &Workspace::openError}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkspaceViewTest, RevealRequestsAreNewEachTimeAndAStashPreviewDropsThem) {
     const auto fixture = FixtureRepository::create();
