@@ -322,8 +322,8 @@ void WorkspaceView::buildLayout() {
     detailsCommit_.reset();
 
     const auto& repository = model_.activeRepository();
-    showsColumns_ = repository.has_value();
-    layout_ = repository ? columnLayout(*repository) : emptyLayout();
+    shownRepository_ = repository;
+    layout_ = repository ? columnLayout() : emptyLayout();
     layout()->addWidget(layout_);
     if (repository) showRepository(*repository);
 }
@@ -350,7 +350,7 @@ QWidget* WorkspaceView::emptyLayout() {
     return split;
 }
 
-QWidget* WorkspaceView::columnLayout(const Repository& /*repository*/) {
+QWidget* WorkspaceView::columnLayout() {
     branchesSlot_ = makeSlot("branchesColumn");
 
     auto* history = new QWidget;
@@ -424,11 +424,14 @@ void WorkspaceView::showCommitFooter() {
 // ----- change handlers
 
 void WorkspaceView::activeRepositoryChanged() {
+    const auto& repository = model_.activeRepository();
+    // Selecting the active repository again only reads it again.
+    if (repository == shownRepository_) return;
     setSelectedCommit(std::nullopt);
     setRevealTip(std::nullopt);
-    const auto& repository = model_.activeRepository();
-    if (repository.has_value() != showsColumns_) buildLayout();
-    else if (repository) showRepository(*repository);
+    if (repository.has_value() != shownRepository_.has_value()) return buildLayout();
+    shownRepository_ = repository;
+    showRepository(*repository);
 }
 
 void WorkspaceView::stashesPublished() {

@@ -111,7 +111,7 @@ private:
 
     void buildLayout();
     QWidget* emptyLayout();
-    QWidget* columnLayout(const Repository& repository);
+    QWidget* columnLayout();
     void showRepository(const Repository& repository);
     void showHistoryContent();
     void showInspector();
@@ -131,10 +131,10 @@ private:
     std::optional<CommitTarget> revertTarget_;
     std::optional<CommitTarget> tagTarget_;
 
-    // The layout shown and the slots of the column layout; null while the
-    // window has no active repository.
+    // The layout shown, the repository it shows, and the slots of the column
+    // layout (null while the window has no active repository).
     QWidget* layout_ = nullptr;
-    bool showsColumns_ = false;
+    std::optional<Repository> shownRepository_;
     QWidget* branchesSlot_ = nullptr;
     QWidget* headerSlot_ = nullptr;
     QWidget* historySlot_ = nullptr;

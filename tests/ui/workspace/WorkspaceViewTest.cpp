@@ -229,6 +229,10 @@ TEST_F(WorkspaceViewTest, ChangingRepositoryDropsTheSelectionAndTheRevealRequest
     view->setSelectedCommit(CommitGraph::Commit{.id = tip});
     view->selectTip(tip);
 
+    // Choosing the active repository again only reads it again.
+    workspace->select(first.repository());
+    EXPECT_TRUE(view->selectedCommit() && view->revealTip());
+
     workspace->select(second.repository());
 
     EXPECT_EQ(view->selectedCommit(), std::nullopt);
