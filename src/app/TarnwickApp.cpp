@@ -111,7 +111,9 @@ void TarnwickApp::createActions() {
     };
 
     openRepository_ = action(QStringLiteral("Open Repository…"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(openRepository_, &QAction::triggered, this, [this] { model_->openRepository(); });
     createRepository_ = action(QStringLiteral("Create Repository…"));
+    connect(createRepository_, &QAction::triggered, this, [this] { model_->createRepository(); });
     cloneRepository_ = action(QStringLiteral("Clone Repository…"));
     connect(cloneRepository_, &QAction::triggered, this,
             [this] { model_->setShowCloneSheet(true); });

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "FakeFolderChooser.h"
 #include "WorkspaceTesting.h"
 #include "app/ReleaseStatus.h"
 #include "app/TarnwickApp.h"
@@ -57,7 +58,7 @@ protected:
         preferences->setStringList("repositories", paths);
         if (active) preferences->setString("activeRepository", active->path);
         app = std::make_unique<TarnwickApp>(preferences,
-                                            std::make_unique<Workspace>(preferences, backend),
+                                            std::make_unique<Workspace>(preferences, backend, chooser),
                                             std::make_unique<RecordingReleaseStatus>(checks),
                                             options);
         return *app;
@@ -92,6 +93,12 @@ protected:
         return entries;
     }
 
+    // Command and the key, typed into the main window once it has the focus.
+    void pressCommand(Qt::Key key) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
+        QTest::keyClick(app->mainWindow(), key, Qt::ControlModifier);
+    }
+
     static int helpWindowCount() {
         const auto windows = QApplication::topLevelWidgets();
         return static_cast<int>(std::count_if(windows.begin(), windows.end(), [](QWidget* w) {
@@ -100,6 +107,7 @@ protected:
     }
 
     std::shared_ptr<std::vector<bool>> checks = std::make_shared<std::vector<bool>>();
+    std::shared_ptr<FakeFolderChooser> chooser = std::make_shared<FakeFolderChooser>();
     std::unique_ptr<TarnwickApp> app;
 };
 
@@ -135,7 +143,7 @@ TEST_F(TarnwickAppTest, RefreshIsDisabledWithoutAnActiveRepository) {
     const int callsBefore = backend->callCount();
 
     EXPECT_FALSE(refresh->isEnabled());
-    QTest::keyClick(app->mainWindow(), Qt::Key_R, Qt::ControlModifier);
+    pressCommand(Qt::Key_R);
     refresh->trigger();
     ASSERT_TRUE(settle());
     EXPECT_EQ(backend->callCount(), callsBefore);
@@ -149,7 +157,7 @@ TEST_F(TarnwickAppTest, CommandRefreshesTheActiveRepository) {
     ASSERT_TRUE(settle());
     ASSERT_EQ(refreshCount(), 1);
 
-    QTest::keyClick(app->mainWindow(), Qt::Key_R, Qt::ControlModifier);
+    pressCommand(Qt::Key_R);
     ASSERT_TRUE(settle());
     EXPECT_EQ(refreshCount(), 2);
     EXPECT_EQ(backend->log().back().find("/repositories/a"), std::string::npos);
@@ -233,16 +241,26 @@ TEST_F(TarnwickAppTest, AboutReopensTheClosedMainWindowWithANewLaunch) {
     EXPECT_EQ(refreshCount(), 2);
 }
 
-TEST_F(TarnwickAppTest, CheckForUpdatesAndCloneCommands) {
+TEST_F(TarnwickAppTest, FileCommandsOpenTheFolderPanelOrTheCloneSheet) {
+    makeApp({a}, a).openWindow(TarnwickApp::WindowID::workspace);
+
+    pressCommand(Qt::Key_O);
+    menuAction(QStringLiteral("Create Repository…"))->trigger();
+    ASSERT_EQ(chooser->openings.size(), 2u);
+    EXPECT_FALSE(chooser->openings[0].create);
+    EXPECT_TRUE(chooser->openings[1].create);
+
+    EXPECT_FALSE(app->model().showCloneSheet());
+    menuAction(QStringLiteral("Clone Repository…"))->trigger();
+    EXPECT_TRUE(app->model().showCloneSheet());
+}
+
+TEST_F(TarnwickAppTest, CheckForUpdatesRequestsAManualCheck) {
     makeApp({a}, a).openWindow(TarnwickApp::WindowID::workspace);
     checks->clear();
 
     menuAction(QStringLiteral("Check for Updates…"))->trigger();
     EXPECT_EQ(*checks, std::vector<bool>{true});
-
-    EXPECT_FALSE(app->model().showCloneSheet());
-    menuAction(QStringLiteral("Clone Repository…"))->trigger();
-    EXPECT_TRUE(app->model().showCloneSheet());
 }
 
 TEST_F(TarnwickAppTest, ActivationRecountsEveryBadgeAndRequestsACheckOnly) {

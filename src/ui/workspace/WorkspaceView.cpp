@@ -246,9 +246,17 @@ void WorkspaceView::tagCreated(const Repository& repository) {
     if (model_.activeRepository() == repository) model_.refresh();
 }
 
+void WorkspaceView::finishStashResolution() {
+    if (const auto& conflict = model_.stashResolver()) model_.finishStashResolution(*conflict);
+}
+
 void WorkspaceView::closeStashResolver() {
     model_.setStashResolver(std::nullopt);
     model_.refresh();
+}
+
+void WorkspaceView::cloned(const Repository& repository) {
+    model_.addAndSelect(repository);
 }
 
 // ----- what the graph and the history window are given
@@ -343,7 +351,8 @@ QWidget* WorkspaceView::emptyLayout() {
         "folder", QStringLiteral("Open a Git repository"),
         QStringLiteral("Choose a working folder to see its branch and uncommitted changes."));
     empty->setObjectName(QStringLiteral("noRepository"));
-    empty->addAction(QStringLiteral("Open Repository…"));
+    connect(empty->addAction(QStringLiteral("Open Repository…")), &QPushButton::clicked, this,
+            [this] { model_.openRepository(); });
     split->addWidget(empty);
     split->setStretchFactor(1, 1);
     split->setSizes({190, 1000000});

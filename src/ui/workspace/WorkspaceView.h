@@ -76,8 +76,12 @@ public:
     void closeCommitDetails();
     // A tag was created in `repository`: read it again if it is still active.
     void tagCreated(const Repository& repository);
-    // The stash conflict resolver closes without finishing.
+    // The stash conflict resolver reports the restore finished (it closes
+    // afterwards), or closes without finishing.
+    void finishStashResolution();
     void closeStashResolver();
+    // The clone sheet made a new repository.
+    void cloned(const Repository& repository);
 
     // ----- what the graph and the history window are given
 

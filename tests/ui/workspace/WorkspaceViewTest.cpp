@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "app/Background.h"
+#include "app/FakeFolderChooser.h"
 #include "app/Preferences.h"
 #include "app/Workspace.h"
 #include "app/WorkspaceBackend.h"
@@ -30,7 +31,8 @@ protected:
         std::vector<std::string> paths;
         for (const auto& repository : list) paths.push_back(repository.path);
         preferences->setStringList("repositories", paths);
-        workspace = std::make_unique<Workspace>(preferences, std::make_shared<GitWorkspaceBackend>());
+        workspace = std::make_unique<Workspace>(preferences, std::make_shared<GitWorkspaceBackend>(),
+                                                chooser);
         view = std::make_unique<WorkspaceView>(*workspace, preferences);
         view->resize(1600, 680);
         view->show();
@@ -58,6 +60,7 @@ protected:
     }
 
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    std::shared_ptr<FakeFolderChooser> chooser = std::make_shared<FakeFolderChooser>();
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<WorkspaceView> view;
 };
@@ -134,15 +137,18 @@ TEST_F(WorkspaceViewTest, CommitFormPlaceStandsUnderTheInspectorOnlyWithChanges)
     EXPECT_NE(visible("changesPane"), nullptr);
 }
 
-TEST_F(WorkspaceViewTest, ChoosingTheFirstRepositoryShowsTheColumns) {
+TEST_F(WorkspaceViewTest, OpeningTheFirstRepositoryShowsTheColumns) {
     const auto fixture = FixtureRepository::create();
-    preferences->setStringList("repositories", {});
     make({});
     ASSERT_EQ(view->findChild<WorkspaceColumns*>(), nullptr);
+    chooser->choices.push_back(FolderChoice{.folder = fixture.path().string()});
 
-    workspace->select(fixture.repository());
+    QTest::mouseClick(view->findChild<QPushButton*>(), Qt::LeftButton);
     ASSERT_TRUE(settle());
 
+    ASSERT_EQ(chooser->openings.size(), 1u);
+    EXPECT_FALSE(chooser->openings[0].create);
+    EXPECT_EQ(workspace->activeRepository(), fixture.repository());
     EXPECT_NE(view->findChild<WorkspaceColumns*>(), nullptr);
     EXPECT_EQ(view->findChild<QSplitter*>(QStringLiteral("emptyLayout")), nullptr);
 }
@@ -259,6 +265,39 @@ TEST_F(WorkspaceViewTest, StashDetailsCloseOnceTheStashIsGone) {
     workspace->refresh();
     ASSERT_TRUE(settle());
     EXPECT_EQ(view->selectedCommit(), std::nullopt);
+}
+
+TEST_F(WorkspaceViewTest, StashResolverFinishesOrClosesAndReadsTheRepositoryAgain) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("a.txt", "a\n", "First");
+    make({fixture.repository()});
+    ASSERT_TRUE(settle());
+    const Git::StashConflict conflict(fixture.path().string(), "main", "tip", "stash", "work", {});
+    const QString key = Workspace::stashConflictKey(fixture.repository());
+    preferences->setValue(key, QByteArray("{}"));
+    workspace->setStashResolver(conflict);
+
+    view->finishStashResolution();
+    EXPECT_FALSE(preferences->value(key).isValid());
+    view->closeStashResolver();
+
+    EXPECT_EQ(workspace->stashResolver(), std::nullopt);
+    EXPECT_EQ(workspace->toolbarState(), std::nullopt);  // being read again
+    ASSERT_TRUE(settle());
+}
+
+TEST_F(WorkspaceViewTest, ACloneIsAddedAndSelected) {
+    const auto first = FixtureRepository::create("main", "first");
+    const auto clone = FixtureRepository::create("main", "clone");
+    make({first.repository()});
+    ASSERT_TRUE(settle());
+
+    view->cloned(clone.repository());
+
+    EXPECT_EQ(workspace->repositories(),
+              (std::vector<Repository>{first.repository(), clone.repository()}));
+    EXPECT_EQ(workspace->activeRepository(), clone.repository());
+    ASSERT_TRUE(settle());
 }
 
 TEST_F(WorkspaceViewTest, RevertAndTagRequestsNeedAnActiveRepository) {
