@@ -3,12 +3,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/workspace/Symbols.h"
 
 namespace {
 
 constexpr int symbolSize = 44;
+constexpr int descriptionWidth = 420;
 
 }  // namespace
 
@@ -41,6 +43,9 @@ EmptyState::EmptyState(std::string_view symbol, const QString& title, const QStr
         text->setTextFormat(Qt::PlainText);
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
+        // Wraps only what is wider than a comfortable line.
+        text->setMinimumWidth(
+            std::min(text->fontMetrics().horizontalAdvance(description), descriptionWidth));
         text->setForegroundRole(QPalette::PlaceholderText);
         layout->addWidget(text);
     }

@@ -341,6 +341,7 @@ QWidget* WorkspaceView::emptyLayout() {
     split->setObjectName(QStringLiteral("emptyLayout"));
     split->setChildrenCollapsible(false);
     split->setHandleWidth(1);
+    split->setStyleSheet(QStringLiteral("QSplitter::handle { background: palette(mid); }"));
 
     QWidget* list = repositories();
     list->setMinimumWidth(155);
