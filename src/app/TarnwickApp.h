@@ -55,8 +55,9 @@ public:
     Workspace& model() const { return *model_; }
     ReleaseStatus& release() const { return *release_; }
 
-    // Set by "About Tarnwick…" and "Contact Us…" once the main window is open;
-    // the sheets they present reset them when dismissed.
+    // Set by "About Tarnwick…" and "Contact Us…" once the main window is open.
+    // The about and contact sheets, which reset them when dismissed, are not
+    // part of the window yet.
     bool showAbout() const { return showAbout_; }
     void setShowAbout(bool shown) { showAbout_ = shown; }
     bool showContact() const { return showContact_; }
