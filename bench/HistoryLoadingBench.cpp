@@ -27,9 +27,6 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "git/command/Runner.h"
@@ -37,8 +34,8 @@
 #include "git/history/HistoryLoading.h"
 #include "git/history/LaneLayout.h"
 #include "platform/TemporaryFolder.h"
+#include "BareGit.h"
 
-extern char** environ;
 
 namespace {
 
@@ -246,35 +243,6 @@ const GeneratedRepository& repository(Variant variant) {
     return *slot;
 }
 
-std::string bareGit(const std::string& folder, const std::vector<std::string>& arguments) {
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<std::string> line{"/usr/bin/git", "--no-pager", "--no-optional-locks",
-                                  "--literal-pathspecs"};
-    line.insert(line.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : line) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (error != 0) throw std::runtime_error("posix_spawn");
-    std::string output;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) output.append(buffer, n);
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return output;
-}
-
 // The log's share of the loader: the same run, parse and layout, with the
 // branches, events and main branch read beforehand.
 CommitGraph logPage(const Repository& repository, int limit, const Git::BranchReferences& references,
@@ -287,25 +255,14 @@ CommitGraph logPage(const Repository& repository, int limit, const Git::BranchRe
                        events.creations, hasMore, main, events.renames);
 }
 
-// Processor time of this process and of its waited-for children.
-double processorSeconds() {
-    double seconds = 0;
-    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        rusage usage{};
-        ::getrusage(who, &usage);
-        for (const timeval& t : {usage.ru_utime, usage.ru_stime}) {
-            seconds += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-        }
-    }
-    return seconds;
-}
-
 // Per iteration: the bare log, the whole loader, then each of its reads alone.
 void HistoryPage(benchmark::State& state) {
     const int limit = static_cast<int>(state.range(0));
     const auto& generated = repository(static_cast<Variant>(state.range(1)));
     const Repository repo{generated.path};
     const auto arguments = logArguments(limit);
+    std::vector<std::string> bareArguments{"--no-pager", "--no-optional-locks", "--literal-pathspecs"};
+    bareArguments.insert(bareArguments.end(), arguments.begin(), arguments.end());
 
     using Clock = std::chrono::steady_clock;
     using Seconds = std::chrono::duration<double>;
@@ -325,7 +282,7 @@ void HistoryPage(benchmark::State& state) {
             sum += now - processor;
             processor = now;
         };
-        benchmark::DoNotOptimize(bareGit(repo.path, arguments));
+        benchmark::DoNotOptimize(bareGit(bareArguments, repo.path));
         lap(bare);
         processorLap(bareProcessor);
         const auto graph = Git::commitGraph(repo, limit);

@@ -4,48 +4,23 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "BareGit.h"
 #include "git/command/Runner.h"
 
-extern char** environ;
 
 namespace {
 
 const std::string folder = std::filesystem::current_path().string();
 
+const std::vector<std::string> bareArguments{"--no-pager", "--no-optional-locks",
+                                             "--literal-pathspecs", "--version"};
+
 std::string runnerVersion() { return Git::run({"--version"}, folder); }
 
-std::string bareSpawnVersion() {
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* argv[] = {const_cast<char*>("/usr/bin/git"), const_cast<char*>("--no-pager"),
-                    const_cast<char*>("--no-optional-locks"),
-                    const_cast<char*>("--literal-pathspecs"), const_cast<char*>("--version"),
-                    nullptr};
-    pid_t pid = -1;
-    ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) output.append(buffer, n);
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return output;
-}
-
 void BarePosixSpawnVersion(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(bareSpawnVersion());
+    for (auto _ : state) benchmark::DoNotOptimize(bareGit(bareArguments, folder));
 }
 
 void RunnerVersion(benchmark::State& state) {
@@ -59,7 +34,7 @@ void RunnerOverBareSpawn(benchmark::State& state) {
     Clock::duration runner{}, bare{};
     for (auto _ : state) {
         auto start = Clock::now();
-        benchmark::DoNotOptimize(bareSpawnVersion());
+        benchmark::DoNotOptimize(bareGit(bareArguments, folder));
         bare += Clock::now() - start;
         start = Clock::now();
         benchmark::DoNotOptimize(runnerVersion());

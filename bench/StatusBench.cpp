@@ -10,16 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "git/command/Runner.h"
 #include "git/command/Status.h"
 #include "platform/TemporaryFolder.h"
+#include "BareGit.h"
 
-extern char** environ;
 
 namespace {
 
@@ -103,52 +100,14 @@ const LargeTree& largeTree() {
     return tree;
 }
 
-std::string bareGitStatus(const std::string& folder) {
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    char* argv[] = {const_cast<char*>("/usr/bin/git"), const_cast<char*>("status"),
-                    const_cast<char*>("--porcelain"), const_cast<char*>("-z"), nullptr};
-    pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (error != 0) throw std::runtime_error("posix_spawn");
-    std::string output;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) output.append(buffer, n);
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return output;
-}
-
 void BareGitStatus(benchmark::State& state) {
     const std::string path = largeTree().folder.path().string();
-    for (auto _ : state) benchmark::DoNotOptimize(bareGitStatus(path));
+    for (auto _ : state) benchmark::DoNotOptimize(bareGit({"status", "--porcelain", "-z"}, path));
 }
 
 void GitWorkingChanges(benchmark::State& state) {
     const Repository repository{largeTree().folder.path().string()};
     for (auto _ : state) benchmark::DoNotOptimize(Git::workingChanges(repository));
-}
-
-// Processor time of this process and of its waited-for children.
-double processorSeconds() {
-    double seconds = 0;
-    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        rusage usage{};
-        ::getrusage(who, &usage);
-        for (const timeval& t : {usage.ru_utime, usage.ru_stime}) {
-            seconds += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-        }
-    }
-    return seconds;
 }
 
 // Both alternately, so that load from elsewhere on the machine falls on both
@@ -163,7 +122,7 @@ void InterleavedRatio(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         const double startProcessor = processorSeconds();
-        benchmark::DoNotOptimize(bareGitStatus(path));
+        benchmark::DoNotOptimize(bareGit({"status", "--porcelain", "-z"}, path));
         const auto middle = Clock::now();
         const double middleProcessor = processorSeconds();
         benchmark::DoNotOptimize(Git::workingChanges(repository));
