@@ -288,6 +288,10 @@ private:
     static const QString activeRepositoryKey;
     static const QString initialBranchKey;
 
+    // Drops what was read of a repository's references and history, and the
+    // reading in flight, so nothing of it shows for another one. Emits nothing.
+    void clearRepositoryReadings();
+
     // Loaders (WorkspaceLoading.cpp).
     void loadToolbarState(const Repository& repository);
     void loadWorkingChanges(const Repository& repository);

@@ -50,16 +50,20 @@ void Workspace::saveRepositories() {
     preferences_->setStringList(repositoriesKey, paths);
 }
 
+void Workspace::clearRepositoryReadings() {
+    publishedTags_.clear();
+    tags_.reset();
+    stashes_.reset();
+    referencesTask_.cancel();
+    branches_.reset();
+    graph_.reset();
+}
+
 void Workspace::select(const Repository& repository) {
     workingChanges_.reset();
     emit workingChangesChanged();
     if (activeRepository_ != repository) {
-        publishedTags_.clear();
-        tags_.reset();
-        stashes_.reset();
-        referencesTask_.cancel();
-        branches_.reset();
-        graph_.reset();
+        clearRepositoryReadings();
         emit referencesChanged();
         emit branchesChanged();
         emit historyChanged();
@@ -91,12 +95,7 @@ void Workspace::remove(const Repository& repository) {
     graphTask_.cancel();
     clearDiff();
     workingChanges_.reset();
-    publishedTags_.clear();
-    tags_.reset();
-    stashes_.reset();
-    referencesTask_.cancel();
-    branches_.reset();
-    graph_.reset();
+    clearRepositoryReadings();
     isLoadingMoreHistory_ = false;
     historyLoadError_.reset();
     statusError_.reset();

@@ -8,6 +8,7 @@
 
 #include "git/operations/ConflictReading.h"
 #include "support/FixtureRepository.h"
+#include "support/Failures.h"
 
 namespace {
 
@@ -19,15 +20,6 @@ const std::string fallbackNotice =
 const std::string existingConflictsMessage =
     "This working tree already has conflicts. Review the unresolved files in Uncommitted Changes "
     "before restoring this stash.";
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "(no failure)";
-}
 
 std::optional<Git::StashConflict> conflictOf(const std::function<void()>& action) {
     try {

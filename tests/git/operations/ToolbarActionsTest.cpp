@@ -10,6 +10,7 @@
 #include "support/LoopbackServer.h"
 #include "support/ScopedGitConfig.h"
 #include "support/TestCredentialHelper.h"
+#include "support/Failures.h"
 
 namespace {
 
@@ -26,15 +27,6 @@ const std::string firstPushChangedMessage =
 const std::string mainNameMessage = "Enter a valid main branch name.";
 const std::string setupChangedMessage =
     "Local repository settings changed during setup. Review the destination before pushing.";
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Git::Failure& failure) {
-        return failure.message;
-    }
-    return "(no failure)";
-}
 
 // Runs `action` against the state as it is now.
 void perform(const FixtureRepository& fixture, const Git::ToolbarAction& action,
