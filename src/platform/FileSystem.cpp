@@ -10,22 +10,23 @@ namespace FileSystem {
 
 namespace {
 
-std::system_error failure(const std::string& what, const std::filesystem::path& path) {
-    return std::system_error(errno, std::generic_category(), what + " " + path.string());
+// Takes errno's value before anything can allocate and change it.
+std::system_error failure(int error, const char* what, const std::filesystem::path& path) {
+    return std::system_error(error, std::generic_category(), std::string(what) + " " + path.string());
 }
 
 }  // namespace
 
 std::string readContent(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw failure("Couldn’t open", path);
+    if (fd < 0) throw failure(errno, "Couldn’t open", path);
     std::string content;
     char buffer[65536];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0) {
             if (errno == EINTR) continue;
-            const auto error = failure("Couldn’t read", path);
+            const auto error = failure(errno, "Couldn’t read", path);
             ::close(fd);
             throw error;
         }
