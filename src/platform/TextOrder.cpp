@@ -1,12 +1,9 @@
 #include "platform/TextOrder.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
-
-#include <utf8proc.h>
 
 #include "platform/Text.h"
+#include "platform/Unicode.h"
 
 namespace Text {
 
@@ -20,17 +17,8 @@ bool isAscii(std::string_view text) {
 }  // namespace
 
 std::string composed(std::string_view text) {
-    if (isAscii(text)) return std::string(text);
-    const std::string valid = decodeLossy(text);
-    utf8proc_uint8_t* result = nullptr;
-    const utf8proc_ssize_t length =
-        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(valid.data()),
-                     static_cast<utf8proc_ssize_t>(valid.size()), &result,
-                     static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
-    const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owner(result, &std::free);
-    // Only an allocation failure is left once the input is valid.
-    if (length < 0) return valid;
-    return std::string(reinterpret_cast<const char*>(result), static_cast<std::size_t>(length));
+    if (isValidUtf8(text)) return canonicalComposition(text);
+    return canonicalComposition(decodeLossy(text));
 }
 
 bool precedes(std::string_view a, std::string_view b) {
