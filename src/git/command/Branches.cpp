@@ -153,11 +153,7 @@ RepositoryBranches branches(const Repository& repository) {
 int outgoingCommitCount(const Repository& repository) {
     const std::string output =
         run({"rev-list", "--count", "--branches", "--not", "--remotes", "--"}, repository.path);
-    std::string_view count = output;
-    const auto isLineEnd = [](char c) { return c == '\n' || c == '\r'; };
-    while (!count.empty() && isLineEnd(count.front())) count.remove_prefix(1);
-    while (!count.empty() && isLineEnd(count.back())) count.remove_suffix(1);
-    return parseCommitCount(count);
+    return parseCommitCount(Text::trimmedLineBreaks(output));
 }
 
 }  // namespace Git
