@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "git/command/Failure.h"
+#include "support/Failures.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -121,12 +121,9 @@ TEST(FileComparison, RefusesWhatIsNotUtf8Text) {
         {"\xED\xA0\x80", ""},
     };
     for (const auto& [before, after] : cases) {
-        try {
-            FileComparison comparison(before, after);
-            ADD_FAILURE() << "accepted " << before << " / " << after;
-        } catch (const Git::Failure& failure) {
-            EXPECT_EQ(failure.message, "Side-by-side preview is available for UTF-8 text files.");
-        }
+        EXPECT_EQ(failureOf([&] { (void)FileComparison(before, after); }),
+                  "Side-by-side preview is available for UTF-8 text files.")
+            << before << " / " << after;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "git/command/WorkingDiff.h"
 #include "platform/Text.h"
 #include "support/Changes.h"
+#include "support/Failures.h"
 #include "support/FixtureRepository.h"
 #include "support/StagingState.h"
 
@@ -76,12 +77,8 @@ TEST(HunkPatch, Refusals) {
         {fileHeader + "@@ -1,1 +, @@\n-a\n+b\n", 4, "Invalid hunk range."},
     };
     for (const auto& [diff, headerLine, message] : cases) {
-        try {
-            Git::hunkPatch(diff, headerLine);
-            ADD_FAILURE() << diff << headerLine;
-        } catch (const Git::Failure& failure) {
-            EXPECT_EQ(failure.message, message) << diff << headerLine;
-        }
+        EXPECT_EQ(failureOf([&] { Git::hunkPatch(diff, headerLine); }), message)
+            << diff << headerLine;
     }
 }
 
@@ -183,12 +180,12 @@ TEST(HunkStaging, RefusalsLeaveTheIndexUntouched) {
             const auto index = indexState(fixture);
             const auto working = workingFileState(fixture, change.path);
 
-            try {
-                Git::updateIndex(Git::StageHunk{change, diff, headerLine}, fixture.repository());
-                ADD_FAILURE() << c.name << ": staged";
-            } catch (const Git::Failure& failure) {
-                EXPECT_EQ(failure.message, c.message) << c.name;
-            }
+            EXPECT_EQ(failureOf([&] {
+                          Git::updateIndex(Git::StageHunk{change, diff, headerLine},
+                                           fixture.repository());
+                      }),
+                      c.message)
+                << c.name;
             EXPECT_EQ(indexState(fixture), index) << c.name;
             EXPECT_EQ(workingFileState(fixture, change.path), working) << c.name;
         } catch (const std::exception& error) {

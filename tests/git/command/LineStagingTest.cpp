@@ -8,6 +8,7 @@
 #include "git/command/IndexUpdate.h"
 #include "git/command/WorkingComparison.h"
 #include "support/Changes.h"
+#include "support/Failures.h"
 #include "support/FixtureRepository.h"
 #include "support/StagingState.h"
 
@@ -283,12 +284,12 @@ TEST(LineStaging, RefusalsLeaveTheIndexUntouched) {
             const auto index = indexState(fixture);
             const auto working = workingFileState(fixture, change.path);
 
-            try {
-                Git::updateIndex(Git::StageLines{change, preview, rows}, fixture.repository());
-                ADD_FAILURE() << c.name << ": staged";
-            } catch (const Git::Failure& failure) {
-                EXPECT_EQ(failure.message, c.message) << c.name;
-            }
+            EXPECT_EQ(failureOf([&] {
+                          Git::updateIndex(Git::StageLines{change, preview, rows},
+                                           fixture.repository());
+                      }),
+                      c.message)
+                << c.name;
             EXPECT_EQ(indexState(fixture), index) << c.name;
             EXPECT_EQ(workingFileState(fixture, change.path), working) << c.name;
         } catch (const std::exception& error) {

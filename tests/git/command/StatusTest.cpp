@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "support/Changes.h"
+#include "support/Failures.h"
 #include "support/FixtureRepository.h"
 #include "support/TestEnvironment.h"
 
@@ -177,10 +178,6 @@ TEST(Status, BranchTextOfADetachedHeadAndAnUnbornBranch) {
 
 TEST(Status, AFolderThatIsNoRepositoryFailsWithGitsText) {
     const auto folder = TestEnvironment::makeFolder("plain");
-    try {
-        Git::workingChanges(Repository{folder.string()});
-        FAIL() << "no failure";
-    } catch (const Git::Failure& failure) {
-        EXPECT_THAT(failure.message, ::testing::HasSubstr("not a git repository"));
-    }
+    EXPECT_THAT(failureOf([&] { Git::workingChanges(Repository{folder.string()}); }),
+                ::testing::HasSubstr("not a git repository"));
 }

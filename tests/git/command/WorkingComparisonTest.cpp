@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include "support/Changes.h"
+#include "support/Failures.h"
 #include "support/FixtureRepository.h"
 
 namespace {
@@ -143,12 +144,9 @@ TEST(WorkingComparison, ANestedRepositoryHasNoTextFile) {
     const auto fixture = FixtureRepository::create();
     fixture.commitFile("f.txt", "base\n", "base");
     fixture.git({"init", "-q", "nested"});
-    try {
-        Git::comparison(changeWithId(fixture, "untracked:nested/"), fixture.repository());
-        ADD_FAILURE() << "no failure";
-    } catch (const Git::Failure& failure) {
-        EXPECT_EQ(failure.message, "This entry has no text file to display.");
-    }
+    const auto nested = changeWithId(fixture, "untracked:nested/");
+    EXPECT_EQ(failureOf([&] { Git::comparison(nested, fixture.repository()); }),
+              "This entry has no text file to display.");
 }
 
 TEST(WorkingComparison, AMissingWorkingFileFailsOutsideAConflict) {
