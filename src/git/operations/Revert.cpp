@@ -2,6 +2,7 @@
 
 #include "git/command/Runner.h"
 #include "git/operations/StashConflict.h"
+#include "git/operations/ToolbarState.h"
 #include "git/operations/TreeMerge.h"
 #include "platform/Text.h"
 
@@ -15,9 +16,8 @@ const char* const reopenMessage = "Close and reopen the preview to review the cu
 
 std::pair<std::string, std::string> revertDestination(const Repository& repository) {
     // Status 1 with no output: a detached HEAD.
-    const auto symbolic =
-        run({"symbolic-ref", "--quiet", "--short", "HEAD"}, repository.path, true);
-    std::string branch(Text::trimmedLineBreaks(symbolic));
+    auto branch =
+        localBranchName(run({"symbolic-ref", "--quiet", "HEAD"}, repository.path, true));
     if (branch.empty()) throw Failure{"Check out a branch before reverting a commit."};
     const auto tip = run({"rev-parse", "--verify", "HEAD"}, repository.path);
     return {std::move(branch), std::string(Text::trimmedLineBreaks(tip))};

@@ -34,11 +34,18 @@ std::vector<std::string> words(std::string_view text) {
 
 }  // namespace
 
+std::string localBranchName(std::string_view symbolicRef) {
+    constexpr std::string_view headsPrefix = "refs/heads/";
+    const auto reference = Text::trimmedLineBreaks(symbolicRef);
+    if (!reference.starts_with(headsPrefix)) return {};
+    return std::string(reference.substr(headsPrefix.size()));
+}
+
 ToolbarState toolbarState(const Repository& repository) {
     ToolbarState state;
 
-    const auto branch = runOrNothing({"symbolic-ref", "--quiet", "--short", "HEAD"}, repository);
-    if (branch) state.branch = Text::trimmedLineBreaks(*branch);
+    const auto head = runOrNothing({"symbolic-ref", "--quiet", "HEAD"}, repository);
+    if (head) state.branch = localBranchName(*head);
 
     // "--": a file named HEAD would otherwise make the revision ambiguous and
     // the branch read as unborn.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "git/command/Failure.h"
@@ -24,6 +25,11 @@ struct ToolbarState {
 };
 
 ToolbarState toolbarState(const Repository& repository);
+
+// The local branch named by "symbolic-ref --quiet HEAD" output, without
+// "refs/heads/"; empty for anything else. git's own short form would read
+// "heads/<name>" beside a tag of the same name.
+std::string localBranchName(std::string_view symbolicRef);
 
 // Throws unless `stash.selector` still names the commit `stash.id()`: the
 // list may have changed since the user selected the entry.

@@ -210,6 +210,19 @@ TEST(Revert, RefusesWhatChangedSinceThePreview) {
     }
 }
 
+TEST(Revert, ATagNamedLikeTheBranchLeavesItsNameWhole) {
+    const History history;
+    const auto& fixture = history.fixture;
+    fixture.switchToNewBranch("other");
+    const auto elsewhere = fixture.commitFile("c", "other\n", "Other");
+    fixture.checkout("main");
+    fixture.git({"tag", "main"});
+
+    EXPECT_EQ(Git::previewRevert(history.change, fixture.repository()).branch, "main");
+    EXPECT_EQ(failureOf([&] { Git::previewRevert(elsewhere, fixture.repository()); }),
+              "This commit is outside the history of main.");
+}
+
 // The change was undone by hand later: nothing to revert, and git would stop
 // with an empty commit.
 TEST(Revert, AlreadyUndoneCommitHasNoFilesAndIsNotReverted) {

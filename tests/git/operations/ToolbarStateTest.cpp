@@ -124,6 +124,20 @@ TEST(ToolbarState, UpstreamUnderAnotherNameAndRemoteOrder) {
     EXPECT_EQ(state.upstreamRef, "");
 }
 
+TEST(ToolbarState, ATagNamedLikeTheBranchLeavesItsNameWhole) {
+    const auto remote = FixtureRepository::createBare();
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("file", "1\n", "First");
+    fixture.addRemote("origin", remote.url());
+    fixture.git({"push", "-q", "-u", "origin", "main"});
+    fixture.git({"tag", "main"});
+
+    const auto state = Git::toolbarState(fixture.repository());
+    EXPECT_EQ(state.branch, "main");
+    EXPECT_EQ(state.upstreamRemote, "origin");
+    EXPECT_EQ(state.upstreamRef, "refs/heads/main");
+}
+
 TEST(ToolbarState, LatestStash) {
     const auto fixture = FixtureRepository::create();
     fixture.commitFile("file", "1\n", "First");
