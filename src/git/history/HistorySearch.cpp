@@ -1,24 +1,15 @@
 #include "git/history/HistorySearch.h"
 
 #include <algorithm>
-#include <charconv>
 #include <span>
 
 #include "git/command/Runner.h"
+#include "git/command/UnixTime.h"
 #include "platform/Text.h"
 
 namespace Git {
 
 namespace {
-
-std::optional<std::chrono::sys_seconds> parseSeconds(std::string_view text) {
-    long long seconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return std::chrono::sys_seconds(std::chrono::seconds(seconds));
-}
 
 // The followed file's change, from a status record ("\n" and the status
 // letter, "R" and "C" with a score) and the path fields after it.
@@ -86,7 +77,7 @@ std::vector<HistoryMatch> parseHistory(std::string_view logOutput, bool fileHist
     std::vector<HistoryMatch> matches;
     std::size_t p = 0;
     while (p + 4 < fields.size()) {
-        const auto date = parseSeconds(fields[p + 2]);
+        const auto date = unixTime(fields[p + 2]);
         if (!date) throw Failure{"Couldn’t read the history record."};
         HistoryMatch match{
             .id = std::string(fields[p]),
