@@ -19,19 +19,6 @@ std::optional<std::string> runOrNothing(const std::vector<std::string>& argument
     }
 }
 
-// The pieces between runs of white space.
-std::vector<std::string> words(std::string_view text) {
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const auto end = text.find_first_of(" \t\n\r\v\f", start);
-        if (end != start) result.emplace_back(text.substr(start, end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return result;
-}
-
 }  // namespace
 
 std::string localBranchName(std::string_view symbolicRef) {
@@ -49,9 +36,9 @@ ToolbarState toolbarState(const Repository& repository) {
 
     // "--": a file named HEAD would otherwise make the revision ambiguous and
     // the branch read as unborn.
-    std::vector<std::string> commits;  // the tip, then its parents
     const auto parents = runOrNothing({"rev-list", "--parents", "-1", "HEAD", "--"}, repository);
-    if (parents) commits = words(*parents);
+    std::vector<std::string_view> commits;  // the tip, then its parents
+    if (parents) commits = Text::split(Text::trimmedLineBreaks(*parents), ' ');
     if (!commits.empty()) state.tip = commits[0];
 
     // Undo may only drop a commit with one parent that no remote-tracking
@@ -60,7 +47,7 @@ ToolbarState toolbarState(const Repository& repository) {
         const auto containing = run({"for-each-ref", "--count=1", "--contains", state.tip,
                                      "--format=%(refname)", "refs/remotes/"},
                                     repository.path);
-        if (containing.empty()) state.undoParent = commits[1];
+        if (containing.empty()) state.undoParent = std::string(commits[1]);
     }
 
     const auto remotes = run({"remote"}, repository.path);
