@@ -66,10 +66,11 @@ void Workspace::loadWorkingChanges(const Repository& repository) {
                 std::any_of(result.value().changes.begin(), result.value().changes.end(),
                             [](const Change& c) { return c.area == Change::Area::conflict; });
             workingChanges_ = std::move(result.value());
+            // An interrupted stash restore is over once no conflict is left;
+            // forgotten before the views read the new changes.
+            if (!conflicted) preferences_->remove(stashConflictKey(repository));
             emit badgesChanged();
             emit workingChangesChanged();
-            // An interrupted stash restore is over once no conflict is left.
-            if (!conflicted) preferences_->remove(stashConflictKey(repository));
         });
 }
 

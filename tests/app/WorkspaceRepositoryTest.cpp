@@ -107,11 +107,21 @@ TEST(WorkspaceRepository, AStatusWithoutConflictsEndsTheSavedStashConflict) {
         preferences->setValue(Workspace::stashConflictKey(neighbour), "{}");
 
         auto workspace = workspaceOn(preferences, repository);
+        // What a view that offers the saved conflict finds once the changes show.
+        std::optional<bool> recordWhenShown;
+        QObject::connect(workspace.get(), &Workspace::workingChangesChanged, [&] {
+            if (workspace->workingChanges())
+                recordWhenShown =
+                    preferences->value(Workspace::stashConflictKey(repository)).isValid();
+        });
         workspace->refresh();
         ASSERT_TRUE(settle());
 
         EXPECT_EQ(preferences->value(Workspace::stashConflictKey(repository)).isValid(),
                   c.recordKept);
+        if (workspace->workingChanges()) {
+            EXPECT_EQ(recordWhenShown, c.recordKept);
+        }
         EXPECT_TRUE(preferences->value(Workspace::stashConflictKey(neighbour)).isValid());
         EXPECT_EQ(workspace->statusError().has_value(), std::string(c.name) == "unreadable");
     }
