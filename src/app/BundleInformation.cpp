@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QXmlStreamReader>
+#include <optional>
 
 #include "platform/Bundle.h"
 
@@ -36,13 +37,6 @@ std::map<std::string, std::string> textValues() {
     QFile file(QString::fromStdString((*bundle / "Contents" / "Info.plist").string()));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return parseTextValues(file.readAll());
-}
-
-std::optional<std::string> text(const std::string& key) {
-    const auto values = textValues();
-    const auto found = values.find(key);
-    if (found == values.end()) return std::nullopt;
-    return found->second;
 }
 
 }  // namespace BundleInformation

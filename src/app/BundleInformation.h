@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <map>
-#include <optional>
 #include <string>
 
 // The information list of the application bundle (Contents/Info.plist): the
@@ -17,9 +16,5 @@ std::map<std::string, std::string> parseTextValues(const QByteArray& propertyLis
 // The text values of the bundle's information list, read anew on every call;
 // empty when there is no bundle or the list cannot be read.
 std::map<std::string, std::string> textValues();
-
-// One text value of the bundle's information list; none when it is missing or
-// not text.
-std::optional<std::string> text(const std::string& key);
 
 }  // namespace BundleInformation

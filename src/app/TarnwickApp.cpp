@@ -6,7 +6,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
-#include <algorithm>
 
 #include "app/BundleInformation.h"
 #include "app/ReleaseStatus.h"
