@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "FakeFolderChooser.h"
 #include "WorkspaceTesting.h"
 #include "app/ReleaseStatus.h"
 #include "app/TarnwickApp.h"
@@ -107,7 +106,6 @@ protected:
     }
 
     std::shared_ptr<std::vector<bool>> checks = std::make_shared<std::vector<bool>>();
-    std::shared_ptr<FakeFolderChooser> chooser = std::make_shared<FakeFolderChooser>();
     std::unique_ptr<TarnwickApp> app;
 };
 
