@@ -1,7 +1,9 @@
 #include "app/WorkspaceBackend.h"
 
 #include "git/command/OpenRepository.h"
+#include "git/command/Stashes.h"
 #include "git/command/Status.h"
+#include "git/command/Tags.h"
 #include "git/command/WorkingDiff.h"
 #include "git/history/CommittedFile.h"
 #include "git/history/HistoryLoading.h"

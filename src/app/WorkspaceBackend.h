@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "git/command/Branches.h"
-#include "git/command/Change.h"
+#include "git/model/Change.h"
 #include "git/command/IndexUpdate.h"
-#include "git/command/Repository.h"
-#include "git/command/Stashes.h"
-#include "git/command/Tags.h"
+#include "git/model/Repository.h"
+#include "git/model/Stash.h"
+#include "git/model/Tag.h"
 #include "git/history/CommitDetails.h"
-#include "git/history/CommitGraph.h"
+#include "git/model/CommitGraph.h"
 #include "git/operations/BranchComparison.h"
 #include "git/operations/BranchDeletion.h"
 #include "git/operations/Revert.h"

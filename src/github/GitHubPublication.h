@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "git/command/Failure.h"
+#include "git/model/Failure.h"
 
 namespace GitHubPublication {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "app/Background.h"
-#include "git/command/Failure.h"
+#include "git/model/Failure.h"
 
 namespace {
 

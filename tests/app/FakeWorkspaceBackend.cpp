@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "git/command/Failure.h"
+#include "git/model/Failure.h"
 
 void FakeWorkspaceBackend::Call::succeed(std::any value) {
     std::call_once(answered_, [&] { promise_.set_value(std::move(value)); });

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "git/command/Change.h"
+#include "git/model/Change.h"
 #include "git/command/Status.h"
 #include "support/FixtureRepository.h"
 

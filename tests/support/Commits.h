@@ -4,7 +4,7 @@
 #include <string>
 
 #include "git/history/CommitDetails.h"
-#include "git/history/CommitGraph.h"
+#include "git/model/CommitGraph.h"
 #include "support/FixtureRepository.h"
 
 // The commit at `revision` as the history reader would give it: its ID and

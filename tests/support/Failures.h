@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "git/command/Failure.h"
+#include "git/model/Failure.h"
 
 // The message of the Git::Failure that `action` throws, or "(no failure)".
 // Other exceptions pass through, so a platform error is not mistaken for one.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "git/command/Repository.h"
+#include "git/model/Repository.h"
 
 // A repository made for one test in its own temporary folder by running git
 // directly (not through the code under test). Every commit gets the next of a

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "git/command/Failure.h"
-#include "git/command/Repository.h"
+#include "git/model/Failure.h"
+#include "git/model/Repository.h"
 
 // A repository's local branches and its remotes with their remote-tracking
 // branches.

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "git/command/Failure.h"
+#include "git/model/Failure.h"
 #include "platform/Text.h"
 #include "platform/Unicode.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "git/command/Change.h"
-#include "git/command/Failure.h"
-#include "git/command/Repository.h"
+#include "git/model/Change.h"
+#include "git/model/Failure.h"
+#include "git/model/Repository.h"
 
 namespace Git {
 

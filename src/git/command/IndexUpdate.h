@@ -3,11 +3,11 @@
 #include <string>
 #include <variant>
 
-#include "git/command/Change.h"
-#include "git/command/Failure.h"
+#include "git/model/Change.h"
+#include "git/model/Failure.h"
 #include "git/command/HunkStaging.h"
 #include "git/command/LineStaging.h"
-#include "git/command/Repository.h"
+#include "git/model/Repository.h"
 
 namespace Git {
 

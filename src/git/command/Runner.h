@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "git/command/Failure.h"
+#include "git/model/Failure.h"
 
 namespace Git {
 

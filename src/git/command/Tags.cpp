@@ -11,10 +11,6 @@ constexpr std::string_view tagsPrefix = "refs/tags/";
 
 }  // namespace
 
-std::string Tag::tooltipEntry() const {
-    return annotation.empty() ? name : name + "\n" + annotation;
-}
-
 std::vector<Tag> parseTagList(
     std::string_view output,
     const std::function<std::optional<std::string>(const std::string&)>& resolveTagOfTag) {

@@ -7,23 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "git/command/Failure.h"
-#include "git/command/Repository.h"
+#include "git/model/Failure.h"
+#include "git/model/Repository.h"
+#include "git/model/Tag.h"
 
 namespace Git {
-
-struct Tag {
-    std::string objectID;    // tag object for an annotated tag, commit for a lightweight one
-    std::string annotation;  // trimmed message; empty when none or when it equals the name
-    std::string name;        // without "refs/tags/"
-    std::optional<std::string> target;  // the commit finally marked, when there is one
-
-    const std::string& id() const { return name; }
-    // The name, and the annotation on the next line when there is one.
-    std::string tooltipEntry() const;
-
-    friend bool operator==(const Tag&, const Tag&) = default;
-};
 
 // Every tag, in reference-name order. Malformed records are skipped.
 std::vector<Tag> tags(const Repository& repository);

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "git/command/Change.h"
-#include "git/command/Failure.h"
+#include "git/model/Change.h"
+#include "git/model/Failure.h"
 #include "git/command/FileComparison.h"
-#include "git/command/Repository.h"
+#include "git/model/Repository.h"
 
 namespace Git {
 

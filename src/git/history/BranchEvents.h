@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "git/command/Repository.h"
-#include "git/history/CommitGraph.h"
+#include "git/model/Repository.h"
+#include "git/model/CommitGraph.h"
 
 namespace Git {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "git/command/Failure.h"
+#include "git/model/Failure.h"
 #include "git/command/FileComparison.h"
-#include "git/command/Repository.h"
+#include "git/model/Repository.h"
 #include "git/history/CommitDetails.h"
-#include "git/history/CommitGraph.h"
+#include "git/model/CommitGraph.h"
 
 namespace Git {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "git/command/Failure.h"
-#include "git/command/Repository.h"
-#include "git/history/CommitGraph.h"
+#include "git/model/Failure.h"
+#include "git/model/Repository.h"
+#include "git/model/CommitGraph.h"
 #include "git/history/MainHistory.h"
 
 namespace Git {

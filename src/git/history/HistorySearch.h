@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "git/command/Failure.h"
-#include "git/command/Repository.h"
+#include "git/model/Failure.h"
+#include "git/model/Repository.h"
 #include "git/history/CommitDetails.h"
 
 namespace Git {

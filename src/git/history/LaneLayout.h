@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "git/history/CommitGraph.h"
+#include "git/model/CommitGraph.h"
 
 // The main branch, drawn straight down lane 0 in colour 0.
 struct CommitGraph::MainHistory {

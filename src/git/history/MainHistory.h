@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "git/command/Repository.h"
+#include "git/model/Repository.h"
 #include "git/history/LaneLayout.h"
 
 namespace Git {

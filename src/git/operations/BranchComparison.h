@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "git/command/Failure.h"
-#include "git/command/Repository.h"
+#include "git/model/Failure.h"
+#include "git/model/Repository.h"
 #include "git/history/CommitDetails.h"
 
 namespace Git {

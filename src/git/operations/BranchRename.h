@@ -3,8 +3,8 @@
 #include <stop_token>
 #include <string>
 
-#include "git/command/Failure.h"
-#include "git/command/Repository.h"
+#include "git/model/Failure.h"
+#include "git/model/Repository.h"
 
 namespace Git {
 

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "git/command/Failure.h"
-#include "git/command/Repository.h"
+#include "git/model/Failure.h"
+#include "git/model/Repository.h"
 #include "git/operations/BranchComparison.h"
 #include "git/operations/StashConflict.h"
 

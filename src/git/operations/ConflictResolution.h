@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "git/command/Failure.h"
+#include "git/model/Failure.h"
 #include "git/operations/BranchComparison.h"
 #include "git/operations/ConflictReading.h"
 

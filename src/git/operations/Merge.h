@@ -1,6 +1,6 @@
 #pragma once
 
-#include "git/command/Failure.h"
+#include "git/model/Failure.h"
 #include "git/operations/BranchComparison.h"
 
 namespace Git {

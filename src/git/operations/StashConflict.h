@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "git/command/Failure.h"
-#include "git/command/Repository.h"
+#include "git/model/Failure.h"
+#include "git/model/Repository.h"
 
 namespace Git {
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "git/command/Failure.h"
-#include "git/command/Repository.h"
-#include "git/command/Stashes.h"
+#include "git/model/Failure.h"
+#include "git/model/Repository.h"
+#include "git/model/Stash.h"
 #include "git/operations/StashConflict.h"
 #include "git/operations/ToolbarState.h"
 

@@ -4,6 +4,7 @@
 
 #include "git/command/Credential.h"
 #include "git/command/Runner.h"
+#include "git/command/Stashes.h"
 #include "git/operations/StashRestore.h"
 #include "github/GitHubPublication.h"
 #include "platform/Text.h"

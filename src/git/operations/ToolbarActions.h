@@ -5,10 +5,10 @@
 #include <string>
 #include <variant>
 
-#include "git/command/Failure.h"
-#include "git/command/Repository.h"
-#include "git/command/Stashes.h"
-#include "git/command/Tags.h"
+#include "git/model/Failure.h"
+#include "git/model/Repository.h"
+#include "git/model/Stash.h"
+#include "git/model/Tag.h"
 #include "git/operations/StashConflict.h"
 #include "git/operations/ToolbarState.h"
 

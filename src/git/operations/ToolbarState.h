@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "git/command/Failure.h"
-#include "git/command/Repository.h"
-#include "git/command/Stashes.h"
+#include "git/model/Failure.h"
+#include "git/model/Repository.h"
+#include "git/model/Stash.h"
 
 namespace Git {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "git/command/Repository.h"
-#include "git/history/CommitGraph.h"
+#include "git/model/Repository.h"
+#include "git/model/CommitGraph.h"
 
 // Asks the commit graph to reveal one commit. Every request has an identity
 // of its own, so asking twice for the same commit acts twice.

@@ -10,11 +10,11 @@
 
 #include "app/Preferences.h"
 #include "app/Result.h"
-#include "git/command/Repository.h"
-#include "git/command/Stashes.h"
-#include "git/command/Tags.h"
+#include "git/model/Repository.h"
+#include "git/model/Stash.h"
+#include "git/model/Tag.h"
 #include "git/history/CommitDetails.h"
-#include "git/history/CommitGraph.h"
+#include "git/model/CommitGraph.h"
 #include "ui/workspace/Requests.h"
 
 class Workspace;

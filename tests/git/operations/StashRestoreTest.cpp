@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "git/command/Stashes.h"
 #include "git/operations/ConflictReading.h"
 #include "support/FixtureRepository.h"
 #include "support/Failures.h"

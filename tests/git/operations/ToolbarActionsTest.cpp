@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include "git/command/Stashes.h"
+#include "git/command/Tags.h"
 #include "github/GitHubHosts.h"
 #include "support/FixtureRepository.h"
 #include "support/GitTrace.h"

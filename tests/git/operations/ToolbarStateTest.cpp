@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "git/command/Stashes.h"
 #include "support/FixtureRepository.h"
 
 namespace {

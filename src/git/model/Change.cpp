@@ -1,4 +1,4 @@
-#include "git/command/Change.h"
+#include "git/model/Change.h"
 
 #include <unordered_set>
 

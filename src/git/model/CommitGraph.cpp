@@ -1,4 +1,4 @@
-#include "git/history/CommitGraph.h"
+#include "git/model/CommitGraph.h"
 
 #include <algorithm>
 

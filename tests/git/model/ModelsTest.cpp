@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "git/command/Change.h"
-#include "git/command/Repository.h"
+#include "git/model/Change.h"
+#include "git/model/Repository.h"
 
 TEST(Repository, NameIsTheLastPathComponent) {
     const std::vector<std::pair<std::string, std::string>> cases{

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "git/history/CommitGraph.h"
+#include "git/model/CommitGraph.h"
 
 using namespace std::chrono_literals;
 using Commit = CommitGraph::Commit;

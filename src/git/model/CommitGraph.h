@@ -10,7 +10,7 @@
 #include <vector>
 
 // The laid-out history and its values. The graph itself is made only by the lane
-// layout (LaneLayout.h); everything else here is a plain value.
+// layout (git/history/LaneLayout.h); everything else here is a plain value.
 struct CommitGraph {
     // Number of lane colours; every colour index lies in 0 ..< paletteSize.
     static constexpr int paletteSize = 16;
@@ -118,7 +118,7 @@ struct CommitGraph {
         friend bool operator==(const Row&, const Row&) = default;
     };
 
-    // The main branch, drawn straight down lane 0 (defined in LaneLayout.h).
+    // The main branch, drawn straight down lane 0 (defined in git/history/LaneLayout.h).
     struct MainHistory;
 
     // Inputs of the layout, keyed by commit ID.
@@ -127,7 +127,7 @@ struct CommitGraph {
     using RenamesByCommit = std::unordered_map<std::string, std::vector<BranchRename>>;
 
     // Lays out `commits`, given in git's topological log order, children first
-    // (LaneLayout.cpp).
+    // (git/history/LaneLayout.cpp).
     CommitGraph(std::vector<Commit> commits, const NamesByCommit& branchTips,
                 const NamesByCommit& localTips, const CreationsByCommit& branchCreations,
                 bool hasMore, const std::optional<MainHistory>& main,

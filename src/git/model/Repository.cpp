@@ -1,4 +1,4 @@
-#include "git/command/Repository.h"
+#include "git/model/Repository.h"
 
 std::string Repository::name() const {
     // Trailing slashes do not start an empty component; "/" names itself.
