@@ -2,7 +2,7 @@
 #include <QIcon>
 
 #include "app/TarnwickApp.h"
-#include "ui/workspace/Symbols.h"
+#include "ui/kit/Symbols.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/workspace/DividerGrip.h"
+#include "ui/kit/DividerGrip.h"
 
 const std::array<const char*, 3> WorkspaceColumns::preferenceKeys{
     "columns.repositories", "columns.branches", "columns.inspector"};

@@ -1,82 +1,18 @@
 #include "ui/workspace/WorkspaceView.h"
 
-#include <QLabel>
-#include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <functional>
 
 #include "app/Workspace.h"
-#include "ui/workspace/Divider.h"
-#include "ui/workspace/EmptyState.h"
+#include "ui/kit/Divider.h"
+#include "ui/kit/ErrorAlert.h"
+#include "ui/kit/EmptyState.h"
 #include "ui/workspace/GraphPane.h"
 #include "ui/workspace/WorkspaceColumns.h"
 
 const QString WorkspaceView::creationNotesKey = QStringLiteral("showBranchCreationNotes");
-
-// One of the window's error alerts: shown while the model holds its message,
-// closed when the message goes; closing it by any means clears the message.
-class ErrorAlert final {
-public:
-    ErrorAlert(QWidget* window, QString title, std::function<std::optional<std::string>()> message,
-               std::function<void()> clear)
-        : window_(window), title_(std::move(title)), message_(std::move(message)),
-          clear_(std::move(clear)) {}
-
-    ~ErrorAlert() { dismiss(); }
-
-    void sync() {
-        const auto message = message_();
-        if (!message) return dismiss();
-        if (!box_) {
-            box_ = new QMessageBox(window_);
-            box_->setObjectName(title_);
-            box_->setWindowTitle(title_);
-            box_->setText(title_);
-            box_->setTextFormat(Qt::PlainText);
-            box_->setWindowModality(Qt::WindowModal);
-            QPushButton* ok = box_->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
-            box_->setDefaultButton(ok);
-            box_->setEscapeButton(ok);
-            QObject::connect(box_, &QMessageBox::finished, box_, [this] {
-                box_->deleteLater();
-                box_ = nullptr;
-                clear_();
-            });
-            showMessage(*message);
-            box_->open();
-        } else {
-            showMessage(*message);
-        }
-    }
-
-private:
-    // Messages come from git and the file system: never read as markup.
-    void showMessage(const std::string& message) {
-        box_->setInformativeText(QString::fromStdString(message));
-        if (auto* label = box_->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-            label->setTextFormat(Qt::PlainText);
-    }
-
-    // Closes the alert without touching the message.
-    void dismiss() {
-        if (!box_) return;
-        QMessageBox* box = box_;
-        box_ = nullptr;
-        box->disconnect();
-        box->close();
-        box->deleteLater();
-    }
-
-    QWidget* window_;
-    QString title_;
-    std::function<std::optional<std::string>()> message_;
-    std::function<void()> clear_;
-    QPointer<QMessageBox> box_;
-};
 
 namespace {
 
@@ -148,19 +84,18 @@ WorkspaceView::WorkspaceView(Workspace& model, std::shared_ptr<Preferences> pref
     connect(&model_, &Workspace::workingChangesChanged, this, &WorkspaceView::showCommitFooter);
     connect(this, &WorkspaceView::selectedCommitChanged, this, &WorkspaceView::showInspector);
 
-    alerts_.push_back(std::make_unique<ErrorAlert>(
-        this, QStringLiteral("Couldn’t switch branch"), [this] { return model_.switchError(); },
-        [this] { model_.setSwitchError(std::nullopt); }));
-    connect(&model_, &Workspace::switchErrorChanged, this, [this] { alerts_[0]->sync(); });
-    alerts_.push_back(std::make_unique<ErrorAlert>(
-        this, QStringLiteral("Couldn’t update staged files"),
-        [this] { return model_.stagingError(); }, [this] { model_.setStagingError(std::nullopt); }));
-    connect(&model_, &Workspace::stagingErrorChanged, this, [this] { alerts_[1]->sync(); });
-    alerts_.push_back(std::make_unique<ErrorAlert>(
-        this, QStringLiteral("Couldn’t add repository"), [this] { return model_.openError(); },
-        [this] { model_.setOpenError(std::nullopt); }));
-    connect(&model_, &Workspace::openErrorChanged, this, [this] { alerts_[2]->sync(); });
-    for (const auto& alert : alerts_) alert->sync();
+    const auto alert = [this](const QString& title, auto changed, auto message, auto clear) {
+        alerts_.emplace(title, std::make_unique<ErrorAlert>(this, title, message, clear));
+        connect(&model_, changed, this, [this, title] { alerts_.at(title)->sync(); });
+    };
+    alert(QStringLiteral("Couldn’t switch branch"), &Workspace::switchErrorChanged,
+          [this] { return model_.switchError(); }, [this] { model_.setSwitchError(std::nullopt); });
+    alert(QStringLiteral("Couldn’t update staged files"), &Workspace::stagingErrorChanged,
+          [this] { return model_.stagingError(); },
+          [this] { model_.setStagingError(std::nullopt); });
+    alert(QStringLiteral("Couldn’t add repository"), &Workspace::openErrorChanged,
+          [this] { return model_.openError(); }, [this] { model_.setOpenError(std::nullopt); });
+    for (const auto& [title, shown] : alerts_) shown->sync();
 }
 
 WorkspaceView::~WorkspaceView() = default;

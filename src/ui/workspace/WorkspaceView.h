@@ -148,5 +148,6 @@ private:
     std::optional<std::optional<std::string>> shownPath_;
     std::optional<std::optional<std::string>> detailsCommit_;
 
-    std::vector<std::unique_ptr<ErrorAlert>> alerts_;
+    // The window's error alerts by title.
+    std::map<QString, std::unique_ptr<ErrorAlert>> alerts_;
 };

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "app/Preferences.h"
-#include "ui/workspace/DividerGrip.h"
+#include "ui/kit/DividerGrip.h"
 #include "ui/workspace/WorkspaceColumns.h"
 
 namespace {

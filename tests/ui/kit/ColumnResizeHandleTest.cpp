@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <vector>
 
-#include "ui/workspace/ColumnResizeHandle.h"
+#include "ui/kit/ColumnResizeHandle.h"
 
 namespace {
 

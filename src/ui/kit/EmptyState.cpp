@@ -1,11 +1,11 @@
-#include "ui/workspace/EmptyState.h"
+#include "ui/kit/EmptyState.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/workspace/Symbols.h"
+#include "ui/kit/Symbols.h"
 
 namespace {
 

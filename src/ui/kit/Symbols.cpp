@@ -1,4 +1,4 @@
-#include "ui/workspace/Symbols.h"
+#include "ui/kit/Symbols.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "ui/workspace/ColumnResizeHandle.h"
+#include "ui/kit/ColumnResizeHandle.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui/workspace/DividerGrip.h"
+#include "ui/kit/DividerGrip.h"
 
 struct ColumnResizeHandleOptions {
     // Takes the full height offered instead of a 25-point grab area.

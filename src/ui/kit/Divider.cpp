@@ -1,4 +1,4 @@
-#include "ui/workspace/Divider.h"
+#include "ui/kit/Divider.h"
 
 #include <QPainter>
 

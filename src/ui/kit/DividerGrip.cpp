@@ -1,4 +1,4 @@
-#include "ui/workspace/DividerGrip.h"
+#include "ui/kit/DividerGrip.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
