@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/Workspace.h"
-#include "ui/workspace/EmptyState.h"
+#include "ui/kit/EmptyState.h"
 
 namespace {
 
@@ -73,4 +73,7 @@ void GraphPane::showState() {
     }
     content_->setParent(this);
     layout()->addWidget(content_);
+    // Shown now, not by the layout's queued show: whoever reads the pane
+    // after this change sees the new content.
+    content_->show();
 }
