@@ -2,20 +2,13 @@
 
 #include <algorithm>
 
-#include "ui/workspace/RepositoryFolderDialog.h"
-
 const QString Workspace::repositoriesKey = QStringLiteral("repositories");
 const QString Workspace::activeRepositoryKey = QStringLiteral("activeRepository");
 const QString Workspace::initialBranchKey = QStringLiteral("initialBranch");
 
-Workspace::Workspace(QObject* parent)
-    : Workspace(std::make_shared<SettingsPreferences>(), std::make_shared<GitWorkspaceBackend>(),
-                parent) {}
-
 Workspace::Workspace(std::shared_ptr<Preferences> preferences,
                      std::shared_ptr<WorkspaceBackend> backend, QObject* parent)
-    : Workspace(std::move(preferences), std::move(backend),
-                std::make_shared<RepositoryFolderDialog>(), parent) {}
+    : Workspace(std::move(preferences), std::move(backend), nullptr, parent) {}
 
 Workspace::Workspace(std::shared_ptr<Preferences> preferences,
                      std::shared_ptr<WorkspaceBackend> backend,

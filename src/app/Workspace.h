@@ -62,15 +62,15 @@ public:
     // the limit.
     static constexpr int historyPageSize = 300;
 
-    // Reads the repository list and the active repository from the user's
-    // preferences; runs no git and starts nothing.
-    explicit Workspace(QObject* parent = nullptr);
-    // The same over another preferences store and git seam (tests).
-    Workspace(std::shared_ptr<Preferences> preferences, std::shared_ptr<WorkspaceBackend> backend,
-              QObject* parent = nullptr);
-    // The same with another folder panel (tests).
+    // Reads the repository list and the active repository from `preferences`;
+    // runs no git and starts nothing. `folderChooser` is the folder panel of
+    // openRepository() and createRepository(), which the window layer hands in.
     Workspace(std::shared_ptr<Preferences> preferences, std::shared_ptr<WorkspaceBackend> backend,
               std::shared_ptr<FolderChooser> folderChooser, QObject* parent = nullptr);
+    // The same without a folder panel: opening and creating a repository do
+    // nothing (tests that never open one).
+    Workspace(std::shared_ptr<Preferences> preferences, std::shared_ptr<WorkspaceBackend> backend,
+              QObject* parent = nullptr);
     ~Workspace() override;
 
     // The preference that records an interrupted stash restore in `repository`.

@@ -10,6 +10,7 @@ void Workspace::createRepository() {
 }
 
 void Workspace::chooseRepositoryFolder(bool create) {
+    if (!folderChooser_) return;
     // Read each time: the last creation may have changed it.
     const std::string proposed =
         create ? preferences_->string(initialBranchKey).value_or("main") : std::string();

@@ -1,23 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <fstream>
 
 #include "app/BundleInformation.h"
-#include "app/TarnwickApp.h"
-#include "platform/Bundle.h"
-#include "support/TestEnvironment.h"
+#include "support/qt/PropertyList.h"
 
 namespace {
-
-QByteArray propertyList(const std::string& entries) {
-    return QByteArray::fromStdString(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n<dict>\n" +
-        entries + "</dict>\n</plist>\n");
-}
 
 struct ParseCase {
     const char* name;
@@ -56,51 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NotAPropertyList", QByteArray("<dict><key>A</key><string>x</string></dict>"),
                   {}},
         ParseCase{"Empty", QByteArray(), {}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct TitleCase {
-    const char* name;
-    std::string entries;  // of the bundle's list; "-" for no list at all
-    const char* expected;
-};
-
-class WindowTitle : public testing::TestWithParam<TitleCase> {
-protected:
-    void TearDown() override { Bundle::setFolder(std::nullopt); }
-};
-
-TEST_P(WindowTitle, ComesFromTheBundleKeys) {
-    const auto bundle = TestEnvironment::makeFolder("Tarnwick.app");
-    std::filesystem::create_directories(bundle / "Contents");
-    if (GetParam().entries != "-") {
-        const QByteArray list = propertyList(GetParam().entries);
-        std::ofstream(bundle / "Contents" / "Info.plist", std::ios::binary)
-            .write(list.constData(), list.size());
-    }
-    Bundle::setFolder(bundle);
-
-    EXPECT_EQ(TarnwickApp::windowTitle().toStdString(), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, WindowTitle,
-    testing::Values(
-        TitleCase{"NameAndVersion",
-                  "<key>CFBundleDisplayName</key><string>Tarnwick Beta</string>"
-                  "<key>CFBundleShortVersionString</key><string>1.2</string>",
-                  "Tarnwick Beta v1.2"},
-        TitleCase{"NoName", "<key>CFBundleShortVersionString</key><string>1.2</string>",
-                  "Tarnwick v1.2"},
-        TitleCase{"NameNotText",
-                  "<key>CFBundleDisplayName</key><integer>3</integer>"
-                  "<key>CFBundleShortVersionString</key><string>1.2</string>",
-                  "Tarnwick v1.2"},
-        TitleCase{"VersionNotText",
-                  "<key>CFBundleDisplayName</key><string>Tarnwick</string>"
-                  "<key>CFBundleShortVersionString</key><real>1.2</real>",
-                  "Tarnwick"},
-        TitleCase{"NeitherKey", "<key>CFBundleVersion</key><string>7</string>", "Tarnwick"},
-        TitleCase{"NoList", "-", "Tarnwick"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

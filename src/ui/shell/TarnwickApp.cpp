@@ -1,4 +1,4 @@
-#include "app/TarnwickApp.h"
+#include "ui/shell/TarnwickApp.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -11,6 +11,7 @@
 #include "app/ReleaseStatus.h"
 #include "app/Workspace.h"
 #include "app/WorkspaceBackend.h"
+#include "ui/workspace/RepositoryFolderDialog.h"
 #include "ui/workspace/WorkspaceView.h"
 
 namespace {
@@ -42,7 +43,8 @@ TarnwickApp::TarnwickApp(std::shared_ptr<Preferences> preferences, std::unique_p
     : preferences_(std::move(preferences)),
       model_(model ? std::move(model)
                    : std::make_unique<Workspace>(preferences_,
-                                                 std::make_shared<GitWorkspaceBackend>())),
+                                                 std::make_shared<GitWorkspaceBackend>(),
+                                                 std::make_shared<RepositoryFolderDialog>())),
       release_(release ? std::move(release) : std::make_unique<ReleaseStatus>()),
       options_(options) {
     createActions();

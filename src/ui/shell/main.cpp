@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "app/TarnwickApp.h"
 #include "ui/kit/Symbols.h"
+#include "ui/shell/TarnwickApp.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -34,7 +34,7 @@ public:
         bool followsActivation = true;
     };
 
-    // The user's preferences and the system git.
+    // The user's preferences, the system git and the folder panel.
     TarnwickApp();
     // The same over another preferences store, model and update check (tests);
     // `model` must use `preferences`.

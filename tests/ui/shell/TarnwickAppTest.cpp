@@ -5,10 +5,14 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
 
-#include "WorkspaceTesting.h"
 #include "app/ReleaseStatus.h"
-#include "app/TarnwickApp.h"
+#include "app/WorkspaceTesting.h"
+#include "platform/Bundle.h"
+#include "support/TestEnvironment.h"
+#include "support/qt/PropertyList.h"
+#include "ui/shell/TarnwickApp.h"
 #include "ui/workspace/WorkspaceView.h"
 
 namespace {
@@ -292,5 +296,50 @@ TEST_F(TarnwickAppTest, ActivationRecountsEveryBadgeAndRequestsACheckOnly) {
     EXPECT_EQ(backend->log().size(), closedBefore);
     EXPECT_TRUE(checks->empty());
 }
+
+struct TitleCase {
+    const char* name;
+    std::string entries;  // of the bundle's list; "-" for no list at all
+    const char* expected;
+};
+
+class WindowTitle : public testing::TestWithParam<TitleCase> {
+protected:
+    void TearDown() override { Bundle::setFolder(std::nullopt); }
+};
+
+TEST_P(WindowTitle, ComesFromTheBundleKeys) {
+    const auto bundle = TestEnvironment::makeFolder("Tarnwick.app");
+    std::filesystem::create_directories(bundle / "Contents");
+    if (GetParam().entries != "-") {
+        const QByteArray list = propertyList(GetParam().entries);
+        std::ofstream(bundle / "Contents" / "Info.plist", std::ios::binary)
+            .write(list.constData(), list.size());
+    }
+    Bundle::setFolder(bundle);
+
+    EXPECT_EQ(TarnwickApp::windowTitle().toStdString(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowTitle,
+    testing::Values(
+        TitleCase{"NameAndVersion",
+                  "<key>CFBundleDisplayName</key><string>Tarnwick Beta</string>"
+                  "<key>CFBundleShortVersionString</key><string>1.2</string>",
+                  "Tarnwick Beta v1.2"},
+        TitleCase{"NoName", "<key>CFBundleShortVersionString</key><string>1.2</string>",
+                  "Tarnwick v1.2"},
+        TitleCase{"NameNotText",
+                  "<key>CFBundleDisplayName</key><integer>3</integer>"
+                  "<key>CFBundleShortVersionString</key><string>1.2</string>",
+                  "Tarnwick v1.2"},
+        TitleCase{"VersionNotText",
+                  "<key>CFBundleDisplayName</key><string>Tarnwick</string>"
+                  "<key>CFBundleShortVersionString</key><real>1.2</real>",
+                  "Tarnwick"},
+        TitleCase{"NeitherKey", "<key>CFBundleVersion</key><string>7</string>", "Tarnwick"},
+        TitleCase{"NoList", "-", "Tarnwick"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
