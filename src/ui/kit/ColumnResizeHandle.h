@@ -25,7 +25,6 @@ public:
                        std::function<void(double)> update, Options options = {},
                        QWidget* parent = nullptr);
 
-    double columnWidth() const { return width_; }
     void setColumnWidth(double width);
 
     // The width truncated to whole points, as in "190 points".

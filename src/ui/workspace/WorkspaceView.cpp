@@ -8,6 +8,7 @@
 #include "app/Workspace.h"
 #include "ui/kit/Divider.h"
 #include "ui/kit/ErrorAlert.h"
+#include "ui/kit/PendingPane.h"
 #include "ui/kit/EmptyState.h"
 #include "ui/workspace/GraphPane.h"
 #include "ui/workspace/WorkspaceColumns.h"
@@ -46,21 +47,6 @@ void fill(QWidget* slot, QWidget* content) {
     }
     layout->addWidget(content);
     content->show();
-}
-
-// The place of a pane whose view is not part of the window yet: nothing
-// shown, the room it would take left to it.
-QWidget* place(const char* name) {
-    auto* widget = new QWidget;
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
-}
-
-// The place of a bar that takes only its own height.
-QWidget* barPlace(const char* name) {
-    QWidget* widget = place(name);
-    widget->setFixedHeight(0);
-    return widget;
 }
 
 std::optional<std::string> shownPath(const Workspace& model) {
@@ -217,19 +203,19 @@ std::map<std::string, std::string> WorkspaceView::historyBranchNames(
 // ----- panes
 
 QWidget* WorkspaceView::repositories() {
-    return place("repositories");
+    return new PendingPane("repositories");
 }
 
 QWidget* WorkspaceView::branchesPane() {
-    return place("branchesPane");
+    return new PendingPane("branchesPane");
 }
 
 QWidget* WorkspaceView::repositoryHeader(const Repository& /*repository*/) {
-    return barPlace("repositoryHeader");
+    return new PendingPane("repositoryHeader", PendingPane::Extent::bar);
 }
 
 QWidget* WorkspaceView::diffPane(const std::string& /*path*/) {
-    return place("diffPane");
+    return new PendingPane("diffPane");
 }
 
 QWidget* WorkspaceView::graphPane() {
@@ -237,20 +223,20 @@ QWidget* WorkspaceView::graphPane() {
 }
 
 QWidget* WorkspaceView::graphFooter() {
-    return barPlace("graphFooter");
+    return new PendingPane("graphFooter", PendingPane::Extent::bar);
 }
 
 QWidget* WorkspaceView::changesPane() {
-    return place("changesPane");
+    return new PendingPane("changesPane");
 }
 
 QWidget* WorkspaceView::commitDetails(const Repository& /*repository*/,
                                       const CommitGraph::Commit& /*commit*/) {
-    return place("commitDetails");
+    return new PendingPane("commitDetails");
 }
 
 QWidget* WorkspaceView::commitFooter(const Repository& /*repository*/) {
-    return barPlace("commitFooter");
+    return new PendingPane("commitFooter", PendingPane::Extent::bar);
 }
 
 // ----- layout
