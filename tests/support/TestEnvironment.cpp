@@ -59,7 +59,13 @@ void prepare() {
     const std::string date = "@" + std::to_string(firstCommitTime) + " +0000";
     set("GIT_AUTHOR_DATE", date);
     set("GIT_COMMITTER_DATE", date);
-    set("LC_ALL", "C.UTF-8");
+    // git speaks English to the tests, unless a run of the suite keeps the
+    // caller's locale (TARNWICK_TEST_KEEP_LOCALE=1) to try another language.
+    const char* keepLocale = std::getenv("TARNWICK_TEST_KEEP_LOCALE");
+    if (!keepLocale || std::string(keepLocale) != "1") {
+        set("LC_ALL", "C.UTF-8");
+        ::unsetenv("LANGUAGE");
+    }
     set("TZ", "UTC");
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::signal(SIGPIPE, SIG_IGN);

@@ -4,7 +4,9 @@
 
 // Isolates a test process from the machine it runs on: a private HOME, XDG
 // folders and TMPDIR, no system git configuration, a fixed author and
-// committer, the offscreen Qt platform unless another is asked for.
+// committer, the C.UTF-8 locale without LANGUAGE (unless
+// TARNWICK_TEST_KEEP_LOCALE=1 keeps the caller's), the offscreen Qt platform
+// unless another is asked for.
 namespace TestEnvironment {
 
 // Call once at the start of main, before any thread exists.

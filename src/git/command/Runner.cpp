@@ -125,22 +125,32 @@ std::string askPassPath() {
     return path.string();
 }
 
+enum class ReadStep { more, end, failed };
+
+// One read from `from`, appended to `bytes`. An interrupted read may go on;
+// a failed one leaves errno set.
+ReadStep readSome(const Descriptor& from, std::string& bytes) {
+    char buffer[65536];
+    const ssize_t n = ::read(from.get(), buffer, sizeof buffer);
+    if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) return ReadStep::end;
+    return n > 0 || errno == EINTR ? ReadStep::more : ReadStep::failed;
+}
+
+// Reads `from` to its end; false, with errno set, when a read failed.
+bool readAll(const Descriptor& from, std::string& bytes) {
+    for (;;) {
+        const ReadStep step = readSome(from, bytes);
+        if (step != ReadStep::more) return step == ReadStep::end;
+    }
+}
+
 // Git's error output; empty when it cannot be read.
 std::string readErrorFile(const std::filesystem::path& path) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.isOpen()) return {};
     std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            return bytes;
-        } else if (errno != EINTR) {
-            return {};
-        }
-    }
+    if (!file.isOpen() || !readAll(file, bytes)) return {};
+    return bytes;
 }
 
 std::string failureMessage(const std::filesystem::path& stderrPath, int status) {
@@ -162,7 +172,6 @@ void exchange(Descriptor& inputEnd, const std::string& input, Descriptor& output
     ::fcntl(inputEnd.get(), F_SETFL, ::fcntl(inputEnd.get(), F_GETFL) | O_NONBLOCK);
     std::size_t written = 0;
     bool outputOpen = true;
-    char buffer[65536];
     while (written < input.size()) {
         pollfd fds[2] = {{inputEnd.get(), POLLOUT, 0}, {outputEnd.get(), POLLIN, 0}};
         if (::poll(fds, outputOpen ? 2 : 1, -1) < 0) {
@@ -177,12 +186,9 @@ void exchange(Descriptor& inputEnd, const std::string& input, Descriptor& output
             if (n > 0) written += static_cast<std::size_t>(n);
         }
         if (outputOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-            const ssize_t n = ::read(outputEnd.get(), buffer, sizeof buffer);
-            if (n > 0) {
-                output.append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0) {
-                outputOpen = false;
-            } else if (errno != EINTR && errno != EAGAIN) {
+            const ReadStep step = readSome(outputEnd, output);
+            if (step == ReadStep::end) outputOpen = false;
+            if (step == ReadStep::failed && errno != EAGAIN) {
                 throw platformError(errno, "Couldn’t read git’s output");
             }
         }
@@ -190,26 +196,13 @@ void exchange(Descriptor& inputEnd, const std::string& input, Descriptor& output
     if (inputEnd.close() != 0) throw platformError(errno, "Couldn’t write git’s input");
 }
 
-void readToEnd(Descriptor& outputEnd, std::string& output) {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(outputEnd.get(), buffer, sizeof buffer);
-        if (n > 0) {
-            output.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            return;
-        } else if (errno != EINTR) {
-            throw platformError(errno, "Couldn’t read git’s output");
-        }
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> childEnvironment(const std::vector<std::string>& environment,
-                                          bool interactiveNetwork) {
+                                          const RunOptions& options) {
+    const bool interactiveNetwork = options.interactiveNetwork;
     std::vector<std::string> result;
-    result.reserve(environment.size() + 2);
+    result.reserve(environment.size() + 3);
     bool hasAskPass = false;
     for (const auto& entry : environment) {
         const auto name = variableName(entry);
@@ -218,6 +211,7 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& enviro
             continue;
         }
         if (interactiveNetwork && name == "GIT_TERMINAL_PROMPT") continue;
+        if (options.untranslated && (name == "LC_ALL" || name == "LANGUAGE")) continue;
         if (name == "GIT_ASKPASS") hasAskPass = true;
         result.push_back(entry);
     }
@@ -229,6 +223,9 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& enviro
         }
         result.emplace_back("GIT_TERMINAL_PROMPT=0");
     }
+    // LC_ALL outranks every other locale variable; LANGUAGE, which gettext
+    // would otherwise still honour, goes.
+    if (options.untranslated) result.emplace_back("LC_ALL=C");
     return result;
 }
 
@@ -249,7 +246,7 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
     for (auto& argument : argumentList) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    auto environment = childEnvironment(applicationEnvironment(), options.interactiveNetwork);
+    auto environment = childEnvironment(applicationEnvironment(), options);
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -292,7 +289,7 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
     std::string bytes;
     try {
         if (options.input) exchange(input.write, *options.input, output.read, bytes);
-        readToEnd(output.read, bytes);
+        if (!readAll(output.read, bytes)) throw platformError(errno, "Couldn’t read git’s output");
     } catch (...) {
         // Closing our ends lets the child finish, so ~Child can reap it.
         input.write.reset();

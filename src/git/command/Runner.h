@@ -16,6 +16,10 @@ struct RunOptions {
     bool allowDifferences = false;    // exit status 1 also counts as success
     bool literalPaths = true;         // adds "--literal-pathspecs"
     bool interactiveNetwork = false;  // credential prompt environment
+    // LC_ALL=C and LANGUAGE unset: git's own English texts, for a call whose
+    // output or message the code matches to choose what to do. Everywhere
+    // else git speaks the user's language.
+    bool untranslated = false;
     std::optional<std::string> input; // written to git's standard input
 };
 
@@ -30,9 +34,10 @@ std::string run(const std::vector<std::string>& arguments, const std::string& in
                 bool allowDifferences = false);
 
 // The child's environment for a run: the application's environment without
-// the repository-selecting variables and, for network runs, with the
-// credential prompt settings. `environment` holds "NAME=value" entries.
+// the repository-selecting variables; for network runs with the credential
+// prompt settings, for untranslated runs with the C locale. `environment`
+// holds "NAME=value" entries.
 std::vector<std::string> childEnvironment(const std::vector<std::string>& environment,
-                                          bool interactiveNetwork);
+                                          const RunOptions& options);
 
 }  // namespace Git

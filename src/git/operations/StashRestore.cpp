@@ -26,8 +26,9 @@ bool isSubset(const std::set<std::string>& part, const std::set<std::string>& wh
 // cleanly, and the fallback only ever applies, so no stash is lost here.
 std::exception_ptr restore(const Stash& stash, bool pop, const Repository& repository) {
     try {
-        run({"stash", pop ? "pop" : "apply", "--index", pop ? stash.selector : stash.id()},
-            repository.path);
+        // Untranslated: the fallback is chosen by git's message.
+        runData({"stash", pop ? "pop" : "apply", "--index", pop ? stash.selector : stash.id()},
+                repository.path, {.untranslated = true});
         return nullptr;
     } catch (const Failure& failure) {
         if (failure.message.find("Try without --index") == std::string::npos) {

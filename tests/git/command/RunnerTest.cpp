@@ -13,6 +13,8 @@
 #include "platform/Bundle.h"
 #include "support/FixtureRepository.h"
 #include "support/Process.h"
+#include "support/ScopedGermanGit.h"
+#include "support/ScopedVariable.h"
 #include "support/TestEnvironment.h"
 
 using ::testing::HasSubstr;
@@ -64,23 +66,6 @@ std::vector<std::string> leftoverRunnerFolders() {
     }
     return names;
 }
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (previous_) ::setenv(name_, previous_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 }  // namespace
 
@@ -185,6 +170,33 @@ TEST(Runner, GlobalOptionsPrecedeTheSubcommand) {
     EXPECT_FALSE(patterns.contains("GIT_LITERAL_PATHSPECS"));
 }
 
+TEST(Runner, AnUntranslatedRunHasTheCLocaleAndNoLanguage) {
+    const std::vector<std::string> german{"PATH=/usr/bin", "LANG=de_DE.UTF-8", "LANGUAGE=de",
+                                          "LC_ALL=de_DE.UTF-8"};
+    EXPECT_EQ(Git::childEnvironment(german, {.untranslated = true}),
+              (std::vector<std::string>{"PATH=/usr/bin", "LANG=de_DE.UTF-8", "LC_ALL=C"}));
+    EXPECT_EQ(Git::childEnvironment(german, {}), german);
+}
+
+TEST(Runner, AnUntranslatedRunGetsGitsEnglishFromAGermanGit) {
+    const ScopedGermanGit german;
+    if (!ScopedGermanGit::speaksGerman()) GTEST_SKIP() << "no German locale or git catalogue";
+    const auto repository = FixtureRepository::create();
+    const std::vector<std::string> missing{"rev-parse", "--verify", "no-such-branch"};
+    const auto failure = [&](const Git::RunOptions& options) {
+        try {
+            Git::runData(missing, repository.path().string(), options);
+        } catch (const Git::Failure& failure) {
+            return failure.message;
+        }
+        return std::string("(no failure)");
+    };
+
+    EXPECT_EQ(failure({.untranslated = true}), "fatal: Needed a single revision");
+    // Elsewhere git's messages stay in the user's language.
+    EXPECT_THAT(failure({}), ::testing::StartsWith("Schwerwiegend: "));
+}
+
 TEST(Runner, RepositorySelectingVariablesAreNotInherited) {
     const auto target = FixtureRepository::create("main", "target");
     const auto other = FixtureRepository::create("main", "other");
@@ -216,23 +228,23 @@ TEST(Runner, EnvironmentRules) {
     };
 
     // Missing helper: no GIT_ASKPASS; the prompt is switched off all the same.
-    EXPECT_EQ(Git::childEnvironment(inherited, true),
+    EXPECT_EQ(Git::childEnvironment(inherited, {.interactiveNetwork = true}),
               with(without(plain, "GIT_TERMINAL_PROMPT=1"), {"GIT_TERMINAL_PROMPT=0"}));
-    EXPECT_EQ(Git::childEnvironment(inherited, false), plain);
+    EXPECT_EQ(Git::childEnvironment(inherited, {}), plain);
 
     std::ofstream(askPass) << "#!/bin/sh\n";
     ::chmod(askPass.c_str(), 0644);
-    EXPECT_EQ(Git::childEnvironment(plain, true),
+    EXPECT_EQ(Git::childEnvironment(plain, {.interactiveNetwork = true}),
               with(without(plain, "GIT_TERMINAL_PROMPT=1"), {"GIT_TERMINAL_PROMPT=0"}))
         << "a helper that is not executable is not used";
 
     ::chmod(askPass.c_str(), 0755);
-    EXPECT_EQ(Git::childEnvironment(plain, true),
+    EXPECT_EQ(Git::childEnvironment(plain, {.interactiveNetwork = true}),
               with(without(plain, "GIT_TERMINAL_PROMPT=1"),
                    {"GIT_ASKPASS=" + askPass.string(), "GIT_TERMINAL_PROMPT=0"}));
 
     for (const std::string entry : {"GIT_ASKPASS=", "GIT_ASKPASS=/usr/bin/mine"}) {
-        EXPECT_EQ(Git::childEnvironment(with(plain, {entry}), true),
+        EXPECT_EQ(Git::childEnvironment(with(plain, {entry}), {.interactiveNetwork = true}),
                   with(without(plain, "GIT_TERMINAL_PROMPT=1"), {entry, "GIT_TERMINAL_PROMPT=0"}))
             << "an inherited " << entry << " stays as it was";
     }

@@ -9,6 +9,7 @@
 #include "git/command/Stashes.h"
 #include "git/operations/ConflictReading.h"
 #include "support/FixtureRepository.h"
+#include "support/ScopedGermanGit.h"
 #include "support/Failures.h"
 
 namespace {
@@ -71,6 +72,19 @@ FixtureRepository conflictingStash() {
     return fixture;
 }
 
+// A stash whose staged hunk no longer applies to the index, though its files
+// merge cleanly: restoring it with its staging fails, without it succeeds.
+FixtureRepository stagingWithoutRoom() {
+    auto fixture = FixtureRepository::create();
+    fixture.commitFile("file", "1\n2\n3\n4\n5\n6\n", "Base");
+    fixture.write("file", "one\n2\n3\n4\n5\n6\n");
+    fixture.git({"add", "file"});
+    fixture.git({"stash", "push", "-q"});
+    // Breaks the staged hunk's context, yet merges cleanly with the stash.
+    fixture.commitFile("file", "1\n2\n3\nfour\n5\n6\n", "Four");
+    return fixture;
+}
+
 struct Restore {
     const FixtureRepository& fixture;
     Git::ToolbarState state = Git::toolbarState(fixture.repository());
@@ -107,13 +121,7 @@ TEST(RestoreStash, BringsBackTheSavedStagingAndDropsOnlyAPoppedStash) {
 
 TEST(RestoreStash, WithoutRoomForTheSavedStagingRestoresTheFilesAloneAndKeepsTheStash) {
     for (const bool pop : {false, true}) {
-        const auto fixture = FixtureRepository::create();
-        fixture.commitFile("file", "1\n2\n3\n4\n5\n6\n", "Base");
-        fixture.write("file", "one\n2\n3\n4\n5\n6\n");
-        fixture.git({"add", "file"});
-        fixture.git({"stash", "push", "-q"});
-        // Breaks the staged hunk's context, yet merges cleanly with the stash.
-        fixture.commitFile("file", "1\n2\n3\nfour\n5\n6\n", "Four");
+        const auto fixture = stagingWithoutRoom();
         const Restore restore{fixture};
         const auto stash = restore.stash(0);
 
@@ -123,6 +131,19 @@ TEST(RestoreStash, WithoutRoomForTheSavedStagingRestoresTheFilesAloneAndKeepsThe
         EXPECT_EQ(staged(fixture), "");
         EXPECT_EQ(stashList(fixture), stash.id() + "\n");
     }
+}
+
+// The fallback is chosen by git's message, which a German git translates.
+TEST(RestoreStash, TheFallbackDoesNotDependOnGitsLanguage) {
+    const ScopedGermanGit german;
+    if (!ScopedGermanGit::speaksGerman()) GTEST_SKIP() << "no German locale or git catalogue";
+    const auto fixture = stagingWithoutRoom();
+    const Restore restore{fixture};
+    const auto stash = restore.stash(0);
+
+    EXPECT_EQ(failureOf([&] { restore(stash, true); }), fallbackNotice);
+    EXPECT_EQ(fixture.read("file"), "one\n2\n3\nfour\n5\n6\n");
+    EXPECT_EQ(stashList(fixture), stash.id() + "\n");
 }
 
 TEST(RestoreStash, AFailureWithoutConflictsIsGitsOwnAndKeepsTheStash) {

@@ -1,12 +1,14 @@
 #include "git/operations/TreeMerge.h"
 
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <set>
 
 #include <gmock/gmock.h>
 
 #include "support/FixtureRepository.h"
+#include "support/ScopedVariable.h"
 
 namespace {
 
@@ -188,21 +190,16 @@ TEST(MergeTrees, WorksWithoutAnIdentity) {
     // Without the test environment's identity, as on a machine where none is set.
     const std::vector<std::string> names{"GIT_AUTHOR_NAME", "GIT_AUTHOR_EMAIL",
                                          "GIT_COMMITTER_NAME", "GIT_COMMITTER_EMAIL", "EMAIL"};
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-    for (const auto& name : names) {
-        const char* value = std::getenv(name.c_str());
-        saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        ::unsetenv(name.c_str());
-    }
     std::optional<Git::TreeMerge> merged;
     std::string failure;
-    try {
-        merged = Git::mergeTrees(base, tip, base, fixture.repository());
-    } catch (const Git::Failure& error) {
-        failure = error.message;
-    }
-    for (const auto& [name, value] : saved) {
-        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+    {
+        std::deque<ScopedVariable> removed;
+        for (const auto& name : names) removed.emplace_back(name, nullptr);
+        try {
+            merged = Git::mergeTrees(base, tip, base, fixture.repository());
+        } catch (const Git::Failure& error) {
+            failure = error.message;
+        }
     }
 
     ASSERT_TRUE(merged) << failure;
