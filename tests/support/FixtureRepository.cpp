@@ -55,6 +55,15 @@ FixtureRepository FixtureRepository::cloneOf(const FixtureRepository& origin,
     return clone;
 }
 
+FixtureRepository FixtureRepository::publishedClone(
+    const FixtureRepository& remote, const std::function<void(const FixtureRepository&)>& prepare) {
+    const auto work = create("main", "work");
+    work.commitFile("file", "1\n", "First");
+    if (prepare) prepare(work);
+    work.git({"push", "-q", "--all", remote.path().string()});
+    return cloneOf(remote);
+}
+
 std::vector<std::string> FixtureRepository::nextDate() const {
     const long long time = TestEnvironment::firstCommitTime + 60LL * (*clock_)++;
     const std::string date = "@" + std::to_string(time) + " +0000";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +23,12 @@ public:
     // A clone of `origin` (whose remote is "origin").
     static FixtureRepository cloneOf(const FixtureRepository& origin,
                                      const std::string& name = "clone");
+    // A clone of `remote` after a work repository pushed all its branches
+    // there: main with one commit "First" ("file" holding "1\n"), and what
+    // `prepare` added to the work repository before the push.
+    static FixtureRepository publishedClone(
+        const FixtureRepository& remote,
+        const std::function<void(const FixtureRepository& work)>& prepare = {});
 
     const std::filesystem::path& path() const { return path_; }
     Repository repository() const { return Repository{path_.string()}; }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "support/Failures.h"
 #include "support/FixtureRepository.h"
 
 // What staging may and may not change, read without the code under test.
@@ -55,4 +59,24 @@ inline void setIndexContent(const FixtureRepository& fixture, const std::string&
                             const std::string& bytes, const std::string& mode = "100644") {
     const auto id = fixture.git({"hash-object", "-w", "--stdin"}, bytes).substr(0, 40);
     fixture.git({"update-index", "--cacheinfo", mode + "," + id + "," + path});
+}
+
+// A repository whose committed "f" (1, 2, 3) has an unstaged change (1, TWO, 3).
+inline FixtureRepository unstagedChangeToF() {
+    auto fixture = FixtureRepository::create();
+    fixture.commitFile("f", "1\n2\n3\n", "base");
+    fixture.write("f", "1\nTWO\n3\n");
+    return fixture;
+}
+
+// Expects `stage` to be refused with `message` and to leave the index and the
+// working file at `path` exactly as they were; `name` labels the failures.
+inline void expectStagingRefused(const FixtureRepository& fixture, const std::string& path,
+                                 const std::function<void()>& stage, const std::string& message,
+                                 const std::string& name) {
+    const auto index = indexState(fixture);
+    const auto working = workingFileState(fixture, path);
+    EXPECT_EQ(failureOf(stage), message) << name;
+    EXPECT_EQ(indexState(fixture), index) << name;
+    EXPECT_EQ(workingFileState(fixture, path), working) << name;
 }

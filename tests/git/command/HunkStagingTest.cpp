@@ -168,26 +168,21 @@ TEST(HunkStaging, RefusalsLeaveTheIndexUntouched) {
          notModification},
     };
     for (const auto& c : cases) {
-        const auto fixture = FixtureRepository::create();
-        fixture.commitFile("f", "1\n2\n3\n", "base");
-        fixture.write("f", "1\nTWO\n3\n");
+        const auto fixture = unstagedChangeToF();
         try {
             c.setup(fixture);
             const auto change = changeWithId(fixture, c.changeId);
             const auto diff = Git::diff(change, fixture.repository());
             const auto headerLine = c.headerLine(diff);
             c.afterDiff(fixture);
-            const auto index = indexState(fixture);
-            const auto working = workingFileState(fixture, change.path);
 
-            EXPECT_EQ(failureOf([&] {
-                          Git::updateIndex(Git::StageHunk{change, diff, headerLine},
-                                           fixture.repository());
-                      }),
-                      c.message)
-                << c.name;
-            EXPECT_EQ(indexState(fixture), index) << c.name;
-            EXPECT_EQ(workingFileState(fixture, change.path), working) << c.name;
+            expectStagingRefused(
+                fixture, change.path,
+                [&] {
+                    Git::updateIndex(Git::StageHunk{change, diff, headerLine},
+                                     fixture.repository());
+                },
+                c.message, c.name);
         } catch (const std::exception& error) {
             ADD_FAILURE() << c.name << ": " << error.what();
         }

@@ -272,26 +272,21 @@ TEST(LineStaging, RefusalsLeaveTheIndexUntouched) {
          "unstaged:link", allChanged, nothing, indexEntryChanged},
     };
     for (const auto& c : cases) {
-        const auto fixture = FixtureRepository::create();
-        fixture.commitFile("f", "1\n2\n3\n", "base");
-        fixture.write("f", "1\nTWO\n3\n");
+        const auto fixture = unstagedChangeToF();
         try {
             c.setup(fixture);
             const auto change = changeWithId(fixture, c.changeId);
             const auto preview = Git::comparison(change, fixture.repository());
             const auto rows = c.select(preview);
             c.afterPreview(fixture);
-            const auto index = indexState(fixture);
-            const auto working = workingFileState(fixture, change.path);
 
-            EXPECT_EQ(failureOf([&] {
-                          Git::updateIndex(Git::StageLines{change, preview, rows},
-                                           fixture.repository());
-                      }),
-                      c.message)
-                << c.name;
-            EXPECT_EQ(indexState(fixture), index) << c.name;
-            EXPECT_EQ(workingFileState(fixture, change.path), working) << c.name;
+            expectStagingRefused(
+                fixture, change.path,
+                [&] {
+                    Git::updateIndex(Git::StageLines{change, preview, rows},
+                                     fixture.repository());
+                },
+                c.message, c.name);
         } catch (const std::exception& error) {
             ADD_FAILURE() << c.name << ": " << error.what();
         }

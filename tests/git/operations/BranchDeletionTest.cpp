@@ -29,16 +29,10 @@ bool hasReference(const FixtureRepository& fixture, const std::string& reference
 // A bare remote with main and fix/a (one commit ahead of main), and a clone.
 struct Published {
     FixtureRepository remote = FixtureRepository::createBare();
-    FixtureRepository clone = makeClone(remote);
-
-    static FixtureRepository makeClone(const FixtureRepository& remote) {
-        const auto work = FixtureRepository::create("main", "work");
-        work.commitFile("file", "1\n", "First");
+    FixtureRepository clone = FixtureRepository::publishedClone(remote, [](const auto& work) {
         work.switchToNewBranch("fix/a");
         work.commitFile("file", "2\n", "Fix");
-        work.git({"push", "-q", remote.path().string(), "main", "fix/a"});
-        return FixtureRepository::cloneOf(remote);
-    }
+    });
 
     Git::BranchDeletion remoteBranch(const std::string& name) const {
         return {clone.repository(), name, "origin", clone.revParse("refs/remotes/origin/" + name)};

@@ -55,14 +55,11 @@ struct Published {
 
     static FixtureRepository makeClone(const FixtureRepository& remote,
                                        const FixtureRepository& fork, std::string& topicTip) {
-        const auto work = FixtureRepository::create("main", "work");
-        work.commitFile("file", "1\n", "First");
-        work.switchToNewBranch("topic");
-        topicTip = work.commitFile("file", "2\n", "Topic");
-        work.git({"push", "-q", remote.path().string(), "main", "topic"});
-        work.git({"push", "-q", fork.path().string(), "topic"});
-
-        auto clone = FixtureRepository::cloneOf(remote);
+        auto clone = FixtureRepository::publishedClone(remote, [&](const auto& work) {
+            work.switchToNewBranch("topic");
+            topicTip = work.commitFile("file", "2\n", "Topic");
+            work.git({"push", "-q", fork.path().string(), "topic"});
+        });
         clone.addRemote("fork", fork.path().string());
         clone.git({"fetch", "-q", "fork"});
         clone.git({"branch", "-q", "--track", "topic", "origin/topic"});

@@ -66,10 +66,7 @@ struct Published {
     FixtureRepository clone = makeClone(remote);
 
     static FixtureRepository makeClone(const FixtureRepository& remote) {
-        const auto work = FixtureRepository::create("main", "work");
-        work.commitFile("file", "1\n", "First");
-        work.git({"push", "-q", remote.path().string(), "main"});
-        auto clone = FixtureRepository::cloneOf(remote);
+        auto clone = FixtureRepository::publishedClone(remote);
         clone.commitFile("file", "2\n", "Unpublished");
         return clone;
     }

@@ -116,8 +116,11 @@ TEST(ToolbarState, UpstreamUnderAnotherNameAndRemoteOrder) {
     EXPECT_THAT(state.remotes, ElementsAre("fork", "upstream"));
     EXPECT_EQ(state.upstreamRemote, "upstream");
     EXPECT_EQ(state.upstreamRef, "refs/heads/release/2");
-    EXPECT_EQ(trimmed(fixture.git({"rev-parse", "--symbolic-full-name", "@{u}"})),
-              "refs/remotes/upstream/release/2");
+    // The pair names the tracking branch git itself resolves for the branch.
+    const std::string_view heads = "refs/heads/";
+    ASSERT_TRUE(state.upstreamRef.starts_with(heads));
+    EXPECT_EQ("refs/remotes/" + state.upstreamRemote + "/" + state.upstreamRef.substr(heads.size()),
+              trimmed(fixture.git({"rev-parse", "--symbolic-full-name", "@{u}"})));
 
     fixture.checkout("plain");
     state = Git::toolbarState(fixture.repository());

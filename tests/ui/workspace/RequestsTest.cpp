@@ -8,7 +8,9 @@ TEST(Requests, EveryRequestIsNew) {
     const BranchTipRequest reveal("abc");
     const BranchTipRequest again("abc");
     EXPECT_NE(reveal, again);
-    EXPECT_EQ(reveal, reveal);
+    // A request handed on is still the same request: the graph acts on it once.
+    const BranchTipRequest handedOn = reveal;
+    EXPECT_EQ(handedOn, reveal);
 
     const HistoryRequest search(Repository{"/r"}, std::nullopt);
     const HistoryRequest searchAgain(Repository{"/r"}, std::nullopt);
