@@ -140,11 +140,9 @@ RepositoryBranches branches(const Repository& repository) {
         arguments.insert(arguments.end(), listing.countRanges[i].begin(),
                          listing.countRanges[i].end());
         arguments.emplace_back("--");
-        try {
-            listing.branches.local[i].outgoing =
-                parseCommitCount(Text::trimmed(run(arguments, repository.path)));
-        } catch (const Failure&) {
-            // One unreadable branch must not hide the others; it shows 0.
+        // One unreadable branch must not hide the others; it shows 0.
+        if (const auto count = runOrNothing(arguments, repository.path)) {
+            listing.branches.local[i].outgoing = parseCommitCount(*count);
         }
     }
     return std::move(listing.branches);

@@ -168,9 +168,9 @@ void stageLines(const Change& change, const FileComparison& preview,
     const bool isDeletion = change.code == 'D' && content.empty();
 
     // Through the path's clean filters, in the form the index holds.
-    const std::string objectId(Text::trimmedLineBreaks(runData(
+    const std::string objectId = runTrimmed(
         {"hash-object", "-w", "--path=" + change.path, "--stdin"}, repository.path,
-        {.input = content})));
+        {.input = content});
     const std::string newBytes = blob(objectId, repository);
 
     WholeFilePatchOptions options;

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "git/command/Runner.h"
-#include "platform/Text.h"
 
 namespace Git {
 
@@ -21,14 +20,10 @@ Repository create(const std::string& folder, const std::string& initialBranch) {
         return open(folder);
     }
 
-    bool insideGitDir = false;
-    try {
-        const std::string answer = run({"rev-parse", "--is-inside-git-dir"}, folder);
-        insideGitDir = Text::trimmed(answer) == "true";
-    } catch (const std::exception&) {
-        // Outside any repository: nothing to refuse.
+    // Outside any repository git fails: nothing to refuse.
+    if (runOrNothing({"rev-parse", "--is-inside-git-dir"}, folder) == "true") {
+        throw Failure("Choose a working folder outside Git’s metadata directory.");
     }
-    if (insideGitDir) throw Failure("Choose a working folder outside Git’s metadata directory.");
 
     const Failure invalidName("Choose a valid initial branch name, such as main or master.");
     if (initialBranch.empty() || initialBranch.front() == '-' || initialBranch == "HEAD") {

@@ -312,4 +312,18 @@ std::string run(const std::vector<std::string>& arguments, const std::string& in
     return Text::decodeLossy(runData(arguments, in, {.allowDifferences = allowDifferences}));
 }
 
+std::string runTrimmed(const std::vector<std::string>& arguments, const std::string& in,
+                       const RunOptions& options) {
+    return std::string(Text::trimmedLineBreaks(Text::decodeLossy(runData(arguments, in, options))));
+}
+
+std::optional<std::string> runOrNothing(const std::vector<std::string>& arguments,
+                                        const std::string& in, const RunOptions& options) {
+    try {
+        return runTrimmed(arguments, in, options);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace Git

@@ -33,6 +33,17 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
 std::string run(const std::vector<std::string>& arguments, const std::string& in,
                 bool allowDifferences = false);
 
+// runData decoded like run() and trimmed of the line breaks at both ends: for
+// one-line answers (an object ID, a reference, a count).
+std::string runTrimmed(const std::vector<std::string>& arguments, const std::string& in,
+                       const RunOptions& options = {});
+
+// runTrimmed for a reading whose failure is an answer (a missing reference,
+// setting or upstream, an unborn branch): nothing when git fails. Platform
+// errors pass through.
+std::optional<std::string> runOrNothing(const std::vector<std::string>& arguments,
+                                        const std::string& in, const RunOptions& options = {});
+
 // The child's environment for a run: the application's environment without
 // the repository-selecting variables; for network runs with the credential
 // prompt settings, for untranslated runs with the C locale. `environment`

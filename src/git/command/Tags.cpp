@@ -61,13 +61,8 @@ std::vector<Tag> tags(const Repository& repository) {
          "--format=%(refname:strip=2)%09%(objecttype)%09%(objectname)%09%(*objecttype)%09%(*objectname)%09%(if:equals=tag)%(objecttype)%(then)%(contents:subject)%0a%0a%(contents:body)%(end)%00",
          "refs/tags/"},
         repository.path);
-    return parseTagList(output, [&](const std::string& objectID) -> std::optional<std::string> {
-        try {
-            return std::string(Text::trimmed(
-                run({"rev-parse", "--verify", objectID + "^{commit}"}, repository.path)));
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
+    return parseTagList(output, [&](const std::string& objectID) {
+        return runOrNothing({"rev-parse", "--verify", objectID + "^{commit}"}, repository.path);
     });
 }
 

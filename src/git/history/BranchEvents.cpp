@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "git/command/Runner.h"
@@ -20,12 +19,7 @@ constexpr std::string_view checkoutPrefix = "checkout: moving from ";
 const std::string reflogFormat = "--format=%H%x09%gD%x09%gs";
 
 std::optional<std::string> reflog(const std::vector<std::string>& arguments, const Repository& in) {
-    try {
-        return run(arguments, in.path);
-    } catch (const Failure&) {
-    } catch (const std::system_error&) {
-    }
-    return std::nullopt;
+    return runOrNothing(arguments, in.path);
 }
 
 }  // namespace

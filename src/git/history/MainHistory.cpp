@@ -1,7 +1,6 @@
 #include "git/history/MainHistory.h"
 
 #include <algorithm>
-#include <system_error>
 #include <vector>
 
 #include "git/command/Runner.h"
@@ -20,23 +19,13 @@ std::string dropFirst(std::string_view text, std::size_t count) {
 }
 
 std::optional<std::string> configuredDefaultBranch(const Repository& repository) {
-    try {
-        // Status 1 (the setting is absent) is a failure like any other here.
-        const auto output = run({"config", "--get", "init.defaultBranch"}, repository.path);
-        return std::string(Text::trimmedLineBreaks(output));
-    } catch (const Failure&) {
-    } catch (const std::system_error&) {
-    }
-    return std::nullopt;
+    // Status 1 (the setting is absent) is a failure like any other here.
+    return runOrNothing({"config", "--get", "init.defaultBranch"}, repository.path);
 }
 
 std::string branchReflog(const std::string& reference, const Repository& repository) {
-    try {
-        return run({"reflog", "show", "--format=%H%x09%gs", reference, "--"}, repository.path);
-    } catch (const Failure&) {
-    } catch (const std::system_error&) {
-    }
-    return {};
+    return runOrNothing({"reflog", "show", "--format=%H%x09%gs", reference, "--"}, repository.path)
+        .value_or("");
 }
 
 }  // namespace

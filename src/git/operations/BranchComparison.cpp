@@ -10,11 +10,6 @@ namespace Git {
 
 namespace {
 
-std::string trimmedRun(const std::vector<std::string>& arguments, const Repository& repository,
-                       bool allowDifferences = false) {
-    return std::string(Text::trimmedLineBreaks(run(arguments, repository.path, allowDifferences)));
-}
-
 std::vector<std::string> incomingSubjects(std::string_view logOutput) {
     // Every subject ends with a NUL, so the last piece is the empty remainder.
     auto pieces = Text::split(logOutput, '\0', static_cast<std::size_t>(-1), true);
@@ -31,7 +26,7 @@ std::vector<std::string> incomingSubjects(std::string_view logOutput) {
 
 std::pair<std::string, std::string> comparisonTips(const BranchComparisonRequest& request) {
     const auto& repository = request.repository;
-    const auto head = trimmedRun({"symbolic-ref", "--quiet", "HEAD"}, repository);
+    const auto head = runTrimmed({"symbolic-ref", "--quiet", "HEAD"}, repository.path);
     const bool onDestination = head == "refs/heads/" + request.destination;
     const bool onOriginal =
         request.direct && head == "refs/heads/" + request.originalBranch.value_or("");
@@ -40,9 +35,9 @@ std::pair<std::string, std::string> comparisonTips(const BranchComparisonRequest
             "The checked-out branch changed. Close this comparison and select the branches again."};
     }
     return {
-        trimmedRun({"rev-parse", "--verify", request.sourceRef + "^{commit}"}, repository),
-        trimmedRun({"rev-parse", "--verify", "refs/heads/" + request.destination + "^{commit}"},
-                   repository),
+        runTrimmed({"rev-parse", "--verify", request.sourceRef + "^{commit}"}, repository.path),
+        runTrimmed({"rev-parse", "--verify", "refs/heads/" + request.destination + "^{commit}"},
+                   repository.path),
     };
 }
 
@@ -51,7 +46,8 @@ BranchComparison compareBranches(const BranchComparisonRequest& request) {
     auto [sourceTip, destinationTip] = comparisonTips(request);
 
     // Status 1 without output means the histories are unrelated.
-    auto base = trimmedRun({"merge-base", destinationTip, sourceTip}, repository, true);
+    auto base = runTrimmed({"merge-base", destinationTip, sourceTip}, repository.path,
+                           {.allowDifferences = true});
     if (base.empty()) throw Failure{"These branches have no common ancestor."};
 
     auto incoming = incomingSubjects(run({"log", "-z", "--no-show-signature", "--format=%s",
@@ -83,11 +79,11 @@ BranchComparison compareBranches(const BranchComparisonRequest& request) {
 bool isPendingMerge(const BranchComparison& comparison) {
     const auto& repository = comparison.request.repository;
     try {
-        return trimmedRun({"symbolic-ref", "HEAD"}, repository) ==
+        return runTrimmed({"symbolic-ref", "HEAD"}, repository.path) ==
                    "refs/heads/" + comparison.request.destination &&
-               trimmedRun({"rev-parse", "--verify", "MERGE_HEAD"}, repository) ==
+               runTrimmed({"rev-parse", "--verify", "MERGE_HEAD"}, repository.path) ==
                    comparison.sourceTip &&
-               trimmedRun({"rev-parse", "--verify", "HEAD"}, repository) ==
+               runTrimmed({"rev-parse", "--verify", "HEAD"}, repository.path) ==
                    comparison.destinationTip;
     } catch (const Failure&) {
         return false;

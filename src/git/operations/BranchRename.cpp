@@ -16,23 +16,12 @@ namespace {
 
 constexpr std::string_view headsPrefix = "refs/heads/";
 
-// Output trimmed of line breaks, or nothing when the command failed: for
-// readings whose failure is an answer (a missing reference or setting).
-std::optional<std::string> readOrNothing(const std::vector<std::string>& arguments,
-                                         const std::string& folder) {
-    try {
-        return std::string(Text::trimmedLineBreaks(run(arguments, folder)));
-    } catch (const Failure&) {
-        return std::nullopt;
-    }
-}
-
 bool isValidName(const std::string& name, const std::string& folder) {
     // Names git would read as an option, a reflog selector or the checkout.
     if (name.empty() || name.starts_with("-") || name.starts_with("@{") || name == "HEAD") {
         return false;
     }
-    return readOrNothing({"check-ref-format", std::string(headsPrefix) + name}, folder).has_value();
+    return runOrNothing({"check-ref-format", std::string(headsPrefix) + name}, folder).has_value();
 }
 
 // A reference cannot be both a branch and the folder of other branches, so a
@@ -72,8 +61,8 @@ void updateLocalRecords(const std::string& old, const std::string& to,
 
     for (const auto& head : heads) {
         const auto key = "branch." + (head == old ? to : head);
-        if (readOrNothing({"config", "--get", key + ".remote"}, folder) != upstream.remote) continue;
-        if (!readOrNothing({"config", "--fixed-value", "--get-all", key + ".merge",
+        if (runOrNothing({"config", "--get", key + ".remote"}, folder) != upstream.remote) continue;
+        if (!runOrNothing({"config", "--fixed-value", "--get-all", key + ".merge",
                             upstream.remoteReference},
                            folder)) {
             continue;
@@ -86,13 +75,13 @@ void updateLocalRecords(const std::string& old, const std::string& to,
     runData({"fetch", "--no-tags", "--", upstream.remote, newReference}, folder,
             {.interactiveNetwork = true});
 
-    const std::string tracking(
-        Text::trimmedLineBreaks(run({"for-each-ref", "--format=%(upstream)", newReference}, folder)));
+    const std::string tracking =
+        runTrimmed({"for-each-ref", "--format=%(upstream)", newReference}, folder);
     if (upstream.isDefault && !tracking.empty()) {
         run({"symbolic-ref", "refs/remotes/" + upstream.remote + "/HEAD", tracking}, folder);
     }
     if (upstream.tip && tracking != upstream.reference &&
-        readOrNothing({"show-ref", "--verify", "--quiet", upstream.reference}, folder)) {
+        runOrNothing({"show-ref", "--verify", "--quiet", upstream.reference}, folder)) {
         // Only while it still points where the remote branch was.
         run({"update-ref", "-d", upstream.reference, *upstream.tip}, folder);
     }
@@ -140,9 +129,9 @@ void renameBranch(const std::string& old, const std::string& to, const Repositor
     }
 
     const auto remoteBranch = upstream.remoteReference.substr(headsPrefix.size());
-    upstream.tip = readOrNothing({"rev-parse", "--verify", upstream.reference}, folder);
+    upstream.tip = runOrNothing({"rev-parse", "--verify", upstream.reference}, folder);
     const auto defaultReference =
-        readOrNothing({"symbolic-ref", "-q", "refs/remotes/" + upstream.remote + "/HEAD"}, folder);
+        runOrNothing({"symbolic-ref", "-q", "refs/remotes/" + upstream.remote + "/HEAD"}, folder);
     upstream.isDefault = defaultReference == upstream.reference;
 
     if (const auto slug = GitHubPublication::slug(fetchAddress)) {

@@ -3,7 +3,6 @@
 #include "git/command/Runner.h"
 #include "git/operations/BranchSwitch.h"
 #include "git/operations/StashConflict.h"
-#include "platform/Text.h"
 
 namespace Git {
 
@@ -26,7 +25,7 @@ void mergeComparedBranch(const BranchComparison& comparison) {
 
     // The full name: a short one turns into "heads/<name>" beside a like-named tag.
     const bool onDestination =
-        Text::trimmedLineBreaks(run({"symbolic-ref", "HEAD"}, repository.path)) ==
+        runTrimmed({"symbolic-ref", "HEAD"}, repository.path) ==
         "refs/heads/" + request.destination;
     // A clean merge on the destination carries untouched local changes along
     // (git refuses on its own when the merge touches them). A conflicted one

@@ -39,7 +39,7 @@ RevertPreview previewRevert(const std::string& commitID, const Repository& repos
     const auto parents = Text::split(Text::trimmedLineBreaks(parentList), ' ');
     const auto baseSide =
         parents.empty()
-            ? std::string(Text::trimmedLineBreaks(runData({"mktree"}, folder, {.input = ""})))
+            ? runTrimmed({"mktree"}, folder, {.input = ""})
             : std::string(parents.front());
 
     // A three-way merge with the commit as base applies its inverse to the tip.

@@ -58,7 +58,7 @@ bool operationInProgress(const Repository& repository) {
     static constexpr std::array markers{"MERGE_HEAD",   "CHERRY_PICK_HEAD", "REVERT_HEAD",
                                         "rebase-merge", "rebase-apply",     "sequencer"};
     const std::filesystem::path gitFolder(
-        Text::trimmedLineBreaks(run({"rev-parse", "--absolute-git-dir"}, repository.path)));
+        runTrimmed({"rev-parse", "--absolute-git-dir"}, repository.path));
     for (const auto* marker : markers) {
         std::error_code error;
         if (std::filesystem::exists(gitFolder / marker, error)) return true;

@@ -7,7 +7,6 @@
 #include "git/command/Stashes.h"
 #include "git/operations/StashRestore.h"
 #include "github/GitHubPublication.h"
-#include "platform/Text.h"
 
 namespace Git {
 
@@ -17,17 +16,8 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string trimmedRun(const std::vector<std::string>& arguments, const Repository& repository) {
-    return std::string(Text::trimmedLineBreaks(run(arguments, repository.path)));
-}
-
 bool succeeds(const std::vector<std::string>& arguments, const Repository& repository) {
-    try {
-        run(arguments, repository.path);
-        return true;
-    } catch (const Failure&) {
-        return false;
-    }
+    return runOrNothing(arguments, repository.path).has_value();
 }
 
 // Each action's checks against the state read just now, then its one final
@@ -41,7 +31,7 @@ public:
           savedConflict_(savedConflict), stopToken_(std::move(stopToken)) {}
 
     void operator()(const Redo& action) const {
-        if (trimmedRun({"rev-parse", "--verify", action.commit + "^"}, repository_) != current_.tip) {
+        if (runTrimmed({"rev-parse", "--verify", action.commit + "^"}, repository_.path) != current_.tip) {
             throw Failure{"The branch has moved since Undo."};
         }
         finish({"reset", "--soft", action.commit, "--"});
@@ -114,7 +104,7 @@ public:
     void operator()(const PushTag& action) const {
         if (!contains(current_.remotes, action.remote)) throw Failure{"Select a push destination."};
         const auto reference = "refs/tags/" + action.tag.name;
-        if (trimmedRun({"rev-parse", "--verify", reference}, repository_) != action.tag.objectID) {
+        if (runTrimmed({"rev-parse", "--verify", reference}, repository_.path) != action.tag.objectID) {
             throw Failure{"The tag changed. Refresh and select it again."};
         }
         // Not as a mirror, so only this tag goes out; the object checked above

@@ -7,20 +7,6 @@
 
 namespace Git {
 
-namespace {
-
-// Output of a command whose failure is an answer (detached, unborn, no stash).
-std::optional<std::string> runOrNothing(const std::vector<std::string>& arguments,
-                                        const Repository& repository) {
-    try {
-        return run(arguments, repository.path);
-    } catch (const Failure&) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace
-
 std::string localBranchName(std::string_view symbolicRef) {
     constexpr std::string_view headsPrefix = "refs/heads/";
     const auto reference = Text::trimmedLineBreaks(symbolicRef);
@@ -31,14 +17,14 @@ std::string localBranchName(std::string_view symbolicRef) {
 ToolbarState toolbarState(const Repository& repository) {
     ToolbarState state;
 
-    const auto head = runOrNothing({"symbolic-ref", "--quiet", "HEAD"}, repository);
+    const auto head = runOrNothing({"symbolic-ref", "--quiet", "HEAD"}, repository.path);
     if (head) state.branch = localBranchName(*head);
 
     // "--": a file named HEAD would otherwise make the revision ambiguous and
     // the branch read as unborn.
-    const auto parents = runOrNothing({"rev-list", "--parents", "-1", "HEAD", "--"}, repository);
+    const auto parents = runOrNothing({"rev-list", "--parents", "-1", "HEAD", "--"}, repository.path);
     std::vector<std::string_view> commits;  // the tip, then its parents
-    if (parents) commits = Text::split(Text::trimmedLineBreaks(*parents), ' ');
+    if (parents) commits = Text::split(*parents, ' ');
     if (!commits.empty()) state.tip = commits[0];
 
     // Undo may only drop a commit with one parent that no remote-tracking
@@ -64,8 +50,8 @@ ToolbarState toolbarState(const Repository& repository) {
         if (pieces.size() > 1) state.upstreamRef = pieces[1];
     }
 
-    const auto stash = runOrNothing({"rev-parse", "--verify", "refs/stash"}, repository);
-    if (stash) state.stash = std::string(Text::trimmedLineBreaks(*stash));
+    const auto stash = runOrNothing({"rev-parse", "--verify", "refs/stash"}, repository.path);
+    if (stash) state.stash = *stash;
     return state;
 }
 

@@ -15,7 +15,7 @@ std::string commitTree(const std::string& treeish, const std::string& parent,
                                        "commit-tree", "-m",                 message};
     if (!parent.empty()) arguments.insert(arguments.end(), {"-p", parent});
     arguments.push_back(treeish + "^{tree}");
-    return std::string(Text::trimmedLineBreaks(run(arguments, repository.path)));
+    return runTrimmed(arguments, repository.path);
 }
 
 }  // namespace
