@@ -7,14 +7,12 @@
 #include <utility>
 
 #include "git/command/Runner.h"
+#include "git/model/References.h"
 #include "platform/Text.h"
 
 namespace Git {
 
 namespace {
-
-constexpr std::string_view headsPrefix = "refs/heads/";
-constexpr std::string_view remotesPrefix = "refs/remotes/";
 
 // One line of the reference listing.
 struct Reference {
@@ -61,7 +59,7 @@ BranchListing parseBranchListing(std::string_view remoteOutput, std::string_view
 
     std::set<std::string_view> existingRemoteBranches;
     for (const auto& reference : references) {
-        if (reference.name.starts_with(remotesPrefix) && reference.symref.empty()) {
+        if (reference.name.starts_with(References::remotes) && reference.symref.empty()) {
             existingRemoteBranches.insert(reference.name);
         }
     }
@@ -71,19 +69,19 @@ BranchListing parseBranchListing(std::string_view remoteOutput, std::string_view
 
     BranchListing listing;
     for (const auto& reference : references) {
-        if (reference.name.starts_with(headsPrefix)) {
+        if (reference.name.starts_with(References::heads)) {
             RepositoryBranches::Branch branch{
                 .tip = std::string(reference.objectID),
-                .name = std::string(reference.name.substr(headsPrefix.size())),
+                .name = std::string(reference.name.substr(References::heads.size())),
                 .isCurrent = reference.head == "*",
             };
 
             std::vector<std::string> candidates;
-            if (reference.upstream.starts_with(remotesPrefix) && reference.upstreamRemote != ".") {
+            if (reference.upstream.starts_with(References::remotes) && reference.upstreamRemote != ".") {
                 candidates.emplace_back(reference.upstream);
             } else {
                 for (const auto& remote : remoteNames) {
-                    candidates.push_back(std::string(remotesPrefix) + remote + "/" + branch.name);
+                    candidates.push_back(References::remoteBranch(remote, branch.name));
                 }
             }
             std::erase_if(candidates, [&](const std::string& candidate) {
@@ -95,13 +93,13 @@ BranchListing parseBranchListing(std::string_view remoteOutput, std::string_view
             std::string label = knownRemoteBranches;
             if (candidates.size() == 1) {
                 range = {candidates.front() + ".." + branch.tip};
-                label = candidates.front().substr(remotesPrefix.size());
+                label = candidates.front().substr(References::remotes.size());
             }
             branch.comparison = std::move(label);
             listing.branches.local.push_back(std::move(branch));
             listing.countRanges.push_back(std::move(range));
-        } else if (reference.name.starts_with(remotesPrefix)) {
-            const auto rest = reference.name.substr(remotesPrefix.size());
+        } else if (reference.name.starts_with(References::remotes)) {
+            const auto rest = reference.name.substr(References::remotes.size());
             if (rest.find('/') == std::string_view::npos) continue;
             const auto remote = owningRemote(rest, byLength);
             const auto name = rest.substr(remote.size() + 1);
@@ -131,7 +129,7 @@ RepositoryBranches branches(const Repository& repository) {
     const std::string references =
         run({"for-each-ref", "--sort=refname",
              "--format=%(refname)%09%(HEAD)%09%(symref)%09%(objectname)%09%(upstream)%09%(upstream:remotename)",
-             "refs/heads/", "refs/remotes/"},
+             References::heads, References::remotes},
             repository.path);
     auto listing = parseBranchListing(remotes, references);
 
@@ -152,6 +150,11 @@ int outgoingCommitCount(const Repository& repository) {
     const std::string output =
         run({"rev-list", "--count", "--branches", "--not", "--remotes", "--"}, repository.path);
     return parseCommitCount(Text::trimmedLineBreaks(output));
+}
+
+bool isValidBranchName(const std::string& name, const std::string& folder) {
+    return !References::isReservedBranchName(name) &&
+           runOrNothing({"check-ref-format", References::localBranch(name)}, folder).has_value();
 }
 
 }  // namespace Git

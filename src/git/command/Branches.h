@@ -50,6 +50,11 @@ inline constexpr const char* knownRemoteBranches = "known remote branches";
 // count leaves that branch at 0.
 RepositoryBranches branches(const Repository& repository);
 
+// Whether `name` can name a local branch in the repository at `folder`: it is
+// not reserved (References::isReservedBranchName) and git's check-ref-format
+// accepts it.
+bool isValidBranchName(const std::string& name, const std::string& folder);
+
 // Distinct commits of all local branches that no remote-tracking reference holds.
 int outgoingCommitCount(const Repository& repository);
 

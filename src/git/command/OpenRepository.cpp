@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "git/command/Branches.h"
 #include "git/command/Runner.h"
 
 namespace Git {
@@ -25,14 +26,8 @@ Repository create(const std::string& folder, const std::string& initialBranch) {
         throw Failure("Choose a working folder outside Git’s metadata directory.");
     }
 
-    const Failure invalidName("Choose a valid initial branch name, such as main or master.");
-    if (initialBranch.empty() || initialBranch.front() == '-' || initialBranch == "HEAD") {
-        throw invalidName;
-    }
-    try {
-        run({"check-ref-format", "refs/heads/" + initialBranch}, folder);
-    } catch (const std::exception&) {
-        throw invalidName;
+    if (!isValidBranchName(initialBranch, folder)) {
+        throw Failure("Choose a valid initial branch name, such as main or master.");
     }
 
     run({"init", "--initial-branch=" + initialBranch, "--", "."}, folder);

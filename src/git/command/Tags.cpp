@@ -1,13 +1,12 @@
 #include "git/command/Tags.h"
 
 #include "git/command/Runner.h"
+#include "git/model/References.h"
 #include "platform/Text.h"
 
 namespace Git {
 
 namespace {
-
-constexpr std::string_view tagsPrefix = "refs/tags/";
 
 }  // namespace
 
@@ -49,8 +48,8 @@ std::map<std::string, std::string> parseRemoteTags(std::string_view output) {
     std::map<std::string, std::string> result;
     for (const auto line : Text::split(output, '\n')) {
         const auto pieces = Text::split(line, '\t', 1);
-        if (pieces.size() != 2 || !pieces[1].starts_with(tagsPrefix)) continue;
-        result[std::string(pieces[1].substr(tagsPrefix.size()))] = std::string(pieces[0]);
+        if (pieces.size() != 2 || !pieces[1].starts_with(References::tags)) continue;
+        result[std::string(pieces[1].substr(References::tags.size()))] = std::string(pieces[0]);
     }
     return result;
 }
@@ -59,7 +58,7 @@ std::vector<Tag> tags(const Repository& repository) {
     const std::string output = run(
         {"for-each-ref", "--sort=refname",
          "--format=%(refname:strip=2)%09%(objecttype)%09%(objectname)%09%(*objecttype)%09%(*objectname)%09%(if:equals=tag)%(objecttype)%(then)%(contents:subject)%0a%0a%(contents:body)%(end)%00",
-         "refs/tags/"},
+         References::tags},
         repository.path);
     return parseTagList(output, [&](const std::string& objectID) {
         return runOrNothing({"rev-parse", "--verify", objectID + "^{commit}"}, repository.path);
@@ -75,7 +74,7 @@ void createTag(const std::string& name, const std::string& message, const std::s
         throw Failure("Tag names cannot contain spaces. Put the release description in the annotation.");
     }
     try {
-        run({"check-ref-format", std::string(tagsPrefix) + name}, repository.path);
+        run({"check-ref-format", References::tag(name)}, repository.path);
     } catch (const std::exception&) {
         throw Failure("“" + name + "” is not a valid Git tag name. Try a name such as v1.4.");
     }

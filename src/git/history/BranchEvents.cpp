@@ -6,13 +6,12 @@
 
 #include "git/command/Runner.h"
 #include "git/command/UnixTime.h"
+#include "git/model/References.h"
 #include "platform/Text.h"
 
 namespace Git {
 
 namespace {
-
-constexpr std::string_view headsPrefix = "refs/heads/";
 constexpr std::string_view createdPrefix = "branch: Created from ";
 constexpr std::string_view renamedPrefix = "Branch: renamed ";
 constexpr std::string_view checkoutPrefix = "checkout: moving from ";
@@ -38,7 +37,7 @@ BranchEvents parseBranchEvents(std::string_view reflog, const CheckoutSources& s
         const auto selector = fields[1];
         const auto subject = fields[2];
         const auto at = selector.find("@{");
-        if (!selector.starts_with(headsPrefix) || at == std::string_view::npos) continue;
+        if (!selector.starts_with(References::heads) || at == std::string_view::npos) continue;
         const auto reference = selector.substr(0, at);
         auto dateText = selector.substr(at + 2);
         if (!dateText.empty()) dateText.remove_suffix(1);
@@ -47,21 +46,21 @@ BranchEvents parseBranchEvents(std::string_view reflog, const CheckoutSources& s
 
         if (subject.starts_with(renamedPrefix)) {
             const auto words = Text::split(subject.substr(renamedPrefix.size()), ' ');
-            if (words.size() != 3 || words[1] != "to" || !words[0].starts_with(headsPrefix) ||
-                !words[2].starts_with(headsPrefix)) {
+            if (words.size() != 3 || words[1] != "to" || !words[0].starts_with(References::heads) ||
+                !words[2].starts_with(References::heads)) {
                 continue;
             }
             renamedFrom[std::string(reference)] = std::string(words[0]);
             events.renames[std::string(commitID)].push_back(CommitGraph::BranchRename{
-                .previous = std::string(words[0].substr(headsPrefix.size())),
-                .current = std::string(words[2].substr(headsPrefix.size())),
+                .previous = std::string(words[0].substr(References::heads.size())),
+                .current = std::string(words[2].substr(References::heads.size())),
                 .date = date,
             });
         } else if (subject.starts_with(createdPrefix)) {
             const auto renamed = renamedFrom.find(std::string(reference));
             const std::string_view createdAs =
                 renamed == renamedFrom.end() ? reference : std::string_view(renamed->second);
-            std::string name(createdAs.substr(headsPrefix.size()));
+            std::string name(createdAs.substr(References::heads.size()));
             std::string startingPoint(subject.substr(createdPrefix.size()));
             if (startingPoint == "HEAD" || startingPoint == commitID) {
                 const auto source =

@@ -8,14 +8,12 @@
 #include "git/history/BranchEvents.h"
 #include "git/history/LaneLayout.h"
 #include "git/command/UnixTime.h"
+#include "git/model/References.h"
 #include "platform/Text.h"
 
 namespace Git {
 
 namespace {
-
-constexpr std::string_view headsPrefix = "refs/heads/";
-constexpr std::string_view remotesPrefix = "refs/remotes/";
 
 }  // namespace
 
@@ -28,15 +26,17 @@ BranchReferences parseBranchReferences(std::string_view output) {
         const auto name = fields[1];
         const auto symref = fields[2];
         // Only origin names the remote's default branch.
-        if (name == "refs/remotes/origin/HEAD") references.defaultReference = std::string(symref);
+        if (name == References::remoteBranch("origin", "HEAD")) {
+            references.defaultReference = std::string(symref);
+        }
         if (!symref.empty()) continue;
         references.tips[std::string(name)] = std::string(objectID);
-        const bool isLocal = name.starts_with(headsPrefix);
+        const bool isLocal = name.starts_with(References::heads);
         auto shortName = name;
         if (isLocal) {
-            shortName.remove_prefix(headsPrefix.size());
-        } else if (name.starts_with(remotesPrefix)) {
-            shortName.remove_prefix(remotesPrefix.size());
+            shortName.remove_prefix(References::heads.size());
+        } else if (name.starts_with(References::remotes)) {
+            shortName.remove_prefix(References::remotes.size());
         }
         references.branchTips[std::string(objectID)].emplace(shortName);
         if (isLocal) references.localTips[std::string(objectID)].emplace(shortName);
@@ -84,8 +84,8 @@ CommitGraph commitGraph(const Repository& in, int limit) {
     // find nothing the layout could show.)
     auto events = std::async(std::launch::async, [&in] { return branchEvents(in); });
     const auto references = parseBranchReferences(
-        run({"for-each-ref", "--format=%(objectname)%09%(refname)%09%(symref)", "refs/heads/",
-             "refs/remotes/"},
+        run({"for-each-ref", "--format=%(objectname)%09%(refname)%09%(symref)", References::heads,
+             References::remotes},
             in.path));
     // Declared after `references`, so a throw below waits for it before they go.
     auto main = std::async(std::launch::async, [&in, &references] {

@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "git/command/Runner.h"
+#include "git/model/References.h"
 #include "platform/Text.h"
 
 namespace Git {
 
 namespace {
-
-constexpr std::string_view headsPrefix = "refs/heads/";
-constexpr std::string_view remotesPrefix = "refs/remotes/";
-constexpr std::string_view originPrefix = "refs/remotes/origin/";
+const std::string originPrefix = References::remoteBranch("origin", "");
 
 std::string dropFirst(std::string_view text, std::size_t count) {
     return std::string(text.substr(std::min(count, text.size())));
@@ -41,7 +39,7 @@ std::optional<std::string> mainReference(const ReferenceTips& refTips,
     candidates.emplace_back("main");
     if (configuredName) candidates.push_back(*configuredName);
     for (const auto& name : candidates) {
-        auto reference = std::string(headsPrefix) + name;
+        auto reference = References::localBranch(name);
         if (refTips.contains(reference)) return reference;
     }
     return defaultRef;
@@ -73,8 +71,9 @@ std::optional<CommitGraph::MainHistory> mainHistory(const ReferenceTips& refTips
     if (!reference) return std::nullopt;
     const auto tip = refTips.find(*reference);
     if (tip == refTips.end()) return std::nullopt;
-    const auto name = reference->starts_with(headsPrefix) ? dropFirst(*reference, headsPrefix.size())
-                                                          : dropFirst(*reference, remotesPrefix.size());
+    const auto name = dropFirst(*reference, reference->starts_with(References::heads)
+                                                ? References::heads.size()
+                                                : References::remotes.size());
     return CommitGraph::MainHistory{
         .name = name,
         .tip = tip->second,

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "git/command/Runner.h"
+#include "git/model/References.h"
 #include "git/operations/TreeMerge.h"
 #include "platform/Text.h"
 
@@ -27,17 +28,18 @@ std::vector<std::string> incomingSubjects(std::string_view logOutput) {
 std::pair<std::string, std::string> comparisonTips(const BranchComparisonRequest& request) {
     const auto& repository = request.repository;
     const auto head = runTrimmed({"symbolic-ref", "--quiet", "HEAD"}, repository.path);
-    const bool onDestination = head == "refs/heads/" + request.destination;
+    const bool onDestination = head == References::localBranch(request.destination);
     const bool onOriginal =
-        request.direct && head == "refs/heads/" + request.originalBranch.value_or("");
+        request.direct && head == References::localBranch(request.originalBranch.value_or(""));
     if (!onDestination && !onOriginal) {
         throw Failure{
             "The checked-out branch changed. Close this comparison and select the branches again."};
     }
     return {
         runTrimmed({"rev-parse", "--verify", request.sourceRef + "^{commit}"}, repository.path),
-        runTrimmed({"rev-parse", "--verify", "refs/heads/" + request.destination + "^{commit}"},
-                   repository.path),
+        runTrimmed(
+            {"rev-parse", "--verify", References::localBranch(request.destination) + "^{commit}"},
+            repository.path),
     };
 }
 
@@ -80,7 +82,7 @@ bool isPendingMerge(const BranchComparison& comparison) {
     const auto& repository = comparison.request.repository;
     try {
         return runTrimmed({"symbolic-ref", "HEAD"}, repository.path) ==
-                   "refs/heads/" + comparison.request.destination &&
+                   References::localBranch(comparison.request.destination) &&
                runTrimmed({"rev-parse", "--verify", "MERGE_HEAD"}, repository.path) ==
                    comparison.sourceTip &&
                runTrimmed({"rev-parse", "--verify", "HEAD"}, repository.path) ==

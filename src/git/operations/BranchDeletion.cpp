@@ -1,6 +1,7 @@
 #include "git/operations/BranchDeletion.h"
 
 #include "git/command/Runner.h"
+#include "git/model/References.h"
 #include "git/operations/RemoteDestination.h"
 #include "platform/Text.h"
 
@@ -32,7 +33,7 @@ void deleteRemoteBranch(const BranchDeletion& deletion, const std::string& remot
             "before deleting."};
     }
 
-    const auto reference = "refs/heads/" + deletion.name;
+    const auto reference = References::localBranch(deletion.name);
     const auto heads = Text::decodeLossy(
         runData({"ls-remote", "--symref", "--", remote, "HEAD"}, folder, {.interactiveNetwork = true}));
     const auto defaultLine = "ref: " + reference + "\tHEAD";
@@ -52,7 +53,7 @@ void deleteRemoteBranch(const BranchDeletion& deletion, const std::string& remot
 }  // namespace
 
 std::string BranchDeletion::id() const {
-    return remote ? "refs/remotes/" + *remote + "/" + name : "refs/heads/" + name;
+    return remote ? References::remoteBranch(*remote, name) : References::localBranch(name);
 }
 
 void deleteBranch(const BranchDeletion& deletion, bool allowUnmerged) {

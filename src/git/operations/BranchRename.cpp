@@ -4,8 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "git/command/Branches.h"
 #include "git/command/Credential.h"
 #include "git/command/Runner.h"
+#include "git/model/References.h"
 #include "git/operations/RemoteDestination.h"
 #include "github/GitHubPublication.h"
 #include "platform/Text.h"
@@ -13,16 +15,6 @@
 namespace Git {
 
 namespace {
-
-constexpr std::string_view headsPrefix = "refs/heads/";
-
-bool isValidName(const std::string& name, const std::string& folder) {
-    // Names git would read as an option, a reflog selector or the checkout.
-    if (name.empty() || name.starts_with("-") || name.starts_with("@{") || name == "HEAD") {
-        return false;
-    }
-    return runOrNothing({"check-ref-format", std::string(headsPrefix) + name}, folder).has_value();
-}
 
 // A reference cannot be both a branch and the folder of other branches, so a
 // name equal to, nested under or enclosing another branch is taken. The branch
@@ -56,7 +48,7 @@ struct Upstream {
 void updateLocalRecords(const std::string& old, const std::string& to,
                         const std::vector<std::string>& heads, const Upstream& upstream,
                         const std::string& folder) {
-    const auto newReference = std::string(headsPrefix) + to;
+    const auto newReference = References::localBranch(to);
     run({"branch", "-m", "--", old, to}, folder);
 
     for (const auto& head : heads) {
@@ -78,7 +70,7 @@ void updateLocalRecords(const std::string& old, const std::string& to,
     const std::string tracking =
         runTrimmed({"for-each-ref", "--format=%(upstream)", newReference}, folder);
     if (upstream.isDefault && !tracking.empty()) {
-        run({"symbolic-ref", "refs/remotes/" + upstream.remote + "/HEAD", tracking}, folder);
+        run({"symbolic-ref", References::remoteBranch(upstream.remote, "HEAD"), tracking}, folder);
     }
     if (upstream.tip && tracking != upstream.reference &&
         runOrNothing({"show-ref", "--verify", "--quiet", upstream.reference}, folder)) {
@@ -92,11 +84,12 @@ void updateLocalRecords(const std::string& old, const std::string& to,
 void renameBranch(const std::string& old, const std::string& to, const Repository& in,
                   std::stop_token stopToken) {
     const auto& folder = in.path;
-    if (!isValidName(to, folder)) throw Failure{"Enter a valid branch name."};
-    const auto newReference = std::string(headsPrefix) + to;
+    if (!isValidBranchName(to, folder)) throw Failure{"Enter a valid branch name."};
+    const auto newReference = References::localBranch(to);
 
     std::vector<std::string> heads;
-    const auto headsOutput = run({"for-each-ref", "--format=%(refname:strip=2)", "refs/heads/"}, folder);
+    const auto headsOutput =
+        run({"for-each-ref", "--format=%(refname:strip=2)", References::heads}, folder);
     for (const auto name : Text::split(headsOutput, '\n')) heads.emplace_back(name);
     if (!isAvailable(heads, old, to)) {
         throw Failure{"The original branch is missing or the new name is already in use."};
@@ -104,13 +97,13 @@ void renameBranch(const std::string& old, const std::string& to, const Repositor
 
     const auto record = run({"for-each-ref",
                              "--format=%(upstream:remotename)%09%(upstream:remoteref)%09%(upstream)",
-                             std::string(headsPrefix) + old},
+                             References::localBranch(old)},
                             folder);
     const auto fields = Text::components(Text::trimmedLineBreaks(record), "\t");
     // No remote branch to rename: no upstream, a local one, or one already
     // named like the new branch.
     if (fields.size() != 3 || fields[0].empty() || fields[0] == "." ||
-        !fields[1].starts_with(headsPrefix) || fields[1] == newReference) {
+        !fields[1].starts_with(References::heads) || fields[1] == newReference) {
         run({"branch", "-m", "--", old, to}, folder);
         return;
     }
@@ -128,10 +121,11 @@ void renameBranch(const std::string& old, const std::string& to, const Repositor
             "before renaming."};
     }
 
-    const auto remoteBranch = upstream.remoteReference.substr(headsPrefix.size());
+    const auto remoteBranch = upstream.remoteReference.substr(References::heads.size());
     upstream.tip = runOrNothing({"rev-parse", "--verify", upstream.reference}, folder);
     const auto defaultReference =
-        runOrNothing({"symbolic-ref", "-q", "refs/remotes/" + upstream.remote + "/HEAD"}, folder);
+        runOrNothing({"symbolic-ref", "-q", References::remoteBranch(upstream.remote, "HEAD")},
+                     folder);
     upstream.isDefault = defaultReference == upstream.reference;
 
     if (const auto slug = GitHubPublication::slug(fetchAddress)) {

@@ -1,19 +1,19 @@
 #include "git/operations/BranchSwitch.h"
 
 #include "git/command/Runner.h"
+#include "git/model/References.h"
 #include "platform/Text.h"
 
 namespace Git {
 
 std::vector<std::string> trackingBranches(std::string_view output,
                                           std::string_view remoteReference) {
-    constexpr std::string_view localPrefix = "refs/heads/";
     std::vector<std::string> result;
     for (const auto line : Text::split(output, '\n')) {
         const auto fields = Text::split(line, '\t');
         if (fields.size() != 2 || fields[1] != remoteReference) continue;
-        if (!fields[0].starts_with(localPrefix)) continue;
-        result.emplace_back(fields[0].substr(localPrefix.size()));
+        if (!fields[0].starts_with(References::heads)) continue;
+        result.emplace_back(fields[0].substr(References::heads.size()));
     }
     return result;
 }
@@ -27,9 +27,9 @@ void switchBranch(const std::string& name, const std::optional<std::string>& rem
         return;
     }
 
-    const auto remoteReference = "refs/remotes/" + *remote + "/" + name;
+    const auto remoteReference = References::remoteBranch(*remote, name);
     const auto output =
-        run({"for-each-ref", "--format=%(refname)%09%(upstream)", "refs/heads/"}, repository.path);
+        run({"for-each-ref", "--format=%(refname)%09%(upstream)", References::heads}, repository.path);
     const auto tracking = trackingBranches(output, remoteReference);
 
     std::optional<std::string> chosen;

@@ -1,6 +1,7 @@
 #include "git/operations/Merge.h"
 
 #include "git/command/Runner.h"
+#include "git/model/References.h"
 #include "git/operations/BranchSwitch.h"
 #include "git/operations/StashConflict.h"
 
@@ -26,7 +27,7 @@ void mergeComparedBranch(const BranchComparison& comparison) {
     // The full name: a short one turns into "heads/<name>" beside a like-named tag.
     const bool onDestination =
         runTrimmed({"symbolic-ref", "HEAD"}, repository.path) ==
-        "refs/heads/" + request.destination;
+        References::localBranch(request.destination);
     // A clean merge on the destination carries untouched local changes along
     // (git refuses on its own when the merge touches them). A conflicted one
     // would mix them with its conflicts, and a switch would carry them away.

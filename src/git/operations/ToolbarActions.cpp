@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "git/command/Branches.h"
 #include "git/command/Credential.h"
 #include "git/command/Runner.h"
 #include "git/command/Stashes.h"
+#include "git/model/References.h"
 #include "git/operations/StashRestore.h"
 #include "github/GitHubPublication.h"
 
@@ -31,7 +33,8 @@ public:
           savedConflict_(savedConflict), stopToken_(std::move(stopToken)) {}
 
     void operator()(const Redo& action) const {
-        if (runTrimmed({"rev-parse", "--verify", action.commit + "^"}, repository_.path) != current_.tip) {
+        if (runTrimmed({"rev-parse", "--verify", action.commit + "^"}, repository_.path) !=
+            current_.tip) {
             throw Failure{"The branch has moved since Undo."};
         }
         finish({"reset", "--soft", action.commit, "--"});
@@ -42,13 +45,12 @@ public:
             throw Failure{"The push destination or branch changed. Refresh and try again."};
         }
         const auto& main = action.branch;
-        if (main.starts_with("-") || main == "HEAD" ||
-            !succeeds({"check-ref-format", "refs/heads/" + main}, repository_)) {
+        if (!isValidBranchName(main, repository_.path)) {
             throw Failure{"Enter a valid main branch name."};
         }
         const bool renames = main != current_.branch;
         if (renames &&
-            succeeds({"show-ref", "--verify", "--quiet", "refs/heads/" + main}, repository_)) {
+            succeeds({"show-ref", "--verify", "--quiet", References::localBranch(main)}, repository_)) {
             throw Failure{"A local branch named “" + main + "” already exists."};
         }
 
@@ -63,7 +65,7 @@ public:
         }
         if (renames) run({"branch", "-m", "--", current_.branch, main}, repository_.path);
         run({"remote", "add", "--", "origin", address}, repository_.path);
-        const auto reference = "refs/heads/" + main;
+        const auto reference = References::localBranch(main);
         finish({"push", "--set-upstream", "--", "origin", reference + ":" + reference},
                Network::yes);
     }
@@ -78,17 +80,16 @@ public:
         if (!tracks) arguments.emplace_back("--set-upstream");
         arguments.insert(arguments.end(),
                          {"--", action.remote,
-                          "HEAD:" + (tracks ? current_.upstreamRef : "refs/heads/" + current_.branch)});
+                          "HEAD:" + (tracks ? current_.upstreamRef
+                                            : References::localBranch(current_.branch))});
         finish(arguments, Network::yes);
     }
 
     void operator()(const CreateBranch& action) const {
         const auto& name = action.name;
         // Before git's own check, so that these names get the clearer message.
-        if (name.starts_with("-") || name.starts_with("@{") || name == "HEAD") {
-            throw Failure{"Choose a valid branch name."};
-        }
-        run({"check-ref-format", "refs/heads/" + name}, repository_.path);
+        if (References::isReservedBranchName(name)) throw Failure{"Choose a valid branch name."};
+        run({"check-ref-format", References::localBranch(name)}, repository_.path);
         finish({"switch", "-c", name, "--", current_.tip});
     }
 
@@ -103,8 +104,9 @@ public:
 
     void operator()(const PushTag& action) const {
         if (!contains(current_.remotes, action.remote)) throw Failure{"Select a push destination."};
-        const auto reference = "refs/tags/" + action.tag.name;
-        if (runTrimmed({"rev-parse", "--verify", reference}, repository_.path) != action.tag.objectID) {
+        const auto reference = References::tag(action.tag.name);
+        if (runTrimmed({"rev-parse", "--verify", reference}, repository_.path) !=
+            action.tag.objectID) {
             throw Failure{"The tag changed. Refresh and select it again."};
         }
         // Not as a mirror, so only this tag goes out; the object checked above
@@ -116,7 +118,7 @@ public:
 
     void operator()(const DeleteTag& action) const {
         // git deletes the reference only while it still names that object.
-        finish({"update-ref", "--no-deref", "-d", "refs/tags/" + action.tag.name,
+        finish({"update-ref", "--no-deref", "-d", References::tag(action.tag.name),
                 action.tag.objectID});
     }
 

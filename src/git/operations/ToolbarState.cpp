@@ -3,15 +3,15 @@
 #include <string_view>
 
 #include "git/command/Runner.h"
+#include "git/model/References.h"
 #include "platform/Text.h"
 
 namespace Git {
 
 std::string localBranchName(std::string_view symbolicRef) {
-    constexpr std::string_view headsPrefix = "refs/heads/";
     const auto reference = Text::trimmedLineBreaks(symbolicRef);
-    if (!reference.starts_with(headsPrefix)) return {};
-    return std::string(reference.substr(headsPrefix.size()));
+    if (!reference.starts_with(References::heads)) return {};
+    return std::string(reference.substr(References::heads.size()));
 }
 
 ToolbarState toolbarState(const Repository& repository) {
@@ -22,7 +22,8 @@ ToolbarState toolbarState(const Repository& repository) {
 
     // "--": a file named HEAD would otherwise make the revision ambiguous and
     // the branch read as unborn.
-    const auto parents = runOrNothing({"rev-list", "--parents", "-1", "HEAD", "--"}, repository.path);
+    const auto parents =
+        runOrNothing({"rev-list", "--parents", "-1", "HEAD", "--"}, repository.path);
     std::vector<std::string_view> commits;  // the tip, then its parents
     if (parents) commits = Text::split(*parents, ' ');
     if (!commits.empty()) state.tip = commits[0];
@@ -31,7 +32,7 @@ ToolbarState toolbarState(const Repository& repository) {
     // branch holds yet.
     if (!state.branch.empty() && commits.size() == 2) {
         const auto containing = run({"for-each-ref", "--count=1", "--contains", state.tip,
-                                     "--format=%(refname)", "refs/remotes/"},
+                                     "--format=%(refname)", References::remotes},
                                     repository.path);
         if (containing.empty()) state.undoParent = std::string(commits[1]);
     }
@@ -42,7 +43,7 @@ ToolbarState toolbarState(const Repository& repository) {
     if (!state.branch.empty()) {
         const auto output =
             run({"for-each-ref", "--format=%(upstream:remotename)%00%(upstream:remoteref)",
-                 "refs/heads/" + state.branch},
+                 References::localBranch(state.branch)},
                 repository.path);
         const auto pieces =
             Text::components(Text::trimmedLineBreaks(output), std::string_view("\0", 1));
@@ -50,7 +51,7 @@ ToolbarState toolbarState(const Repository& repository) {
         if (pieces.size() > 1) state.upstreamRef = pieces[1];
     }
 
-    const auto stash = runOrNothing({"rev-parse", "--verify", "refs/stash"}, repository.path);
+    const auto stash = runOrNothing({"rev-parse", "--verify", References::stash}, repository.path);
     if (stash) state.stash = *stash;
     return state;
 }
