@@ -16,6 +16,7 @@ Workspace::Workspace(std::shared_ptr<Preferences> preferences,
     : QObject(parent),
       comparisonID_(QUuid::createUuid()),
       preferences_(std::move(preferences)),
+      stashConflicts_(preferences_),
       backend_(std::move(backend)),
       folderChooser_(std::move(folderChooser)) {
     // Paths are kept exactly as stored: a folder that is gone still shows in
@@ -37,7 +38,7 @@ Workspace::Workspace(std::shared_ptr<Preferences> preferences,
 Workspace::~Workspace() = default;
 
 QString Workspace::stashConflictKey(const Repository& repository) {
-    return QStringLiteral("stashConflict:") + QString::fromStdString(repository.path);
+    return StashConflictRecords::key(repository);
 }
 
 void Workspace::setShowCloneSheet(bool shown) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -17,7 +18,10 @@
 #include "app/Background.h"
 #include "app/FolderChooser.h"
 #include "app/Preferences.h"
+#include "app/RepositoryBadges.h"
 #include "app/Result.h"
+#include "app/StashConflictRecords.h"
+#include "app/UndoRecords.h"
 #include "app/WorkspaceBackend.h"
 #include "git/command/Branches.h"
 #include "git/model/Change.h"
@@ -145,9 +149,11 @@ public:
 
     // Badges of the repository list; a repository without an entry shows none.
     const std::unordered_map<Repository, int>& changedFileCounts() const {
-        return changedFileCounts_;
+        return badges_.changedFileCounts();
     }
-    const std::unordered_map<Repository, int>& outgoingCounts() const { return outgoingCounts_; }
+    const std::unordered_map<Repository, int>& outgoingCounts() const {
+        return badges_.outgoingCounts();
+    }
 
     // ----- operations (main thread)
 
@@ -277,13 +283,6 @@ signals:
     void badgesChanged();
 
 private:
-    // The last undone commit of a repository, which redo can restore.
-    struct UndoneCommit {
-        std::string branch;  // the branch at the undo
-        std::string parent;  // where the branch was moved back to
-        std::string commit;  // the commit that was undone
-    };
-
     static const QString repositoriesKey;
     static const QString activeRepositoryKey;
     static const QString initialBranchKey;
@@ -314,10 +313,24 @@ private:
     // Staging (WorkspaceStaging.cpp).
     void showSuccessor(const Change& shown);
 
-    // Guarded operations (WorkspaceOperations.cpp).
-    bool refusesChangeTo(const Repository& repository) const;
+    // Busy guard and guarded operations (WorkspaceOperations.cpp).
+    enum class CommitsElsewhere { wait, proceed };
+    // Whether another operation that changes a repository runs, so that this
+    // one must not start. A commit in another repository than the active one
+    // counts unless `commits` is proceed.
+    bool isBusy(CommitsElsewhere commits = CommitsElsewhere::wait) const;
     template <typename T>
     void refuse(const char* message, Completion<T> completion);
+    // The skeleton of the operations that set toolbarBusy. startGuarded
+    // refuses with `refusal` unless `repository` is active and nothing else
+    // runs, else sets the flag; finishGuarded clears it and reads the
+    // repository again. runGuarded runs `work` on the backend between them.
+    template <typename T>
+    bool startGuarded(const Repository& repository, const char* refusal,
+                      Completion<T>& completion);
+    template <typename Work, typename T = std::invoke_result_t<Work, WorkspaceBackend&>>
+    void runGuarded(const Repository& repository, const char* refusal, Work work,
+                    Completion<T> completion);
     template <typename T>
     void finishGuarded(const Repository& repository, Result<T> result, Completion<T> completion);
     // Toolbar records (WorkspaceToolbar.cpp).
@@ -359,7 +372,7 @@ private:
     bool toolbarBusy_ = false;
     std::optional<std::string> toolbarError_;
     Background::Loader toolbarTask_;
-    std::unordered_map<Repository, UndoneCommit> undone_;
+    UndoRecords undoRecords_;
     std::optional<Git::StashConflict> stashResolver_;
     Background::Loader statusTask_;
     std::optional<Result<std::vector<Git::Stash>>> stashes_;
@@ -370,8 +383,8 @@ private:
     Background::Loader graphTask_;
     Background::Loader diffTask_;
     std::shared_ptr<Preferences> preferences_;
-    std::unordered_map<Repository, int> changedFileCounts_;
-    std::unordered_map<Repository, int> outgoingCounts_;
+    StashConflictRecords stashConflicts_;
+    RepositoryBadges badges_;
     Background::Loader badgeTask_;
 
     // Shared with the background jobs, which may outlive the model.

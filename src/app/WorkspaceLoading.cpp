@@ -55,20 +55,21 @@ void Workspace::loadWorkingChanges(const Repository& repository) {
             if (!statusTask_.isCurrent(generation)) return;
             if (!result.hasValue()) {
                 workingChanges_.reset();
-                changedFileCounts_.erase(repository);
+                badges_.setChangedFileCount(repository, std::nullopt);
                 statusError_ = result.error();
                 emit badgesChanged();
                 emit workingChangesChanged();
                 return;
             }
-            changedFileCounts_[repository] = static_cast<int>(result.value().changedFileCount());
+            badges_.setChangedFileCount(repository,
+                                        static_cast<int>(result.value().changedFileCount()));
             const bool conflicted =
                 std::any_of(result.value().changes.begin(), result.value().changes.end(),
                             [](const Change& c) { return c.area == Change::Area::conflict; });
             workingChanges_ = std::move(result.value());
             // An interrupted stash restore is over once no conflict is left;
             // forgotten before the views read the new changes.
-            if (!conflicted) preferences_->remove(stashConflictKey(repository));
+            if (!conflicted) stashConflicts_.forget(repository);
             emit badgesChanged();
             emit workingChangesChanged();
         });
@@ -183,16 +184,8 @@ void Workspace::countBadges(std::shared_ptr<const std::vector<Repository>> snaps
             if (!badgeTask_.isCurrent(generation)) return;
             if (isListed(repository)) {
                 const BadgeCounts& counts = result.value();
-                if (!excluded) {
-                    if (counts.changed)
-                        changedFileCounts_[repository] = *counts.changed;
-                    else
-                        changedFileCounts_.erase(repository);
-                }
-                if (counts.outgoing)
-                    outgoingCounts_[repository] = *counts.outgoing;
-                else
-                    outgoingCounts_.erase(repository);
+                if (!excluded) badges_.setChangedFileCount(repository, counts.changed);
+                badges_.setOutgoingCount(repository, counts.outgoing);
                 emit badgesChanged();
             }
             countBadges(snapshot, index + 1, excluding, generation);

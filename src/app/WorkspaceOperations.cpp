@@ -14,9 +14,10 @@ const char* const renameRefusal = "Wait for the current Git operation to finish.
 
 }  // namespace
 
-// The entry test of the operations that set toolbarBusy.
-bool Workspace::refusesChangeTo(const Repository& repository) const {
-    return activeRepository_ != repository || toolbarBusy_ || switching_ || staging_ || committing_;
+bool Workspace::isBusy(CommitsElsewhere commits) const {
+    const bool commitWaits = commits == CommitsElsewhere::wait ? committing_.has_value()
+                                                               : committing_ == activeRepository_;
+    return toolbarBusy_ || switching_ || staging_ || commitWaits;
 }
 
 // A refusal reaches the caller like any other outcome: on the main thread,
@@ -31,6 +32,28 @@ void Workspace::refuse(const char* message, Completion<T> completion) {
 }
 
 template <typename T>
+bool Workspace::startGuarded(const Repository& repository, const char* refusal,
+                             Completion<T>& completion) {
+    if (activeRepository_ != repository || isBusy()) {
+        refuse(refusal, std::move(completion));
+        return false;
+    }
+    setToolbarBusy(true);
+    return true;
+}
+
+template <typename Work, typename T>
+void Workspace::runGuarded(const Repository& repository, const char* refusal, Work work,
+                           Completion<T> completion) {
+    if (!startGuarded(repository, refusal, completion)) return;
+    Background::run(
+        this, [backend = backend_, work = std::move(work)] { return work(*backend); },
+        [this, repository, completion = std::move(completion)](Result<T> result) {
+            finishGuarded(repository, std::move(result), completion);
+        });
+}
+
+template <typename T>
 void Workspace::finishGuarded(const Repository& repository, Result<T> result,
                               Completion<T> completion) {
     setToolbarBusy(false);
@@ -39,58 +62,42 @@ void Workspace::finishGuarded(const Repository& repository, Result<T> result,
 }
 
 void Workspace::revert(const Git::RevertPreview& preview, Completion<Done> completion) {
-    const Repository repository = preview.repository;
-    if (refusesChangeTo(repository)) return refuse(changedOrBusy, std::move(completion));
-    setToolbarBusy(true);
-    Background::run(
-        this,
-        [backend = backend_, preview] {
-            backend->revert(preview);
+    runGuarded(
+        preview.repository, changedOrBusy,
+        [preview](WorkspaceBackend& backend) {
+            backend.revert(preview);
             return Done{};
         },
-        [this, repository, completion = std::move(completion)](Result<Done> result) {
-            finishGuarded(repository, std::move(result), completion);
-        });
+        std::move(completion));
 }
 
 void Workspace::deleteBranch(const Git::BranchDeletion& deletion, bool allowUnmerged,
                              Completion<Done> completion) {
-    const Repository repository = deletion.repository;
-    if (refusesChangeTo(repository)) return refuse(deletionRefusal, std::move(completion));
-    setToolbarBusy(true);
-    Background::run(
-        this,
-        [backend = backend_, deletion, allowUnmerged] {
-            backend->deleteBranch(deletion, allowUnmerged);
+    runGuarded(
+        deletion.repository, deletionRefusal,
+        [deletion, allowUnmerged](WorkspaceBackend& backend) {
+            backend.deleteBranch(deletion, allowUnmerged);
             return Done{};
         },
-        [this, repository, completion = std::move(completion)](Result<Done> result) {
-            finishGuarded(repository, std::move(result), completion);
-        });
+        std::move(completion));
 }
 
 void Workspace::mergeComparedBranch(const Git::BranchComparison& comparison,
                                     Completion<bool> completion) {
-    const Repository repository = comparison.request.repository;
-    if (refusesChangeTo(repository)) return refuse(changedOrBusy, std::move(completion));
-    setToolbarBusy(true);
-    Background::run(
-        this,
-        [backend = backend_, comparison] {
-            backend->mergeComparedBranch(comparison);
-            return backend->isPendingMerge(comparison);
+    runGuarded(
+        comparison.request.repository, changedOrBusy,
+        [comparison](WorkspaceBackend& backend) {
+            backend.mergeComparedBranch(comparison);
+            return backend.isPendingMerge(comparison);
         },
-        [this, repository, completion = std::move(completion)](Result<bool> result) {
-            finishGuarded(repository, std::move(result), completion);
-        });
+        std::move(completion));
 }
 
 void Workspace::directMerge(const Git::BranchComparisonRequest& request,
                             Completion<std::optional<Git::BranchComparison>> completion) {
     using Outcome = Result<std::optional<Git::BranchComparison>>;
     const Repository repository = request.repository;
-    if (refusesChangeTo(repository)) return refuse(directMergeRefusal, std::move(completion));
-    setToolbarBusy(true);
+    if (!startGuarded(repository, directMergeRefusal, completion)) return;
     Background::run(
         this, [backend = backend_, request] { return backend->compareBranches(request); },
         [this, repository,
@@ -119,8 +126,7 @@ void Workspace::directMerge(const Git::BranchComparisonRequest& request,
 
 void Workspace::renameBranch(const std::string& name, const std::string& to,
                              Completion<Done> completion) {
-    if (!activeRepository_ || toolbarBusy_ || switching_ || staging_ || committing_)
-        return refuse(renameRefusal, std::move(completion));
+    if (!activeRepository_ || isBusy()) return refuse(renameRefusal, std::move(completion));
     const Repository repository = *activeRepository_;
     setSwitching(true);
     Background::run(
@@ -138,10 +144,9 @@ void Workspace::renameBranch(const std::string& name, const std::string& to,
 }
 
 void Workspace::switchBranch(const std::string& name, const std::optional<std::string>& remote) {
-    if (!activeRepository_ || toolbarBusy_ || switching_ || staging_) return;
-    const Repository repository = *activeRepository_;
     // A commit running in another repository does not stand in the way.
-    if (committing_ == repository) return;
+    if (!activeRepository_ || isBusy(CommitsElsewhere::proceed)) return;
+    const Repository repository = *activeRepository_;
     setSwitching(true);
     Background::run(
         this,

@@ -76,8 +76,7 @@ void Workspace::select(const Repository& repository) {
 }
 
 void Workspace::remove(const Repository& repository) {
-    outgoingCounts_.erase(repository);
-    changedFileCounts_.erase(repository);
+    badges_.forget(repository);
     emit badgesChanged();
     std::erase(repositories_, repository);
     saveRepositories();

@@ -4,8 +4,7 @@
 #include "platform/Text.h"
 
 void Workspace::updateIndex(const Git::StagingAction& action) {
-    if (!activeRepository_) return;
-    if (toolbarBusy_ || staging_ || committing_ || switching_) return;
+    if (!activeRepository_ || isBusy()) return;
     const Repository repository = *activeRepository_;
     setStaging(true);
 
@@ -20,8 +19,8 @@ void Workspace::updateIndex(const Git::StagingAction& action) {
                 if (result.hasValue()) {
                     // This reading is newer than any status reading in flight.
                     statusTask_.cancel();
-                    changedFileCounts_[repository] =
-                        static_cast<int>(result.value().changedFileCount());
+                    badges_.setChangedFileCount(
+                        repository, static_cast<int>(result.value().changedFileCount()));
                     workingChanges_ = std::move(result.value());
                     statusError_.reset();
                     emit badgesChanged();
@@ -61,8 +60,7 @@ void Workspace::showSuccessor(const Change& shown) {
 }
 
 void Workspace::submitCommit(const Repository& repository) {
-    if (activeRepository_ != repository || toolbarBusy_ || committing_ || switching_ || staging_)
-        return;
+    if (activeRepository_ != repository || isBusy()) return;
     if (!workingChanges_) return;
     const auto& changes = workingChanges_->changes;
     const auto inArea = [&](Change::Area area) {

@@ -1,12 +1,9 @@
-#include <QByteArray>
-#include <type_traits>
 #include <variant>
 
 #include "app/Workspace.h"
 
 void Workspace::runToolbar(const Git::ToolbarAction& action) {
-    if (toolbarBusy_ || staging_ || switching_ || committing_) return;
-    if (!activeRepository_ || !toolbarState_) return;
+    if (isBusy() || !activeRepository_ || !toolbarState_) return;
     const Repository repository = *activeRepository_;
     const Git::ToolbarState expected = *toolbarState_;
     const auto savedConflict = savedStashConflict(repository);
@@ -42,45 +39,25 @@ void Workspace::runToolbar(const Git::ToolbarAction& action) {
 // resolver can be reopened, and opened now unless the user has gone elsewhere.
 void Workspace::recordStashConflict(const Git::StashConflict& conflict,
                                     const Repository& repository) {
-    preferences_->setValue(stashConflictKey(repository),
-                           QByteArray::fromStdString(Git::encodeStashConflict(conflict)));
+    stashConflicts_.save(conflict, repository);
     if (activeRepository_ == repository) setStashResolver(conflict);
 }
 
 void Workspace::recordToolbarAction(const Git::ToolbarAction& action,
                                     const Git::ToolbarState& expected,
                                     const Repository& repository) {
-    std::visit(
-        [&](const auto& done) {
-            using Action = std::decay_t<decltype(done)>;
-            if constexpr (std::is_same_v<Action, Git::Redo>) {
-                undone_.erase(repository);
-            } else if constexpr (std::is_same_v<Action, Git::Undo>) {
-                // Kept for the repository even when another one is active now.
-                if (expected.undoParent)
-                    undone_.insert_or_assign(repository,
-                                             UndoneCommit{.branch = expected.branch,
-                                                          .parent = *expected.undoParent,
-                                                          .commit = expected.tip});
-            } else if constexpr (std::is_same_v<Action, Git::PushTag>) {
-                if (activeRepository_ == repository) {
-                    publishedTags_[done.remote][done.tag.name] = done.tag.objectID;
-                    emit referencesChanged();
-                }
-            }
-        },
-        action);
+    // Kept for the repository even when another one is active now.
+    undoRecords_.record(action, expected, repository);
+    const auto* pushed = std::get_if<Git::PushTag>(&action);
+    if (pushed && activeRepository_ == repository) {
+        publishedTags_[pushed->remote][pushed->tag.name] = pushed->tag.objectID;
+        emit referencesChanged();
+    }
 }
 
 std::optional<std::string> Workspace::redoCommit() const {
     if (!activeRepository_) return std::nullopt;
-    const auto record = undone_.find(*activeRepository_);
-    if (record == undone_.end()) return std::nullopt;
-    // A record that does not match stays: the branch may come back to it.
-    if (toolbarState_ && toolbarState_->branch == record->second.branch &&
-        toolbarState_->tip == record->second.parent)
-        return record->second.commit;
-    return std::nullopt;
+    return undoRecords_.redoCommit(*activeRepository_, toolbarState_);
 }
 
 bool Workspace::canPush() const {
@@ -95,19 +72,11 @@ bool Workspace::canPush() const {
 
 std::optional<Git::StashConflict> Workspace::savedStashConflict(
     const Repository& repository) const {
-    const QVariant stored = preferences_->value(stashConflictKey(repository));
-    if (!stored.isValid() || !toolbarState_) return std::nullopt;
-    const QByteArray json = stored.toByteArray();
-    auto record = Git::decodeStashConflict(std::string_view(json.constData(), json.size()));
-    // Only a restore made on the branch and tip shown now can still be the
-    // one whose conflicts are in the working tree. Others stay stored.
-    if (!record || record->tip != toolbarState_->tip || record->branch != toolbarState_->branch)
-        return std::nullopt;
-    return record;
+    return stashConflicts_.saved(repository, toolbarState_);
 }
 
 void Workspace::finishStashResolution(const Git::StashConflict& conflict) {
-    preferences_->remove(stashConflictKey(Repository{conflict.path}));
+    stashConflicts_.forget(Repository{conflict.path});
 }
 
 void Workspace::readPublishedTags(const std::vector<std::string>& remotes, QObject* context,
