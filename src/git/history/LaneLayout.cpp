@@ -211,6 +211,19 @@ private:
     std::vector<ForkEvent> forkEvents(const Names& firstParentBranches,
                                       const std::optional<std::string>& source,
                                       const std::vector<CommitGraph::BranchCreation>& creations) const;
+    // The steps of row(), in their order.
+    void readLanes(std::size_t key, std::vector<CommitGraph::Segment>& incoming,
+                   std::vector<CommitGraph::Segment>& passing);
+    std::pair<std::optional<std::string>, NameTable::ID> rowBranch(
+        const Commit& commit, bool onMain, const Names& ownTips, const Names& tips,
+        const Names& merged, const std::vector<CommitGraph::BranchCreation>& creations);
+    int dotColor(bool onMain, NameTable::ID branchID);
+    std::size_t dotLane(bool onMain);
+    std::vector<CommitGraph::Segment> openParentLines(const Commit& commit,
+                                                      const std::size_t* parentKeys,
+                                                      std::size_t lane, int color,
+                                                      NameTable::ID branchID,
+                                                      const std::optional<std::string>& mergedName);
 
     const Inputs& in_;
     const std::optional<CommitGraph::MainHistory>& main_;
@@ -315,34 +328,20 @@ const typename Map::mapped_type* find(const Map& map, const std::string& id) {
     return found == map.end() ? nullptr : &found->second;
 }
 
-CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t key,
-                             const std::size_t* parentKeys, bool onMain) {
-    const bool mentioned = mentioned_[key];
-    Names ownTips;
-    if (const auto* tips = mentioned ? find(in_.branchTips, commit.id) : nullptr) {
-        ownTips = sorted(*tips);
-    }
-
-    // Tips that reach this commit by first parents, its own included. A repeated
-    // ID finds its own tips already taken, as the first occurrence took them.
-    Names tips = std::exchange(carriedTips_[key], {});
-    if (position == key) addAll(tips, ownTips);
-    Names merged = std::exchange(carriedMerged_[key], {});
-
-    // The lanes as they are when the row is reached: those ending here, and
-    // the rest passing by.
+// The lanes as they are when the row at `key` is reached: those ending here
+// (incoming_, with their first-parent branches), and the rest passing by.
+void Layout::readLanes(std::size_t key, std::vector<CommitGraph::Segment>& incoming,
+                       std::vector<CommitGraph::Segment>& passing) {
     incoming_.clear();
-    std::vector<CommitGraph::Segment> passing;
     for (std::size_t i = 0; i < lanes_.size(); ++i) {
         if (lanes_[i] && lanes_[i]->target == key) incoming_.push_back(i);
     }
     passing.reserve(openLanes_ - incoming_.size());
-    std::vector<CommitGraph::Segment> incomingSegments;
-    incomingSegments.reserve(incoming_.size());
+    incoming.reserve(incoming_.size());
     for (std::size_t i = 0; i < lanes_.size(); ++i) {
         if (!lanes_[i]) continue;
         const CommitGraph::Segment segment{static_cast<int>(i), lanes_[i]->color};
-        (lanes_[i]->target == key ? incomingSegments : passing).push_back(segment);
+        (lanes_[i]->target == key ? incoming : passing).push_back(segment);
     }
 
     firstParentBranches_.clear();
@@ -354,15 +353,14 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
             firstParentBranches_.push_back(lane.branch);
         }
     }
+}
 
-    std::vector<CommitGraph::BranchCreation> creations;
-    if (const auto* recorded = mentioned ? find(in_.branchCreations, commit.id) : nullptr) {
-        creations = *recorded;
-        std::stable_sort(creations.begin(), creations.end(), [](const auto& a, const auto& b) {
-            return Text::precedes(a.name, b.name);
-        });
-    }
-
+// The row's branch, and its number in the name table. `ownTips` are the tips
+// at the commit, `tips` those reaching it by first parents, `merged` the names
+// handed down from merges above.
+std::pair<std::optional<std::string>, NameTable::ID> Layout::rowBranch(
+    const Commit& commit, bool onMain, const Names& ownTips, const Names& tips,
+    const Names& merged, const std::vector<CommitGraph::BranchCreation>& creations) {
     // A carried tip that a recorded creation started from is the branch the
     // commit lies on, when exactly one tip is named so.
     std::optional<std::string> creationTip;
@@ -376,7 +374,6 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
     }
     if (creationTipCount != 1) creationTip.reset();
 
-    // The row's branch; its number in the name table is kept alongside.
     std::optional<std::string> branch;
     NameTable::ID branchID = NameTable::none;
     if (onMain) {
@@ -399,6 +396,90 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
     } else {
         branch = names_[branchID];
     }
+    return {std::move(branch), branchID};
+}
+
+// The dot continues the line of its own branch when one arrives, counting the
+// lines that end here before any is released.
+int Layout::dotColor(bool onMain, NameTable::ID branchID) {
+    if (onMain) return 0;
+    const Lane* inherited = nullptr;
+    for (const std::size_t i : incoming_) {
+        if (lanes_[i]->isFirstParent && lanes_[i]->branch == branchID) {
+            inherited = &*lanes_[i];
+            break;
+        }
+    }
+    for (auto i = incoming_.begin(); !inherited && i != incoming_.end(); ++i) {
+        if (lanes_[*i]->isFirstParent) inherited = &*lanes_[*i];
+    }
+    if (!inherited && !incoming_.empty()) inherited = &*lanes_[incoming_.front()];
+    const bool refused = inherited && main_ && inherited->color == 0;
+    return inherited && !refused ? inherited->color : allocateColor();
+}
+
+// The dot's lane, once the lines ending here are released: a side lane that
+// ended here, else the first free one; the main lane for a main commit.
+std::size_t Layout::dotLane(bool onMain) {
+    std::size_t lane = 0;
+    if (!onMain) {
+        const auto own = std::find_if(incoming_.begin(), incoming_.end(),
+                                      [&](std::size_t i) { return i >= reserved_; });
+        lane = own != incoming_.end() ? *own : freeSideLane();
+    }
+    if (lane == lanes_.size()) lanes_.emplace_back();
+    return lane;
+}
+
+// Every parent gets a line of its own, even when another open line already
+// leads there; such lines meet at the parent's row.
+std::vector<CommitGraph::Segment> Layout::openParentLines(
+    const Commit& commit, const std::size_t* parentKeys, std::size_t lane, int color,
+    NameTable::ID branchID, const std::optional<std::string>& mergedName) {
+    std::vector<CommitGraph::Segment> parentSegments;
+    parentSegments.reserve(commit.parents.size());
+    const NameTable::ID mergedID = names_.intern(mergedName);
+    for (std::size_t i = 0; i < commit.parents.size(); ++i) {
+        const std::size_t index = i == 0 ? lane : freeSideLane();
+        const int lineColor = i == 0 ? color : allocateColor();
+        open(index, {.target = parentKeys[i],
+                     .color = lineColor,
+                     .branch = branchID,
+                     .mergedBranch = i == 1 ? mergedID : NameTable::none,
+                     .isFirstParent = i == 0});
+        parentSegments.push_back({static_cast<int>(index), lineColor});
+    }
+    laneCount_ = std::max(laneCount_, static_cast<int>(lanes_.size()));
+    return parentSegments;
+}
+
+CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t key,
+                             const std::size_t* parentKeys, bool onMain) {
+    const bool mentioned = mentioned_[key];
+    Names ownTips;
+    if (const auto* tips = mentioned ? find(in_.branchTips, commit.id) : nullptr) {
+        ownTips = sorted(*tips);
+    }
+
+    // Tips that reach this commit by first parents, its own included. A repeated
+    // ID finds its own tips already taken, as the first occurrence took them.
+    Names tips = std::exchange(carriedTips_[key], {});
+    if (position == key) addAll(tips, ownTips);
+    Names merged = std::exchange(carriedMerged_[key], {});
+
+    std::vector<CommitGraph::Segment> incomingSegments;
+    std::vector<CommitGraph::Segment> passing;
+    readLanes(key, incomingSegments, passing);
+
+    std::vector<CommitGraph::BranchCreation> creations;
+    if (const auto* recorded = mentioned ? find(in_.branchCreations, commit.id) : nullptr) {
+        creations = *recorded;
+        std::stable_sort(creations.begin(), creations.end(), [](const auto& a, const auto& b) {
+            return Text::precedes(a.name, b.name);
+        });
+    }
+
+    auto [branch, branchID] = rowBranch(commit, onMain, ownTips, tips, merged, creations);
 
     std::vector<ForkEvent> events;
     if (incoming_.size() > 1) {
@@ -418,51 +499,10 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
     std::optional<std::string> mergedName = commit.mergedBranchName();
     if (mergedName && parentKeys[1] != notLoaded) insert(carriedMerged_[parentKeys[1]], *mergedName);
 
-    // The dot continues the line of its own branch when one arrives, counting
-    // the lines that end here before any is released.
-    int color = 0;
-    if (!onMain) {
-        const Lane* inherited = nullptr;
-        for (const std::size_t i : incoming_) {
-            if (lanes_[i]->isFirstParent && lanes_[i]->branch == branchID) {
-                inherited = &*lanes_[i];
-                break;
-            }
-        }
-        for (auto i = incoming_.begin(); !inherited && i != incoming_.end(); ++i) {
-            if (lanes_[*i]->isFirstParent) inherited = &*lanes_[*i];
-        }
-        if (!inherited && !incoming_.empty()) inherited = &*lanes_[incoming_.front()];
-        const bool refused = inherited && main_ && inherited->color == 0;
-        color = inherited && !refused ? inherited->color : allocateColor();
-    }
-
+    const int color = dotColor(onMain, branchID);
     for (const std::size_t i : incoming_) release(i);
-
-    std::size_t lane = 0;
-    if (!onMain) {
-        const auto own = std::find_if(incoming_.begin(), incoming_.end(),
-                                      [&](std::size_t i) { return i >= reserved_; });
-        lane = own != incoming_.end() ? *own : freeSideLane();
-    }
-    if (lane == lanes_.size()) lanes_.emplace_back();
-
-    // Every parent gets a line of its own, even when another open line already
-    // leads there; such lines meet at the parent's row.
-    std::vector<CommitGraph::Segment> parentSegments;
-    parentSegments.reserve(commit.parents.size());
-    const NameTable::ID mergedID = names_.intern(mergedName);
-    for (std::size_t i = 0; i < commit.parents.size(); ++i) {
-        const std::size_t index = i == 0 ? lane : freeSideLane();
-        const int lineColor = i == 0 ? color : allocateColor();
-        open(index, {.target = parentKeys[i],
-                     .color = lineColor,
-                     .branch = branchID,
-                     .mergedBranch = i == 1 ? mergedID : NameTable::none,
-                     .isFirstParent = i == 0});
-        parentSegments.push_back({static_cast<int>(index), lineColor});
-    }
-    laneCount_ = std::max(laneCount_, static_cast<int>(lanes_.size()));
+    const std::size_t lane = dotLane(onMain);
+    auto parentSegments = openParentLines(commit, parentKeys, lane, color, branchID, mergedName);
 
     Names localNames;
     std::vector<CommitGraph::BranchRename> branchRenames;
