@@ -43,27 +43,6 @@ std::string quotedPath(std::string_view prefix, std::string_view path) {
 
 }  // namespace
 
-std::string FileComparison::content(const std::set<std::size_t>& staging) const {
-    const auto beforePieces = pieces(beforeData);
-    const auto afterPieces = pieces(afterData);
-    std::string output;
-    // A side's last line has no line feed of its own; it gets one only when
-    // another line follows it in the output.
-    bool pendingLineFeed = false;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const Row& row = rows[index];
-        const bool takesAfter = row.changed && staging.contains(index);
-        const auto& line = takesAfter ? row.after : row.before;
-        if (!line) continue;
-        const auto& sidePieces = takesAfter ? afterPieces : beforePieces;
-        if (pendingLineFeed) output += '\n';
-        output += sidePieces[line->number - 1];
-        pendingLineFeed = line->number == sidePieces.size();
-        if (line->number < sidePieces.size()) output += '\n';
-    }
-    return output;
-}
-
 namespace Git {
 
 namespace {
