@@ -47,6 +47,9 @@ public:
     // A pending request that the graph reveal a commit; the graph clears it.
     const std::optional<BranchTipRequest>& revealTip() const { return revealTip_; }
     void setRevealTip(std::optional<BranchTipRequest> request);
+    // The diff pane's choice: the side-by-side comparison instead of the unified diff.
+    bool fileView() const { return fileView_; }
+    void setFileView(bool shown) { fileView_ = shown; }
     // The repository list's filter text.
     const QString& search() const { return search_; }
     void setSearch(const QString& text) { search_ = text; }
@@ -126,6 +129,7 @@ private:
 
     std::optional<CommitGraph::Commit> selectedCommit_;
     std::optional<BranchTipRequest> revealTip_;
+    bool fileView_ = false;
     QString search_;
     std::optional<HistoryRequest> historyRequest_;
     std::optional<CommitTarget> revertTarget_;
