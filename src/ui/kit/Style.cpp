@@ -1,0 +1,29 @@
+#include "ui/kit/Style.h"
+
+#include <algorithm>
+
+namespace Style {
+
+QFont captionFont(const QFont& base) {
+    QFont font = base;
+    if (base.pointSizeF() > 0)
+        font.setPointSizeF(std::max(7.0, base.pointSizeF() * 0.85));
+    else
+        font.setPixelSize(std::max(9, base.pixelSize() * 85 / 100));
+    return font;
+}
+
+QColor secondaryText(const QPalette& palette) {
+    return palette.color(QPalette::PlaceholderText);
+}
+
+QColor accent(const QPalette& palette) {
+    return palette.color(QPalette::Active, QPalette::Highlight);
+}
+
+QColor green(const QPalette& palette) {
+    const bool dark = palette.color(QPalette::Window).lightness() < 128;
+    return dark ? QColor(48, 209, 88) : QColor(52, 199, 89);
+}
+
+}  // namespace Style

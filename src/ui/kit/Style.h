@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+// The few platform styles the controls share, in one place: where a control
+// asks for "the caption font", "the secondary colour" or "the accent colour",
+// it takes them from here.
+namespace Style {
+
+// The smaller font of captions, badges and tooltip bubbles.
+QFont captionFont(const QFont& base);
+
+// Text of lesser importance (descriptions, status words).
+QColor secondaryText(const QPalette& palette);
+
+// The accent colour that tints selected and hovered controls.
+QColor accent(const QPalette& palette);
+
+// The system green (added files), lighter on a dark palette.
+QColor green(const QPalette& palette);
+
+}  // namespace Style
