@@ -1,0 +1,188 @@
+#include "ui/kit/AppTooltipBubble.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <algorithm>
+
+#include "ui/kit/Style.h"
+
+namespace {
+
+constexpr double insetX = 9;
+constexpr double insetY = 6;
+constexpr double entrySpacing = 7;
+constexpr double sectionSpacing = 2;
+constexpr double bulletSpacing = 5;
+constexpr double cornerRadius = 5;
+const QString bullet = QStringLiteral("•");
+// A line width no text reaches.
+constexpr double unlimited = 1e6;
+
+// One text laid out on lines no wider than `width` (none: unwrapped).
+// Line feeds break lines; an empty text still takes one line.
+std::unique_ptr<QTextLayout> laidOut(const QString& text, const QFont& font,
+                                     std::optional<double> width, QSizeF* size) {
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    auto layout = std::make_unique<QTextLayout>(shown, font);
+    QTextOption option;
+    option.setWrapMode(width ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    double height = 0;
+    double natural = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width ? std::max(1.0, *width) : unlimited);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        natural = std::max(natural, line.naturalTextWidth());
+    }
+    layout->endLayout();
+    if (height == 0) height = QFontMetricsF(font).height();
+    if (size) *size = QSizeF(natural, height);
+    return layout;
+}
+
+}  // namespace
+
+TooltipBox::TooltipBox(TooltipContent content, QFont font)
+    : content_(std::move(content)), font_(std::move(font)), semibold_(font_) {
+    semibold_.setWeight(QFont::DemiBold);
+}
+
+std::vector<TooltipBox::Placed> TooltipBox::layout(std::optional<double> width, QSizeF* size) const {
+    std::vector<Placed> placed;
+    const std::optional<double> inner =
+        width ? std::optional<double>(std::max(1.0, *width - 2 * insetX)) : std::nullopt;
+    double y = insetY;
+    double widest = 0;
+    bool first = true;
+
+    // Adds one text at x; returns its height.
+    auto put = [&](const Line& line, double x, std::optional<double> lineWidth) {
+        QSizeF measured;
+        laidOut(line.text, line.semibold ? semibold_ : font_, lineWidth, &measured);
+        placed.push_back({line, QPointF(x, y), lineWidth});
+        widest = std::max(widest, x - insetX + measured.width());
+        return measured.height();
+    };
+    auto beginEntry = [&](double spacing) {
+        if (!first) y += spacing;
+        first = false;
+    };
+
+    if (!content_.text.isEmpty()) {
+        beginEntry(entrySpacing);
+        y += put({content_.text, !content_.sections.isEmpty(), false}, insetX, inner);
+    }
+    const double bulletWidth = QFontMetricsF(font_).horizontalAdvance(bullet);
+    for (const auto& section : content_.sections) {
+        beginEntry(entrySpacing);
+        y += put({section.heading, true, false}, insetX, inner);
+        for (const auto& item : section.items) {
+            y += sectionSpacing;
+            const double itemX = insetX + bulletWidth + bulletSpacing;
+            std::optional<double> itemWidth;
+            if (inner) itemWidth = std::max(1.0, *inner - bulletWidth - bulletSpacing);
+            const double bulletHeight = put({bullet, false, true}, insetX, std::nullopt);
+            const double itemHeight = put({item, false, false}, itemX, itemWidth);
+            y += std::max(bulletHeight, itemHeight);
+        }
+    }
+    if (size) {
+        double contentWidth = widest;
+        if (inner) contentWidth = std::min(contentWidth, *inner);
+        *size = QSizeF(contentWidth + 2 * insetX, y + insetY);
+    }
+    return placed;
+}
+
+QSizeF TooltipBox::size(std::optional<double> width) const {
+    QSizeF result;
+    layout(width, &result);
+    return result;
+}
+
+std::vector<TooltipBox::Line> TooltipBox::lines() const {
+    std::vector<Line> result;
+    for (auto& placed : layout(std::nullopt, nullptr)) result.push_back(placed.line);
+    return result;
+}
+
+void TooltipBox::paint(QPainter& painter, const QRectF& box) const {
+    QPainterPath shape;
+    shape.addRoundedRect(box, cornerRadius, cornerRadius);
+    painter.fillPath(shape, Qt::black);
+    painter.setPen(Qt::white);
+    for (const auto& placed : layout(box.width(), nullptr)) {
+        const QFont& font = placed.line.semibold ? semibold_ : font_;
+        auto text = laidOut(placed.line.text, font, placed.width, nullptr);
+        text->draw(&painter, box.topLeft() + placed.topLeft);
+    }
+}
+
+// ----- the bubble
+
+AppTooltipBubble::AppTooltipBubble(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+QFont AppTooltipBubble::boxFont() const {
+    return Style::captionFont(font());
+}
+
+void AppTooltipBubble::showTooltip(const QRectF& rect, bool below, const TooltipContent& content) {
+    shown_ = Shown{rect, below, content};
+    place();
+    show();
+    raise();
+    update();
+}
+
+void AppTooltipBubble::clear() {
+    if (!shown_) return;
+    shown_.reset();
+    placement_.reset();
+    hide();
+}
+
+std::optional<TooltipLayout::Placement> AppTooltipBubble::placement() const {
+    return placement_;
+}
+
+void AppTooltipBubble::place() {
+    if (!shown_) return;
+    const TooltipBox box(shown_->content, boxFont());
+    placement_ = TooltipLayout::place(QRectF(rect()), shown_->rect, shown_->below,
+                                      [&](std::optional<double> width) { return box.size(width); });
+}
+
+void AppTooltipBubble::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void AppTooltipBubble::paintEvent(QPaintEvent*) {
+    if (!shown_ || !placement_) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    TooltipBox(shown_->content, boxFont()).paint(painter, placement_->box);
+
+    // The arrow points at the target: up when the box is below it.
+    const QRectF& a = placement_->arrow;
+    QPainterPath arrow;
+    if (shown_->below) {
+        arrow.moveTo(a.left(), a.bottom());
+        arrow.lineTo(a.center().x(), a.top());
+        arrow.lineTo(a.right(), a.bottom());
+    } else {
+        arrow.moveTo(a.left(), a.top());
+        arrow.lineTo(a.center().x(), a.bottom());
+        arrow.lineTo(a.right(), a.top());
+    }
+    arrow.closeSubpath();
+    painter.fillPath(arrow, Qt::black);
+}

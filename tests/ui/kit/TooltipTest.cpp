@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTest>
+
+#include "support/qt/ManualClock.h"
+#include "support/qt/Pointer.h"
+#include "support/qt/QtPrinters.h"
+#include "ui/kit/AppTooltipBubble.h"
+#include "ui/kit/Tooltip.h"
+#include "ui/kit/TooltipContainer.h"
+#include "ui/kit/TruncatingLabel.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A window with a tooltip container on a test clock: two neighbouring buttons,
+// and an outer area holding an inner one.
+class TooltipTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(400, 300);
+        fetch->setGeometry(10, 10, 80, 30);
+        push->setGeometry(90, 10, 80, 30);
+        outer->setGeometry(10, 150, 200, 100);
+        inner->setGeometry(20, 20, 60, 30);
+        appTooltip(fetch, QStringLiteral("Fetch (Ctrl+F)"));
+        appTooltip(push, QStringLiteral("Push"));
+        appTooltip(outer, QStringLiteral("Outer"));
+        appTooltip(inner, QStringLiteral("Inner"));
+        container = tooltipContainer(&window, clock);
+        parkPointer();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        movePointerInWindow(&window, {390, 100});  // over no target
+    }
+
+    QString shownText() const {
+        const auto shown = container->shown();
+        return shown ? shown->content.text : QString();
+    }
+
+    QWidget window;
+    QPushButton* fetch = new QPushButton(QStringLiteral("Fetch"), &window);
+    QPushButton* push = new QPushButton(QStringLiteral("Push"), &window);
+    QWidget* outer = new QWidget(&window);
+    QWidget* inner = new QWidget(outer);
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    TooltipContainer* container = nullptr;
+};
+
+TEST_F(TooltipTest, ShowsTheBubbleAfterTheDelayAndHidesItOnLeaving) {
+    movePointer(fetch);
+    clock->advance(449ms);
+    EXPECT_EQ(container->shown(), std::nullopt);
+    EXPECT_FALSE(container->bubble()->isVisible());
+
+    clock->advance(1ms);
+    ASSERT_TRUE(container->shown());
+    EXPECT_EQ(shownText(), QStringLiteral("Fetch (Ctrl+F)"));
+    EXPECT_EQ(container->shown()->rect, fetch->geometry());
+    EXPECT_TRUE(container->bubble()->isVisible());
+
+    movePointerInWindow(&window, {390, 100});
+    EXPECT_EQ(container->shown(), std::nullopt);
+    EXPECT_FALSE(container->bubble()->isVisible());
+}
+
+TEST_F(TooltipTest, LeavingBeforeTheDelayShowsNothingAndEveryEntryWaitsAfresh) {
+    movePointer(fetch);
+    clock->advance(449ms);
+    movePointer(push);  // straight onto the neighbour
+    clock->advance(449ms);
+    EXPECT_EQ(container->shown(), std::nullopt);
+    clock->advance(1ms);
+    EXPECT_EQ(shownText(), QStringLiteral("Push"));
+
+    movePointer(fetch);
+    EXPECT_EQ(container->shown(), std::nullopt);  // the first bubble went at once
+    clock->advance(450ms);
+    EXPECT_EQ(shownText(), QStringLiteral("Fetch (Ctrl+F)"));
+}
+
+TEST_F(TooltipTest, NestedTargetReplacesItsEncloserAfterTheDelayAndLeavingItShowsTheEncloserAtOnce) {
+    movePointer(outer, QPoint(150, 80));
+    clock->advance(450ms);
+    EXPECT_EQ(shownText(), QStringLiteral("Outer"));
+
+    movePointer(inner);
+    clock->advance(449ms);
+    EXPECT_EQ(shownText(), QStringLiteral("Outer"));
+    clock->advance(1ms);
+    EXPECT_EQ(shownText(), QStringLiteral("Inner"));
+    EXPECT_EQ(container->shown()->rect, QRect(inner->mapTo(&window, QPoint(0, 0)), inner->size()));
+
+    movePointer(outer, QPoint(150, 80));
+    EXPECT_EQ(shownText(), QStringLiteral("Outer"));
+}
+
+TEST_F(TooltipTest, NestedTargetOfTheSameSizeWinsOverItsEncloser) {
+    auto* filling = new QWidget(inner);
+    filling->setGeometry(inner->rect());
+    filling->show();
+    appTooltip(filling, QStringLiteral("Filling"));
+    movePointer(filling);
+    clock->advance(450ms);
+    EXPECT_EQ(shownText(), QStringLiteral("Filling"));
+}
+
+TEST_F(TooltipTest, NewContentUnderARestingPointerWaitsAgain) {
+    movePointer(fetch);
+    clock->advance(450ms);
+    appTooltip(fetch, QStringLiteral("Fetch from origin"));
+    EXPECT_EQ(container->shown(), std::nullopt);
+    clock->advance(450ms);
+    EXPECT_EQ(shownText(), QStringLiteral("Fetch from origin"));
+
+    appTooltip(fetch, QString());  // the tooltip is taken away
+    EXPECT_EQ(container->shown(), std::nullopt);
+    EXPECT_EQ(declaredTooltip(fetch), std::nullopt);
+    EXPECT_TRUE(fetch->accessibleDescription().isEmpty());
+}
+
+TEST_F(TooltipTest, BubbleSitsUnderATargetInTheUpperHalfAndAboveOneInTheLowerHalf) {
+    movePointer(fetch);
+    clock->advance(450ms);
+    auto placement = container->bubble()->placement();
+    ASSERT_TRUE(placement);
+    EXPECT_TRUE(container->shown()->below);
+    EXPECT_DOUBLE_EQ(placement->box.top(), fetch->geometry().bottom() + 1 + 8);
+
+    movePointer(outer, QPoint(150, 80));
+    clock->advance(450ms);
+    placement = container->bubble()->placement();
+    ASSERT_TRUE(placement);
+    EXPECT_FALSE(container->shown()->below);
+    EXPECT_DOUBLE_EQ(placement->box.bottom(), outer->geometry().top() - 8);
+}
+
+TEST_F(TooltipTest, TheAccessibleDescriptionIsTheTooltipAndAnEmptyOneShowsNothing) {
+    EXPECT_EQ(fetch->accessibleDescription(), QStringLiteral("Fetch (Ctrl+F)"));
+
+    appTooltip(push, QString());
+    EXPECT_EQ(declaredTooltip(push), std::nullopt);
+    truncationTooltip(push);  // nothing clipped, no fallback, no sections
+    EXPECT_EQ(declaredTooltip(push), TooltipContent{});
+    EXPECT_TRUE(push->accessibleDescription().isEmpty());
+    movePointer(push);
+    clock->advance(1s);
+    EXPECT_EQ(container->shown(), std::nullopt);
+    EXPECT_EQ(clock->pending(), 0);
+}
+
+TEST_F(TooltipTest, TooltipInASeparateWindowWithoutItsOwnContainerShowsNoBubble) {
+    QDialog dialog(&window);
+    dialog.resize(200, 100);
+    auto* button = new QPushButton(QStringLiteral("OK"), &dialog);
+    button->setGeometry(10, 10, 80, 30);
+    appTooltip(button, QStringLiteral("Close the dialog"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    movePointer(button);
+    clock->advance(1s);
+    EXPECT_EQ(container->shown(), std::nullopt);
+    EXPECT_EQ(button->accessibleDescription(), QStringLiteral("Close the dialog"));
+}
+
+TEST(TooltipContent, DescriptionJoinsNonEmptyLines) {
+    struct Case {
+        TooltipContent content;
+        QString description;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Fetch"), {}}, QStringLiteral("Fetch")},
+        {{QStringLiteral("main"), {{QStringLiteral("Also points here"), {QStringLiteral("dev"), QStringLiteral("topic")}}}},
+         QStringLiteral("main\nAlso points here\ndev\ntopic")},
+        {{QString(), {{QString(), {QStringLiteral("a"), QString()}}, {QStringLiteral("B"), {}}}},
+         QStringLiteral("a\nB")},
+        {{}, QString()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.content.description(), c.description);
+}
+
+TEST(TooltipContent, TruncationTextIsTheClippedTextWithItsDetailElseTheFallback) {
+    struct Case {
+        std::optional<QString> clipped;
+        QString fallback;
+        QString detail;
+        QString text;
+    };
+    const Case cases[] = {
+        {QStringLiteral("long/path.txt"), QStringLiteral("Open"), QStringLiteral("Modified"),
+         QStringLiteral("long/path.txt\nModified")},
+        {QStringLiteral("long/path.txt"), QStringLiteral("Open"), QString(), QStringLiteral("long/path.txt")},
+        {std::nullopt, QStringLiteral("Open"), QStringLiteral("Modified"), QStringLiteral("Open")},
+        {std::nullopt, QString(), QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(truncationTooltipText(c.clipped, c.fallback, c.detail), c.text) << c.text.toStdString();
+}
+
+TEST(TooltipBox, MainTextIsSemiboldOnlyAboveSectionsAndLeftOutWhenEmpty) {
+    using Line = TooltipBox::Line;
+    const QFont font;
+    struct Case {
+        TooltipContent content;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Fetch"), {}}, {{QStringLiteral("Fetch"), false, false}}},
+        {{QStringLiteral("main"), {{QStringLiteral("Also points here"), {QStringLiteral("dev")}}}},
+         {{QStringLiteral("main"), true, false},
+          {QStringLiteral("Also points here"), true, false},
+          {QStringLiteral("•"), false, true},
+          {QStringLiteral("dev"), false, false}}},
+        // No main line; an empty heading still takes its line.
+        {{QString(), {{QString(), {QStringLiteral("x")}}}},
+         {{QString(), true, false}, {QStringLiteral("•"), false, true}, {QStringLiteral("x"), false, false}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TooltipBox(c.content, font).lines(), c.lines);
+}
+
+TEST(TooltipBox, WrapsWithinTheOfferedWidth) {
+    const TooltipBox box({QStringLiteral("word ").repeated(60), {}}, QFont());
+    const QSizeF ideal = box.size(std::nullopt);
+    const QSizeF wrapped = box.size(200);
+    EXPECT_LE(wrapped.width(), 200);
+    EXPECT_GT(wrapped.height(), 2 * ideal.height());
+    EXPECT_EQ(box.size(ideal.width()).height(), ideal.height());  // its own width needs no wrapping
+}
+
+// ----- truncation tooltips over TruncatingLabels
+
+class TruncationTooltipTest : public testing::Test {
+protected:
+    void SetUp() override {
+        row.resize(400, 40);
+        auto* layout = new QHBoxLayout(&row);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        layout->addStretch();
+        truncationTooltip(&row, {.sections = {}, .fallback = QStringLiteral("Open"),
+                                 .detail = QStringLiteral("Modified")});
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    }
+
+    // Fixes a label's width at its full width plus `extra`.
+    static void fit(TruncatingLabel* label, int extra) {
+        label->setFixedWidth(label->sizeHint().width() + extra);
+        QCoreApplication::processEvents();
+    }
+
+    QString tooltip() const { return declaredTooltip(&row)->text; }
+
+    QWidget row;
+    TruncatingLabel* first = new TruncatingLabel(QStringLiteral("src/ui/kit/first/file.cpp"));
+    TruncatingLabel* second = new TruncatingLabel(QStringLiteral("tests/second/file.cpp"));
+};
+
+TEST_F(TruncationTooltipTest, ShowsTheFullTextOnlyWhileTheLabelIsClipped) {
+    fit(first, 0);
+    fit(second, 0);
+    EXPECT_FALSE(first->isClipped());  // fits exactly
+    EXPECT_EQ(tooltip(), QStringLiteral("Open"));
+
+    fit(first, -10);
+    EXPECT_TRUE(first->isClipped());
+    EXPECT_EQ(tooltip(), QStringLiteral("src/ui/kit/first/file.cpp\nModified"));
+    EXPECT_EQ(row.accessibleDescription(), tooltip());
+
+    first->setText(QStringLiteral("src/ui/kit/renamed/file.cpp"));
+    EXPECT_EQ(tooltip(), QStringLiteral("src/ui/kit/renamed/file.cpp\nModified"));
+
+    fit(first, 20);
+    EXPECT_EQ(tooltip(), QStringLiteral("Open"));
+}
+
+TEST_F(TruncationTooltipTest, TheLaterOfTwoClippedLabelsIsShown) {
+    fit(first, -10);
+    fit(second, -10);
+    EXPECT_EQ(tooltip(), QStringLiteral("tests/second/file.cpp\nModified"));
+}
+
+TEST_F(TruncationTooltipTest, AHiddenLabelIsNotClipped) {
+    fit(first, -10);
+    first->hide();
+    EXPECT_FALSE(first->isClipped());
+    EXPECT_EQ(tooltip(), QStringLiteral("Open"));
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+
+#include "support/qt/QtPrinters.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/TruncatingLabel.h"
+
+namespace {
+
+void PrintTo(const TextRun& run, std::ostream* out) {
+    *out << '"' << run.text.toStdString() << '"' << (run.weight ? " weighted" : "")
+         << (run.caption ? " caption" : "") << (run.secondary ? " secondary" : "");
+}
+
+const QString ellipsis = QStringLiteral("…");
+
+// The width of runs measured piece by piece, as the label measures them.
+double widthOf(const QFont& font, const StyledText& runs) {
+    return TruncatingText::fullWidth(font, QString(), &runs);
+}
+
+TEST(TruncatingText, KeepsWhatFitsAroundTheEllipsisForEachMode) {
+    const QFont font;
+    const QString text = QStringLiteral("abcdefghij");
+    struct Case {
+        TruncationMode mode;
+        StyledText expected;
+    };
+    const Case cases[] = {
+        {TruncationMode::tail, {{QStringLiteral("abcd")}, {ellipsis}}},
+        {TruncationMode::head, {{ellipsis}, {QStringLiteral("ghij")}}},
+        {TruncationMode::middle, {{QStringLiteral("abc")}, {ellipsis}, {QStringLiteral("hij")}}},
+    };
+    for (const auto& c : cases) {
+        // Exactly the room the expected result takes.
+        const double width = widthOf(font, c.expected);
+        EXPECT_EQ(TruncatingText::elided(font, {{text}}, c.mode, width), c.expected)
+            << static_cast<int>(c.mode);
+    }
+    EXPECT_EQ(TruncatingText::elided(font, {{text}}, TruncationMode::tail, 1000), StyledText{{text}});
+}
+
+TEST(TruncatingText, StyledRunsKeepTheirStyleAndTheEllipsisTakesTheStyleBeforeIt) {
+    const QFont font;
+    const TextRun bold{QString(), QFont::DemiBold};
+    auto styled = [&](QString text) {
+        TextRun run = bold;
+        run.text = std::move(text);
+        return run;
+    };
+    const StyledText title{{QStringLiteral("Merge branch ")},
+                           styled(QStringLiteral("feature")),
+                           {QStringLiteral(" into "), std::nullopt, true, true},
+                           styled(QStringLiteral("main"))};
+    const StyledText expected{{QStringLiteral("Merge branch ")}, styled(QStringLiteral("feat")), styled(ellipsis)};
+    EXPECT_EQ(TruncatingText::elided(font, title, TruncationMode::tail, widthOf(font, expected)), expected);
+}
+
+TEST(TruncatingText, NeverCutsInsideAGrapheme) {
+    const QFont font;
+    const QString thumb = QStringLiteral("👍🏽");  // two code points, one grapheme
+    const StyledText kept{{QStringLiteral("ab")}, {ellipsis}};
+    const double width = widthOf(font, kept) + QFontMetricsF(font).horizontalAdvance(thumb) / 2;
+    EXPECT_EQ(TruncatingText::elided(font, {{QStringLiteral("ab") + thumb + QStringLiteral("cd")}},
+                                     TruncationMode::tail, width),
+              kept);
+}
+
+}  // namespace
