@@ -14,6 +14,8 @@ inline void movePointer(QWidget* widget, std::optional<QPoint> at = std::nullopt
     QWidget* window = widget->window();
     const QPoint local = at.value_or(widget->rect().center());
     QTest::mouseMove(window, widget->mapTo(window, local));
+    // On a real display the pointer's events come back asynchronously.
+    if (!widget->underMouse()) (void)QTest::qWaitFor([&] { return widget->underMouse(); }, 1000);
 }
 
 // Moves the pointer to a point of the window that `widget` belongs to.

@@ -8,6 +8,7 @@
 #include "support/qt/ManualClock.h"
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
+#include "support/qt/Screenshot.h"
 #include "ui/kit/AppTooltipBubble.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TooltipContainer.h"
@@ -166,6 +167,33 @@ TEST_F(TooltipTest, TooltipInASeparateWindowWithoutItsOwnContainerShowsNoBubble)
     clock->advance(1s);
     EXPECT_EQ(container->shown(), std::nullopt);
     EXPECT_EQ(button->accessibleDescription(), QStringLiteral("Close the dialog"));
+}
+
+TEST_F(TooltipTest, BubbleOverAClippedLabelShowsItsWholeText) {
+    auto* row = new QWidget(&window);
+    row->setGeometry(220, 60, 170, 28);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(6, 0, 6, 0);
+    auto* label = new TruncatingLabel(QStringLiteral("src/ui/kit/a/rather/long/path/to/TooltipContainer.cpp"));
+    layout->addWidget(label);
+    truncationTooltip(row);
+    row->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(label->isClipped());
+
+    movePointer(fetch);
+    clock->advance(450ms);
+    saveScreenshot(&window, QStringLiteral("tooltip-over-button"));
+
+    movePointer(label);
+    clock->advance(450ms);
+    EXPECT_EQ(shownText(), label->text());
+    EXPECT_EQ(container->shown()->rect, row->geometry());
+    // Too wide to centre on the row: the box keeps 4 points from the right edge.
+    const auto placement = container->bubble()->placement();
+    ASSERT_TRUE(placement);
+    EXPECT_LE(placement->box.right(), window.width() - 4);
+    saveScreenshot(&window, QStringLiteral("tooltip-over-clipped-label"));
 }
 
 TEST(TooltipContent, DescriptionJoinsNonEmptyLines) {

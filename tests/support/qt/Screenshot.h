@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QWidget>
+#include <cstdlib>
+
+// Saves what `widget` shows as <name>.png in the folder named by
+// TARNWICK_SCREENSHOTS, for a person to look at; does nothing without it.
+// Tests never compare the pixels.
+inline void saveScreenshot(QWidget* widget, const QString& name) {
+    const char* folder = std::getenv("TARNWICK_SCREENSHOTS");
+    if (!folder || !*folder) return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    widget->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png")));
+}
