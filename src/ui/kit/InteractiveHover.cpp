@@ -2,13 +2,13 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionViewItem>
 #include <QWidget>
 #include <cmath>
 
+#include "ui/kit/ItemViewPointer.h"
 #include "ui/kit/Overlay.h"
 #include "ui/kit/Style.h"
 
@@ -164,58 +164,21 @@ ItemViewHover* ItemViewHover::attach(QAbstractItemView* view) {
     return new ItemViewHover(view);
 }
 
-ItemViewHover::ItemViewHover(QAbstractItemView* view) : QObject(view), view_(view) {
+ItemViewHover::ItemViewHover(QAbstractItemView* view)
+    : QObject(view), view_(view), pointer_(new ItemViewPointer(view, [this] { sync(); })) {
+    // The view tells the delegate which row is hovered (State_MouseOver).
     view->viewport()->setAttribute(Qt::WA_Hover);
-    view->viewport()->setMouseTracking(true);
-    view->viewport()->installEventFilter(this);
-    view->installEventFilter(this);
-    watchModel();
-}
-
-void ItemViewHover::watchModel() {
-    QAbstractItemModel* model = view_->model();
-    if (model == model_) return;
-    if (model_) disconnect(model_, nullptr, this, nullptr);
-    model_ = model;
-    if (!model) return;
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(model, signal, this, &ItemViewHover::sync);
-    connect(model, &QAbstractItemModel::modelReset, this, &ItemViewHover::sync);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &ItemViewHover::sync);
-    connect(model, &QAbstractItemModel::dataChanged, this, &ItemViewHover::sync);
 }
 
 void ItemViewHover::sync() {
-    watchModel();
     QWidget* viewport = view_->viewport();
     bool hand = false;
-    if (pointer_ && view_->isEnabled()) {
-        const QModelIndex index = view_->indexAt(*pointer_);
+    if (const auto& position = pointer_->position(); position && view_->isEnabled()) {
+        const QModelIndex index = view_->indexAt(*position);
         hand = index.isValid() && index.flags().testFlag(Qt::ItemIsEnabled);
     }
     if (hand)
         viewport->setCursor(Qt::PointingHandCursor);
     else
         viewport->unsetCursor();
-}
-
-bool ItemViewHover::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_) {
-        if (event->type() == QEvent::EnabledChange) sync();
-        return false;
-    }
-    switch (event->type()) {
-    case QEvent::MouseMove:
-        pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-        sync();
-        break;
-    case QEvent::Leave:
-    case QEvent::Hide:
-        pointer_.reset();
-        sync();
-        break;
-    default:
-        break;
-    }
-    return false;
 }

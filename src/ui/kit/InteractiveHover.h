@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QObject>
-#include <QPoint>
 #include <QRectF>
-#include <optional>
 
 class QAbstractItemView;
 class QPainter;
@@ -93,14 +91,10 @@ class ItemViewHover final : public QObject {
 public:
     static ItemViewHover* attach(QAbstractItemView* view);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     explicit ItemViewHover(QAbstractItemView* view);
-    void watchModel();
     void sync();
 
     QAbstractItemView* view_;
-    std::optional<QPoint> pointer_;
-    QObject* model_ = nullptr;
+    class ItemViewPointer* pointer_;
 };

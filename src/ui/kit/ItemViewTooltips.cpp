@@ -1,11 +1,9 @@
 #include "ui/kit/ItemViewTooltips.h"
 
 #include <QAbstractItemView>
-#include <QEvent>
-#include <QMouseEvent>
-#include <QScrollBar>
 #include <algorithm>
 
+#include "ui/kit/ItemViewPointer.h"
 #include "ui/kit/TooltipContainer.h"
 
 ItemViewTooltips* ItemViewTooltips::attach(QAbstractItemView* view) {
@@ -14,52 +12,11 @@ ItemViewTooltips* ItemViewTooltips::attach(QAbstractItemView* view) {
     return new ItemViewTooltips(view);
 }
 
-ItemViewTooltips::ItemViewTooltips(QAbstractItemView* view) : QObject(view), view_(view) {
-    view->viewport()->setMouseTracking(true);
-    view->viewport()->installEventFilter(this);
-    // Scrolling moves other items under a resting pointer.
-    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ItemViewTooltips::refresh);
-    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ItemViewTooltips::refresh);
-    watchModel();
-}
+ItemViewTooltips::ItemViewTooltips(QAbstractItemView* view)
+    : QObject(view), view_(view), pointer_(new ItemViewPointer(view, [this] { refresh(); })) {}
 
 ItemViewTooltips::~ItemViewTooltips() {
     if (container_) container_->unhoverAll(this);
-}
-
-void ItemViewTooltips::watchModel() {
-    QAbstractItemModel* model = view_->model();
-    if (model == model_) return;
-    if (model_) disconnect(model_, nullptr, this, nullptr);
-    model_ = model;
-    if (!model) return;
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
-                        &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
-        connect(model, signal, this, &ItemViewTooltips::refresh);
-    connect(model, &QAbstractItemModel::modelReset, this, &ItemViewTooltips::refresh);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &ItemViewTooltips::refresh);
-    connect(model, &QAbstractItemModel::dataChanged, this, &ItemViewTooltips::refresh);
-}
-
-bool ItemViewTooltips::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != view_->viewport()) return false;
-    switch (event->type()) {
-    case QEvent::MouseMove:
-        pointer_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-        refresh();
-        break;
-    case QEvent::Leave:
-    case QEvent::Hide:
-        pointer_.reset();
-        refresh();
-        break;
-    case QEvent::Resize:
-        refresh();
-        break;
-    default:
-        break;
-    }
-    return false;
 }
 
 std::vector<ItemViewTooltips::Hovered> ItemViewTooltips::targetsAt(const QPoint& position) const {
@@ -78,11 +35,10 @@ std::vector<ItemViewTooltips::Hovered> ItemViewTooltips::targetsAt(const QPoint&
 }
 
 void ItemViewTooltips::refresh() {
-    watchModel();
     if (!container_) container_ = TooltipContainer::of(view_);
     if (!container_) return;
     std::vector<Hovered> now;
-    if (pointer_ && view_->isVisible()) now = targetsAt(*pointer_);
+    if (pointer_->position() && view_->isVisible()) now = targetsAt(*pointer_->position());
 
     auto key = [this](const Hovered& hovered) {
         return TooltipKey{this, hovered.index, hovered.target.rect};

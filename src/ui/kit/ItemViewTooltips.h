@@ -6,7 +6,6 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QRect>
-#include <optional>
 #include <vector>
 
 #include "ui/kit/Tooltip.h"
@@ -45,8 +44,6 @@ public:
     static ItemViewTooltips* attach(QAbstractItemView* view);
     ~ItemViewTooltips() override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     // Reads the targets under the pointer again.
     void refresh();
 
@@ -57,13 +54,10 @@ private:
         ItemTooltip target;
     };
     std::vector<Hovered> targetsAt(const QPoint& position) const;
-    void watchModel();
 
     QAbstractItemView* view_;
-    // The pointer in viewport coordinates while it is inside.
-    std::optional<QPoint> pointer_;
+    class ItemViewPointer* pointer_;
     // The targets reported to the container as hovered, and the container.
     std::vector<Hovered> hovered_;
     QPointer<class TooltipContainer> container_;
-    QPointer<QObject> model_;
 };

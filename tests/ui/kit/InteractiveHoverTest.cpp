@@ -8,11 +8,12 @@
 #include "support/qt/Pointer.h"
 #include "ui/kit/InteractiveHover.h"
 
-namespace {
-
+// Found by gtest next to the type it prints.
 void PrintTo(const HoverAppearance& look, std::ostream* out) {
     *out << "tint " << look.tint << ", brightness " << look.brightness;
 }
+
+namespace {
 
 // A control inside a container that can be disabled, beside an empty area.
 class InteractiveHoverTest : public testing::Test {

@@ -3,15 +3,15 @@
 #include <QFontMetricsF>
 
 #include "support/qt/QtPrinters.h"
-#include "ui/kit/Style.h"
 #include "ui/kit/TruncatingLabel.h"
 
-namespace {
-
+// Found by gtest next to the type it prints.
 void PrintTo(const TextRun& run, std::ostream* out) {
     *out << '"' << run.text.toStdString() << '"' << (run.weight ? " weighted" : "")
          << (run.caption ? " caption" : "") << (run.secondary ? " secondary" : "");
 }
+
+namespace {
 
 const QString ellipsis = QStringLiteral("…");
 

@@ -1,0 +1,60 @@
+#include "ui/kit/ItemViewPointer.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+ItemViewPointer::ItemViewPointer(QAbstractItemView* view, std::function<void()> changed)
+    : QObject(view), view_(view), changed_(std::move(changed)) {
+    view->viewport()->setMouseTracking(true);
+    view->viewport()->installEventFilter(this);
+    view->installEventFilter(this);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ItemViewPointer::follow);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ItemViewPointer::follow);
+    watchModel();
+}
+
+// The view has no signal for a new model: it is looked for at every change.
+void ItemViewPointer::watchModel() {
+    QAbstractItemModel* model = view_->model();
+    if (model == model_) return;
+    if (model_) disconnect(model_, nullptr, this, nullptr);
+    model_ = model;
+    if (!model) return;
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
+                        &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+        connect(model, signal, this, &ItemViewPointer::follow);
+    connect(model, &QAbstractItemModel::modelReset, this, &ItemViewPointer::follow);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &ItemViewPointer::follow);
+    connect(model, &QAbstractItemModel::dataChanged, this, &ItemViewPointer::follow);
+}
+
+void ItemViewPointer::follow() {
+    watchModel();
+    changed_();
+}
+
+bool ItemViewPointer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_) {
+        if (event->type() == QEvent::EnabledChange) follow();
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        position_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        follow();
+        break;
+    case QEvent::Leave:
+    case QEvent::Hide:
+        position_.reset();
+        follow();
+        break;
+    case QEvent::Resize:
+        follow();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
