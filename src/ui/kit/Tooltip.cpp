@@ -89,6 +89,11 @@ public:
         case QEvent::Hide:
             leave();
             break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            // The bubble follows a target that moves under a resting pointer.
+            if (container_) report();
+            break;
         default:
             break;
         }
