@@ -52,7 +52,7 @@ void paintBrightening(QPainter& painter, const QRectF& rect, double brightness) 
     const int amount = static_cast<int>(std::lround(brightness * 255));
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Plus);
-    painter.fillRect(rect, QColor(amount, amount, amount, 0));
+    painter.fillRect(rect, QColor(amount, amount, amount));
     painter.restore();
 }
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QListView>
-#include <QPushButton>
 #include <QStringListModel>
 #include <QTest>
 
 #include "support/qt/Pointer.h"
 #include "ui/kit/InteractiveHover.h"
+#include "ui/kit/PlainButton.h"
 
 // Found by gtest next to the type it prints.
 void PrintTo(const HoverAppearance& look, std::ostream* out) {
@@ -15,7 +15,8 @@ void PrintTo(const HoverAppearance& look, std::ostream* out) {
 
 namespace {
 
-// A control inside a container that can be disabled, beside an empty area.
+// A plain button (it carries the hover highlight) inside a container that can
+// be disabled, beside an empty area.
 class InteractiveHoverTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -36,7 +37,7 @@ protected:
 
     QWidget window;
     QWidget* container = new QWidget(&window);
-    QPushButton* control = new QPushButton(QStringLiteral("Fetch"), container);
+    PlainButton* control = new PlainButton(QStringLiteral("Fetch"), {}, container);
 };
 
 TEST_F(InteractiveHoverTest, FollowsTheAppearanceTable) {
