@@ -147,6 +147,7 @@ void AppTooltipBubble::clear() {
     shown_.reset();
     placement_.reset();
     hide();
+    clearMask();
 }
 
 std::optional<TooltipLayout::Placement> AppTooltipBubble::placement() const {
@@ -158,6 +159,9 @@ void AppTooltipBubble::place() {
     const TooltipBox box(shown_->content, boxFont());
     placement_ = TooltipLayout::place(QRectF(rect()), shown_->rect, shown_->below,
                                       [&](std::optional<double> width) { return box.size(width); });
+    // Only the bubble's own pixels are repainted when it comes and goes, not
+    // the whole area it covers.
+    setMask(QRegion(placement_->box.united(placement_->arrow).toAlignedRect().adjusted(-1, -1, 1, 1)));
 }
 
 void AppTooltipBubble::resizeEvent(QResizeEvent* event) {
