@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "ui/kit/InteractiveHover.h"
-#include "ui/workspace/Symbols.h"
+#include "ui/kit/Symbols.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/Symbols.h"
 #include "ui/kit/TruncatingLabel.h"
-#include "ui/workspace/Symbols.h"
 
 namespace {
 
@@ -18,18 +18,6 @@ constexpr int paddingY = 5;
 constexpr int spacing = 8;
 constexpr double selectedTint = 0.18;
 constexpr double hoveredTint = 0.1;
-
-// TODO-REBASE: move into Symbols.
-void paintSymbol(QPainter& painter, const QRect& frame, std::string_view name, const QColor& color) {
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QPixmap pixmap = Symbols::icon(name).pixmap(frame.size(), ratio);
-    if (pixmap.isNull()) return;
-    QPainter tint(&pixmap);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(pixmap.rect(), color);
-    tint.end();
-    painter.drawPixmap(frame, pixmap);
-}
 
 }  // namespace
 
@@ -51,7 +39,7 @@ void paint(QPainter& painter, const QRect& rect, const QString& status, const QP
     if (const auto shown = symbol(status)) {
         const QColor color = shown->green ? Style::green(palette) : palette.color(QPalette::Text);
         const QRect frame(rect.left(), rect.center().y() - symbolWidth / 2 + 1, symbolWidth, symbolWidth);
-        paintSymbol(painter, frame, shown->name, color);
+        Symbols::paint(painter, frame, shown->name, color);
         return;
     }
     painter.save();
