@@ -21,11 +21,13 @@ EmptyState::EmptyState(std::string_view symbol, const QString& title, const QStr
     layout->setAlignment(Qt::AlignCenter);
     layout->setSpacing(8);
 
-    auto* image = new QLabel(this);
-    image->setObjectName(QStringLiteral("symbol"));
-    image->setPixmap(Symbols::icon(symbol).pixmap(symbolSize, symbolSize));
-    image->setAlignment(Qt::AlignCenter);
-    layout->addWidget(image);
+    if (!symbol.empty()) {
+        auto* image = new QLabel(this);
+        image->setObjectName(QStringLiteral("symbol"));
+        image->setPixmap(Symbols::icon(symbol).pixmap(symbolSize, symbolSize));
+        image->setAlignment(Qt::AlignCenter);
+        layout->addWidget(image);
+    }
 
     auto* heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("title"));
@@ -49,6 +51,12 @@ EmptyState::EmptyState(std::string_view symbol, const QString& title, const QStr
         text->setForegroundRole(QPalette::PlaceholderText);
         layout->addWidget(text);
     }
+}
+
+QPushButton* EmptyState::addAction(const QString& title, std::function<void()> action) {
+    QPushButton* button = addAction(title);
+    connect(button, &QPushButton::clicked, this, std::move(action));
+    return button;
 }
 
 QPushButton* EmptyState::addAction(const QString& title) {

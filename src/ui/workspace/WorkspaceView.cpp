@@ -1,15 +1,16 @@
 #include "ui/workspace/WorkspaceView.h"
 
-#include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/Workspace.h"
 #include "ui/kit/Divider.h"
-#include "ui/kit/ErrorAlert.h"
-#include "ui/kit/PendingPane.h"
 #include "ui/kit/EmptyState.h"
+#include "ui/kit/ErrorAlert.h"
+#include "ui/kit/InspectorBackground.h"
+#include "ui/kit/PendingPane.h"
+#include "ui/kit/TooltipContainer.h"
 #include "ui/workspace/GraphPane.h"
 #include "ui/workspace/WorkspaceColumns.h"
 
@@ -61,6 +62,8 @@ WorkspaceView::WorkspaceView(Workspace& model, std::shared_ptr<Preferences> pref
                              QWidget* parent)
     : QWidget(parent), model_(model), preferences_(std::move(preferences)) {
     stack(this);
+    // Draws the bubbles of every tooltip declared in the window's content.
+    tooltipContainer(this);
     buildLayout();
 
     connect(&model_, &Workspace::activeRepositoryChanged, this,
@@ -273,8 +276,7 @@ QWidget* WorkspaceView::emptyLayout() {
         "folder", QStringLiteral("Open a Git repository"),
         QStringLiteral("Choose a working folder to see its branch and uncommitted changes."));
     empty->setObjectName(QStringLiteral("noRepository"));
-    connect(empty->addAction(QStringLiteral("Open Repository…")), &QPushButton::clicked, this,
-            [this] { model_.openRepository(); });
+    empty->addAction(QStringLiteral("Open Repository…"), [this] { model_.openRepository(); });
     split->addWidget(empty);
     split->setStretchFactor(1, 1);
     split->setSizes({190, 1000000});
@@ -295,7 +297,7 @@ QWidget* WorkspaceView::columnLayout() {
     historyStack->addWidget(new Divider(Qt::Horizontal));
     historyStack->addWidget(graphFooter());
 
-    auto* inspector = new QWidget;
+    auto* inspector = new InspectorBackground;
     inspector->setObjectName(QStringLiteral("inspectorColumn"));
     QVBoxLayout* inspectorStack = stack(inspector);
     inspectorSlot_ = makeSlot("inspectorSlot");

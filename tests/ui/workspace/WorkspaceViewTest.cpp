@@ -13,6 +13,9 @@
 #include "app/WorkspaceBackend.h"
 #include "git/history/LaneLayout.h"
 #include "support/FixtureRepository.h"
+#include "ui/kit/AppTooltipBubble.h"
+#include "ui/kit/InspectorBackground.h"
+#include "ui/kit/TooltipContainer.h"
 #include "ui/workspace/WorkspaceColumns.h"
 #include "ui/workspace/WorkspaceView.h"
 
@@ -151,6 +154,24 @@ TEST_F(WorkspaceViewTest, OpeningTheFirstRepositoryShowsTheColumns) {
     EXPECT_EQ(workspace->activeRepository(), fixture.repository());
     EXPECT_NE(view->findChild<WorkspaceColumns*>(), nullptr);
     EXPECT_EQ(view->findChild<QSplitter*>(QStringLiteral("emptyLayout")), nullptr);
+}
+
+TEST_F(WorkspaceViewTest, TooltipBubblesStayAboveRebuiltPanesAndTheInspectorHasItsBackground) {
+    const auto fixture = FixtureRepository::create();
+    make({});
+    TooltipContainer* container = TooltipContainer::of(view.get());
+    ASSERT_NE(container, nullptr);
+    chooser->choices.push_back(FolderChoice{.folder = fixture.path().string()});
+    workspace->openRepository();
+    ASSERT_TRUE(settle());
+
+    // The column layout came after the container; the bubble is still on top.
+    QWidget* topmost = nullptr;
+    for (QObject* child : view->children())
+        if (child->isWidgetType()) topmost = static_cast<QWidget*>(child);
+    EXPECT_EQ(topmost, container->bubble());
+    EXPECT_EQ(TooltipContainer::of(visible("changesPane")), container);
+    EXPECT_NE(qobject_cast<InspectorBackground*>(visible("inspectorColumn")), nullptr);
 }
 
 struct AlertCase {
