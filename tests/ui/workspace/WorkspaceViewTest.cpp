@@ -13,6 +13,7 @@
 #include "app/WorkspaceBackend.h"
 #include "git/history/LaneLayout.h"
 #include "support/FixtureRepository.h"
+#include "support/qt/Screenshot.h"
 #include "ui/kit/AppTooltipBubble.h"
 #include "ui/kit/InspectorBackground.h"
 #include "ui/kit/TooltipContainer.h"
@@ -172,6 +173,7 @@ TEST_F(WorkspaceViewTest, TooltipBubblesStayAboveRebuiltPanesAndTheInspectorHasI
     EXPECT_EQ(topmost, container->bubble());
     EXPECT_EQ(TooltipContainer::of(visible("changesPane")), container);
     EXPECT_NE(qobject_cast<InspectorBackground*>(visible("inspectorColumn")), nullptr);
+    saveScreenshot(view.get(), QStringLiteral("workspace-columns"));
 }
 
 struct AlertCase {
