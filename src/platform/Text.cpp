@@ -1,5 +1,7 @@
 #include "platform/Text.h"
 
+#include <charconv>
+
 namespace Text {
 
 namespace {
@@ -188,6 +190,33 @@ std::vector<std::string_view> split(std::string_view text, char separator, std::
     }
     if (keepEmpty || start < text.size()) pieces.push_back(text.substr(start));
     return pieces;
+}
+
+std::vector<std::string_view> lines(std::string_view text) {
+    std::vector<std::string_view> result;
+    std::size_t start = 0;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::size_t breakStart = position;
+        if (!isLineBreak(nextScalar(text, position))) continue;
+        result.push_back(text.substr(start, breakStart - start));
+        if (text[breakStart] == '\r' && position < text.size() && text[position] == '\n') ++position;
+        start = position;
+    }
+    if (start < text.size()) result.push_back(text.substr(start));
+    return result;
+}
+
+std::optional<std::int64_t> wholeNumber(std::string_view text) {
+    // from_chars reads a "-" but not a "+".
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-')) return std::nullopt;
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 std::size_t utf16Length(std::string_view text) {

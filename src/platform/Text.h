@@ -4,6 +4,7 @@
 // turn it into text the way the rest of the system expects.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,15 @@ std::vector<std::string_view> components(std::string_view text, std::string_view
 std::vector<std::string_view> split(std::string_view text, char separator,
                                     std::size_t maxSplits = static_cast<std::size_t>(-1),
                                     bool keepEmpty = false);
+
+// Splits at every line break: line feed, carriage return, the pair CR LF (one
+// break), vertical tab, form feed, NEL, line and paragraph separators. Empty
+// lines are kept; a break at the very end adds no empty last line.
+std::vector<std::string_view> lines(std::string_view text);
+
+// A whole decimal number: an optional "+" or "-" then ASCII digits only, within
+// the signed 64-bit range; nothing for anything else (spaces included).
+std::optional<std::int64_t> wholeNumber(std::string_view text);
 
 // Number of UTF-16 code units the text needs.
 std::size_t utf16Length(std::string_view text);

@@ -88,6 +88,41 @@ TEST(Text, SplitWithLimitsAndEmptyPieces) {
     EXPECT_THAT(Text::split("\t\tx\ty", '\t', 1), ElementsAre("x", "y"));
 }
 
+TEST(Text, LinesBreakAtEveryKindOfLineBreak) {
+    EXPECT_THAT(Text::lines("a\nb\r\nc\rd\ve\ff\u0085g\u2028h\u2029i"),
+                ElementsAre("a", "b", "c", "d", "e", "f", "g", "h", "i"));
+    // CR LF is one break; LF CR are two, with an empty line between.
+    EXPECT_THAT(Text::lines("a\r\n\r\nb\n\rc\n"), ElementsAre("a", "", "b", "", "c"));
+    EXPECT_THAT(Text::lines("  \n\t"), ElementsAre("  ", "\t"));
+    EXPECT_THAT(Text::lines(""), ElementsAre());
+    EXPECT_THAT(Text::lines("\r"), ElementsAre(""));
+}
+
+TEST(Text, WholeNumbers) {
+    const std::vector<std::pair<std::string_view, std::optional<std::int64_t>>> cases = {
+        {"212", 212},
+        {"007", 7},
+        {"+7", 7},
+        {"-7", -7},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"+-7", std::nullopt},
+        {"--7", std::nullopt},
+        {" 7", std::nullopt},
+        {"7 ", std::nullopt},
+        {"7.0", std::nullopt},
+        {"seven", std::nullopt},
+        {"0x1F", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(Text::wholeNumber(text), expected) << text;
+    }
+}
+
 TEST(Text, Utf16Length) {
     EXPECT_EQ(Text::utf16Length(""), 0u);
     EXPECT_EQ(Text::utf16Length("abc"), 3u);
