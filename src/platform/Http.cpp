@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -51,11 +52,19 @@ struct Transfer {
     std::string body;
     std::vector<Header> headers;
     std::stop_token stopToken;
+    std::optional<std::size_t> maxBodyBytes;
+    bool tooLarge = false;
 };
 
 size_t receiveBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->body.append(data, size * count);
-    return size * count;
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    if (transfer.maxBodyBytes && length > *transfer.maxBodyBytes - transfer.body.size()) {
+        transfer.tooLarge = true;
+        return 0;  // anything short of `length` ends the transfer
+    }
+    transfer.body.append(data, length);
+    return length;
 }
 
 size_t receiveHeader(char* data, size_t size, size_t count, void* user) {
@@ -100,6 +109,8 @@ Error errorFor(CURLcode code) {
         case CURLE_GOT_NOTHING:
         case CURLE_PARTIAL_FILE:
             return Error("The network connection was lost.");
+        case CURLE_FILESIZE_EXCEEDED:
+            return Error("The server’s answer is too large.");
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_URL_MALFORMAT:
             return Error("The request address is not valid.");
@@ -167,7 +178,7 @@ Response send(const Request& request, std::stop_token stopToken) {
     if (!hasHeader(request, "Content-Type")) append(headerLines, "Content-Type:");
     append(headerLines, "Expect:");
 
-    Transfer transfer{.stopToken = stopToken};
+    Transfer transfer{.stopToken = stopToken, .maxBodyBytes = request.maxBodyBytes};
     const long timeoutMilliseconds = static_cast<long>(std::max<long long>(request.timeout.count(), 1));
     const long timeoutSeconds = std::max(1L, (timeoutMilliseconds + 999) / 1000);
 
@@ -182,6 +193,12 @@ Response send(const Request& request, std::stop_token stopToken) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerLines.get());
+    if (request.maxBodyBytes) {
+        // Refused before any of the body is read when the length is announced.
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(std::min<std::size_t>(
+                             *request.maxBodyBytes, std::numeric_limits<curl_off_t>::max())));
+    }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receiveBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, receiveHeader);
@@ -204,6 +221,7 @@ Response send(const Request& request, std::stop_token stopToken) {
     }
 
     const CURLcode result = curl_easy_perform(curl);
+    if (transfer.tooLarge) throw errorFor(CURLE_FILESIZE_EXCEEDED);
     if (result != CURLE_OK) throw errorFor(result);
 
     Response response;

@@ -31,6 +31,10 @@ struct Request {
     std::optional<std::string> body;
     // Longest wait for the connection, and for any pause in the transfer.
     std::chrono::milliseconds timeout{60'000};
+    // The longest body accepted. A longer one ends the transfer with an Error
+    // as soon as its announced length or the bytes received go past it, so it
+    // is never held whole.
+    std::optional<std::size_t> maxBodyBytes;
 };
 
 struct Response {

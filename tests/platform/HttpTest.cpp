@@ -84,6 +84,40 @@ TEST(Http, TransportFailuresHaveTheirOwnMessages) {
               "The request address is not valid.");
 }
 
+TEST(Http, ABodyOverTheLimitIsRefusedWithoutBeingReadWhole) {
+    constexpr std::size_t limit = 1024 * 1024;
+    constexpr std::size_t huge = 256 * limit;
+    struct Case {
+        const char* name;
+        std::size_t length;
+        bool streamed;  // no Content-Length: the limit can only be seen while reading
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"announced, at the limit", limit, false, true},
+        {"announced, one byte over", limit + 1, false, false},
+        {"streamed, at the limit", limit, true, true},
+        {"streamed, one byte over", limit + 1, true, false},
+        {"streamed, far over", huge, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server([&](const LoopbackServer::Request&) {
+            LoopbackServer::Reply reply{.body = c.streamed ? "{}" : std::string(c.length, 'x')};
+            if (c.streamed) reply.streamedLength = c.length;
+            return reply;
+        });
+        const Http::Request request{.url = server.url(), .maxBodyBytes = limit};
+        if (c.accepted) {
+            EXPECT_EQ(Http::send(request).body.size(), c.length);
+        } else {
+            EXPECT_EQ(errorOf([&] { Http::send(request); }), "The server’s answer is too large.");
+            // The client hung up soon after the limit instead of reading on.
+            EXPECT_LT(server.bytesStreamed(), 16 * limit);
+        }
+    }
+}
+
 TEST(Http, AStopEndsAWaitingRequestAndPreventsANewOne) {
     LoopbackServer slow([](const LoopbackServer::Request&) {
         return LoopbackServer::Reply{.delay = std::chrono::seconds(30)};

@@ -87,6 +87,26 @@ struct LoopbackServer::State {
     std::condition_variable stopping;
     bool stopped = false;
     std::vector<Request> requests;
+    std::atomic<std::size_t> bytesStreamed = 0;
+
+    void stream(httplib::Response& outgoing, const Reply& reply) {
+        const std::string unit = reply.body.empty() ? std::string("x") : reply.body;
+        std::string chunk;
+        while (chunk.size() < 64 * 1024) chunk += unit;
+        auto sent = std::make_shared<std::size_t>(0);
+        outgoing.set_chunked_content_provider(
+            reply.contentType,
+            [this, chunk, sent, total = *reply.streamedLength](size_t, httplib::DataSink& sink) {
+                const std::size_t length = std::min(chunk.size(), total - *sent);
+                if (length > 0) {
+                    if (!sink.write(chunk.data(), length)) return false;
+                    *sent += length;
+                    bytesStreamed += length;
+                }
+                if (*sent == total) sink.done();
+                return true;
+            });
+    }
 
     void answer(const httplib::Request& incoming, httplib::Response& outgoing) {
         Request request{.method = incoming.method, .target = incoming.target, .body = incoming.body};
@@ -102,7 +122,11 @@ struct LoopbackServer::State {
         }
         outgoing.status = reply.status;
         for (const auto& [name, value] : reply.headers) outgoing.set_header(name, value);
-        outgoing.set_content(reply.body, reply.contentType.c_str());
+        if (reply.streamedLength) {
+            stream(outgoing, reply);
+        } else {
+            outgoing.set_content(reply.body, reply.contentType.c_str());
+        }
     }
 };
 
@@ -161,6 +185,8 @@ std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
     std::lock_guard lock(state_->mutex);
     return state_->requests;
 }
+
+std::size_t LoopbackServer::bytesStreamed() const { return state_->bytesStreamed; }
 
 RefusingPort::RefusingPort() {
     socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

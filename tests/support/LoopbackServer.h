@@ -32,6 +32,9 @@ public:
         std::string contentType = "application/json";
         Headers headers;
         std::chrono::milliseconds delay{0};  // before answering; cut short when the server stops
+        // When set, the body is `body` repeated to this many bytes, sent in
+        // chunks without a Content-Length; sending stops when the client goes.
+        std::optional<std::size_t> streamedLength;
     };
 
     using Handler = std::function<Reply(const Request&)>;
@@ -51,6 +54,8 @@ public:
     // Scheme, host and `target`.
     std::string url(std::string_view target = "/") const;
     std::vector<Request> requests() const;
+    // Body bytes of streamed replies handed to the connection so far.
+    std::size_t bytesStreamed() const;
 
 private:
     struct State;
