@@ -1,9 +1,217 @@
 #include "app/ReleaseStatus.h"
 
-ReleaseStatus::ReleaseStatus(QObject* parent) : QObject(parent) {}
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <algorithm>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "app/Background.h"
+#include "app/BundleInformation.h"
+#include "app/Preferences.h"
+#include "platform/Http.h"
+#include "platform/Text.h"
+#include "platform/Url.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using TimePoint = std::chrono::system_clock::time_point;
+
+// The texts of the feed's failures, which the failure alert shows as its detail.
+std::string statusFailure(long status) {
+    return "The release feed answered with status " + std::to_string(status) + ".";
+}
+const std::string notAnObject = "The release feed’s answer is not a JSON object.";
+std::string missingValue(std::string_view key) {
+    return "The release feed’s answer has no “" + std::string(key) + "” value.";
+}
+std::string notText(std::string_view key) {
+    return "The release feed’s “" + std::string(key) + "” value is not text.";
+}
+std::string notWholeNumber(std::string_view key) {
+    return "The release feed’s “" + std::string(key) + "” value is not a whole number.";
+}
+const std::string unusableEntry = "The release feed’s entry is not usable.";
+
+const Json& member(const Json& object, std::string_view key) {
+    const auto found = object.find(key);
+    if (found == object.end()) throw std::runtime_error(missingValue(key));
+    return *found;
+}
+
+std::string textMember(const Json& object, std::string_view key) {
+    const Json& value = member(object, key);
+    if (!value.is_string()) throw std::runtime_error(notText(key));
+    return value.get<std::string>();
+}
+
+std::int64_t wholeNumberMember(const Json& object, std::string_view key) {
+    const Json& value = member(object, key);
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return static_cast<std::int64_t>(value.get<std::uint64_t>());
+    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
+    throw std::runtime_error(notWholeNumber(key));
+}
+
+bool isInstallerName(std::string_view name) {
+    constexpr std::string_view prefix = "Tarnwick-";
+    constexpr std::string_view suffix = ".dmg";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix))
+        return false;
+    const auto middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return std::all_of(middle.begin(), middle.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '-';
+    });
+}
+
+// Whether `moment` lies less than `window` before `now`. A moment up to a day
+// ahead counts as recent; one further ahead was taken by a clock that was
+// wrong and counts as none, so checks do not stop for as long as it was off.
+bool isRecent(std::optional<TimePoint> moment, TimePoint now, std::chrono::seconds window) {
+    if (!moment || *moment > now + std::chrono::hours(24)) return false;
+    return now - *moment < window;
+}
+
+std::optional<TimePoint> storedDate(const Preferences& preferences, const std::string& key) {
+    const QVariant value = preferences.value(QString::fromStdString(key));
+    if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid()) return std::nullopt;
+    return TimePoint(std::chrono::milliseconds(value.toDateTime().toMSecsSinceEpoch()));
+}
+
+QDateTime dateValue(TimePoint moment) {
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
+}
+
+}  // namespace
+
+PublishedRelease PublishedRelease::decode(std::string_view body) {
+    const Json entry = Json::parse(body, nullptr, false);
+    if (!entry.is_object()) throw std::runtime_error(notAnObject);
+    return {.version = textMember(entry, "version"),
+            .build = wholeNumberMember(entry, "build"),
+            .installer = textMember(entry, "installer")};
+}
+
+std::string PublishedRelease::download(std::string_view relativeTo) const {
+    const auto feed = Url::parse(relativeTo);
+    if (build <= 0 || version.empty() || !isInstallerName(installer) || !feed || !feed->scheme ||
+        !feed->host || feed->host->empty())
+        throw std::runtime_error(unusableEntry);
+    std::string address = *feed->scheme + "://";
+    if (feed->userInfo) address += *feed->userInfo + "@";
+    address += *feed->host;
+    if (feed->port) address += ":" + *feed->port;
+    // The feed's folder: its path without the last component.
+    std::string_view path = feed->path;
+    while (path.ends_with('/')) path.remove_suffix(1);
+    const std::size_t slash = path.rfind('/');
+    address += slash == std::string_view::npos ? std::string_view("/") : path.substr(0, slash + 1);
+    return address + installer;
+}
+
+ReleaseStatus::ReleaseStatus() = default;
+
+ReleaseStatus::ReleaseStatus(std::shared_ptr<Preferences> preferences,
+                             std::shared_ptr<ReleaseAlerts> alerts, Clock now, QObject* parent)
+    : QObject(parent),
+      preferences_(std::move(preferences)),
+      alerts_(std::move(alerts)),
+      now_(std::move(now)),
+      feed_(feedAddress(BundleInformation::textValues())) {}
 
 ReleaseStatus::~ReleaseStatus() = default;
 
-// The feed is not read yet: requests are accepted and change nothing until the
-// update check itself is built.
-void ReleaseStatus::check(bool /*manual*/) {}
+std::optional<std::string> ReleaseStatus::feedAddress(const std::map<std::string, std::string>& information) {
+    const auto found = information.find("TarnwickReleaseFeed");
+    if (found == information.end() || found->second.empty()) return std::nullopt;
+    const auto parts = Url::parse(found->second);
+    if (!parts || !parts->scheme || !parts->host || parts->host->empty()) return std::nullopt;
+    return found->second;
+}
+
+std::int64_t ReleaseStatus::installedBuild(const std::map<std::string, std::string>& information) {
+    const auto found = information.find("CFBundleVersion");
+    if (found == information.end()) return 0;
+    return Text::wholeNumber(found->second).value_or(0);
+}
+
+std::string ReleaseStatus::successKey(const std::string& feed) {
+    return "updates.lastSuccess." + feed;
+}
+
+void ReleaseStatus::check(bool manual) {
+    // Before the next test: a running check then reports as a manual one.
+    if (manual) userRequested_ = true;
+    if (checking_ || !feed_) return;
+    const std::string key = successKey(*feed_);
+    const TimePoint now = now_();
+    if (!manual && throttled(now, key)) return;
+
+    checking_ = true;
+    lastAttempt_ = now;
+    Background::run(
+        this, [feed = *feed_] { return fetch(feed); },
+        [this, key](Result<Offer> result) {
+            finishFetch(key, result.valueIfPresent(), result.hasValue() ? std::string() : result.error());
+        });
+}
+
+bool ReleaseStatus::throttled(TimePoint now, const std::string& key) const {
+    using namespace std::chrono_literals;
+    return isRecent(lastAttempt_, now, 3600s) || isRecent(storedDate(*preferences_, key), now, 86400s);
+}
+
+ReleaseStatus::Offer ReleaseStatus::fetch(const std::string& feed) {
+    const auto response =
+        Http::send({.url = feed, .timeout = requestTimeout, .maxBodyBytes = maxFeedBytes});
+    if (response.status != 200) throw std::runtime_error(statusFailure(response.status));
+    auto release = PublishedRelease::decode(response.body);
+    auto address = release.download(feed);
+    return {std::move(release), std::move(address)};
+}
+
+void ReleaseStatus::finishFetch(const std::string& key, const Offer* offer, const std::string& error) {
+    if (!offer) {
+        if (!userRequested_) return finish();
+        return message("Couldn’t check for updates.", error);
+    }
+    // From here on the check counts as a success, whatever the user answers.
+    preferences_->setValue(QString::fromStdString(key), dateValue(now_()));
+
+    if (installedBuild(BundleInformation::textValues()) < offer->release.build) {
+        QPointer<ReleaseStatus> self(this);
+        alerts_->present({.message = "Tarnwick " + offer->release.version + " is available",
+                          .buttons = {"Download update", "Later"}},
+                         [self, address = offer->installerAddress](std::size_t button) {
+                             if (!self) return;
+                             if (button == 0) self->alerts_->openAddress(address);
+                             self->finish();
+                         });
+    } else if (userRequested_) {
+        message("Tarnwick is up to date.");
+    } else {
+        finish();
+    }
+}
+
+// The check stays in flight while the message is open.
+void ReleaseStatus::message(const std::string& text, const std::string& detail) {
+    QPointer<ReleaseStatus> self(this);
+    alerts_->present({.message = text, .detail = detail, .buttons = {"OK"}}, [self](std::size_t) {
+        if (self) self->finish();
+    });
+}
+
+void ReleaseStatus::finish() {
+    checking_ = false;
+    userRequested_ = false;
+}

@@ -11,6 +11,7 @@
 #include "app/ReleaseStatus.h"
 #include "app/Workspace.h"
 #include "app/WorkspaceBackend.h"
+#include "ui/support/ReleaseAlertBoxes.h"
 #include "ui/workspace/RepositoryFolderDialog.h"
 #include "ui/workspace/WorkspaceView.h"
 
@@ -45,7 +46,10 @@ TarnwickApp::TarnwickApp(std::shared_ptr<Preferences> preferences, std::unique_p
                    : std::make_unique<Workspace>(preferences_,
                                                  std::make_shared<GitWorkspaceBackend>(),
                                                  std::make_shared<RepositoryFolderDialog>())),
-      release_(release ? std::move(release) : std::make_unique<ReleaseStatus>()),
+      release_(release ? std::move(release)
+                       : std::make_unique<ReleaseStatus>(
+                             preferences_, std::make_shared<ReleaseAlertBoxes>(
+                                               [this]() -> QWidget* { return mainWindow_; }))),
       options_(options) {
     createActions();
     if (options_.followsActivation)

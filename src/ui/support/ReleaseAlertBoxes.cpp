@@ -1,0 +1,41 @@
+#include "ui/support/ReleaseAlertBoxes.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <algorithm>
+#include <vector>
+
+ReleaseAlertBoxes::ReleaseAlertBoxes(std::function<QWidget*()> window) : window_(std::move(window)) {}
+
+void ReleaseAlertBoxes::present(const Alert& alert, std::function<void(std::size_t)> answered) {
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent && window_) parent = window_();
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(QString::fromStdString(alert.message));
+    if (!alert.detail.empty()) box->setInformativeText(QString::fromStdString(alert.detail));
+    std::vector<QAbstractButton*> buttons;
+    for (std::size_t index = 0; index < alert.buttons.size(); ++index) {
+        const auto role = index == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
+        buttons.push_back(box->addButton(QString::fromStdString(alert.buttons[index]), role));
+    }
+    if (!buttons.empty()) {
+        box->setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+        box->setEscapeButton(buttons.back());
+    }
+    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, answered] {
+        const auto chosen = std::find(buttons.begin(), buttons.end(), box->clickedButton());
+        const std::size_t last = buttons.empty() ? 0 : buttons.size() - 1;
+        answered(chosen == buttons.end() ? last : static_cast<std::size_t>(chosen - buttons.begin()));
+    });
+    box->show();
+}
+
+void ReleaseAlertBoxes::openAddress(const std::string& address) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+}
