@@ -11,6 +11,7 @@
 #include "app/ReleaseStatus.h"
 #include "app/Workspace.h"
 #include "app/WorkspaceBackend.h"
+#include "ui/support/AboutSheet.h"
 #include "ui/support/ReleaseAlertBoxes.h"
 #include "ui/workspace/RepositoryFolderDialog.h"
 #include "ui/workspace/WorkspaceView.h"
@@ -97,6 +98,29 @@ void TarnwickApp::startLaunchTask() {
     timer->setObjectName(QStringLiteral("updateCheckTimer"));
     connect(timer, &QTimer::timeout, this, [this] { release_->check(false); });
     timer->start(options_.updateCheckPause);
+}
+
+AboutSheet* TarnwickApp::aboutSheet() const { return aboutSheet_; }
+
+void TarnwickApp::setShowAbout(bool shown) {
+    showAbout_ = shown;
+    if (!shown) {
+        if (aboutSheet_) aboutSheet_->close();
+        aboutSheet_ = nullptr;
+        return;
+    }
+    if (aboutSheet_ || !mainWindow_) return;
+    auto* sheet = new AboutSheet([this] { release_->check(true); }, mainWindow_);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    aboutSheet_ = sheet;
+    // Also when the main window closes and takes the sheet with it. A sheet
+    // that was already replaced leaves the request alone.
+    connect(sheet, &QObject::destroyed, this, [this, sheet] {
+        if (aboutSheet_ && aboutSheet_.data() != sheet) return;
+        aboutSheet_ = nullptr;
+        showAbout_ = false;
+    });
+    sheet->open();
 }
 
 void TarnwickApp::applicationBecameActive() {

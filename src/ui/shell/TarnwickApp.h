@@ -10,6 +10,7 @@
 
 #include "app/Preferences.h"
 
+class AboutSheet;
 class QAction;
 class QMenuBar;
 class QWidget;
@@ -56,10 +57,12 @@ public:
     ReleaseStatus& release() const { return *release_; }
 
     // Set by "About Tarnwick…" and "Contact Us…" once the main window is open.
-    // The about and contact sheets, which reset them when dismissed, are not
-    // part of the window yet.
+    // True presents the about sheet on the main window; dismissing the sheet
+    // (or closing the window) sets it back. The contact sheet is not part of
+    // the window yet.
     bool showAbout() const { return showAbout_; }
-    void setShowAbout(bool shown) { showAbout_ = shown; }
+    void setShowAbout(bool shown);
+    AboutSheet* aboutSheet() const;
     bool showContact() const { return showContact_; }
     void setShowContact(bool shown) { showContact_ = shown; }
 
@@ -83,6 +86,7 @@ private:
 
     QPointer<QMainWindow> mainWindow_;
     QPointer<QWidget> helpWindow_;
+    QPointer<AboutSheet> aboutSheet_;
 
     QAction* openRepository_ = nullptr;
     QAction* createRepository_ = nullptr;

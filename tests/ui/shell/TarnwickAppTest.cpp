@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "support/TestEnvironment.h"
 #include "support/qt/PropertyList.h"
 #include "ui/shell/TarnwickApp.h"
+#include "ui/support/AboutSheet.h"
 #include "ui/workspace/WorkspaceView.h"
 
 namespace {
@@ -236,11 +238,38 @@ TEST_F(TarnwickAppTest, AboutReopensTheClosedMainWindowWithANewLaunch) {
     EXPECT_EQ(refreshCount(), 2);
     EXPECT_EQ(*checks, (std::vector<bool>{false, false}));
 
+    // The sheet hangs on the reopened window; its button asks for a manual check.
+    AboutSheet* sheet = app->aboutSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->parentWidget(), app->mainWindow());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    for (auto* button : sheet->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Check for Updates…")) button->click();
+    EXPECT_EQ(*checks, (std::vector<bool>{false, false, true}));
+    // A second request while it is shown keeps the one sheet.
+    about->trigger();
+    EXPECT_EQ(app->aboutSheet(), sheet);
+    QPointer<AboutSheet> closing = sheet;
+    for (auto* button : sheet->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Close")) button->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
+    EXPECT_FALSE(app->showAbout());
+
     // With the window open, Contact Us only shows its sheet there.
     contact->trigger();
     ASSERT_TRUE(settle());
     EXPECT_TRUE(app->showContact());
     EXPECT_EQ(refreshCount(), 2);
+
+    // Closing the window takes an open about sheet with it.
+    about->trigger();
+    ASSERT_NE(app->aboutSheet(), nullptr);
+    QPointer<QMainWindow> second = app->mainWindow();
+    second->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }));
+    EXPECT_FALSE(app->showAbout());
+    EXPECT_EQ(app->aboutSheet(), nullptr);
 }
 
 TEST_F(TarnwickAppTest, FileCommandsOpenTheFolderPanelOrTheCloneSheet) {

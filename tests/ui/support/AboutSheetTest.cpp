@@ -1,0 +1,177 @@
+#include <gmock/gmock.h>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <fstream>
+
+#include "support/qt/TestBundle.h"
+#include "ui/support/AboutSheet.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+class AboutSheetTest : public testing::Test {
+protected:
+    void SetUp() override {
+        bundle = TestBundle::make(TestBundle::textEntry("CFBundleShortVersionString", "1.4") +
+                                  TestBundle::textEntry("CFBundleVersion", "10") +
+                                  TestBundle::textEntry("TarnwickReleaseDate", "2025-03-07"));
+    }
+    void TearDown() override {
+        sheet.reset();
+        TestBundle::reset();
+    }
+
+    void addNotes(const std::string& name, const std::string& text) {
+        const auto folder = bundle / "Contents" / "Resources" / "ReleaseNotes";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / name, std::ios::binary) << text;
+    }
+
+    AboutSheet& open() {
+        sheet = std::make_unique<AboutSheet>([this] { ++checks; });
+        sheet->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        return *sheet;
+    }
+
+    QListWidget* list() const { return sheet->findChild<QListWidget*>(QStringLiteral("releases")); }
+    QScrollArea* notes() const { return sheet->findChild<QScrollArea*>(QStringLiteral("notes")); }
+
+    QString label(const char* name) const {
+        return sheet->findChild<QLabel*>(QString::fromUtf8(name))->text();
+    }
+
+    // The texts of the notes pane's labels of that name, top to bottom.
+    QStringList pane(const char* name) const {
+        QStringList texts;
+        for (auto* label : notes()->widget()->findChildren<QLabel*>(QString::fromUtf8(name)))
+            texts << label->text();
+        return texts;
+    }
+
+    QStringList rows() const {
+        QStringList texts;
+        for (int row = 0; row < list()->count(); ++row) texts << list()->item(row)->text();
+        return texts;
+    }
+
+    void click(int row) {
+        QListWidget* releases = list();
+        QTest::mouseClick(releases->viewport(), Qt::LeftButton, {},
+                          releases->visualItemRect(releases->item(row)).center());
+    }
+
+    QPushButton* button(const QString& text) const {
+        for (auto* candidate : sheet->findChildren<QPushButton*>())
+            if (candidate->text() == text) return candidate;
+        ADD_FAILURE() << "no button " << text.toStdString();
+        return nullptr;
+    }
+
+    std::filesystem::path bundle;
+    std::unique_ptr<AboutSheet> sheet;
+    int checks = 0;
+};
+
+TEST_F(AboutSheetTest, StepsThroughTheReleasesEachShownFromItsTop) {
+    std::string longNotes = "# Fixes\n";
+    for (int item = 0; item < 60; ++item) longNotes += "Fix number " + std::to_string(item) + "\n";
+    addNotes("1.4-9.txt", longNotes);
+    addNotes("1.4-10.txt", "Leading line\n# New\nA <b>bold</b> claim\n#Not a heading\n# Empty\n");
+    addNotes("1.3-7.txt", "# Older\n" + longNotes);
+    addNotes("notes.txt", "# Skipped\n");
+
+    open();
+    EXPECT_EQ(sheet->size(), QSize(760, 490));
+    EXPECT_EQ(label("version"), "Version 1.4 (build 10)\nRelease date: 07-Mar-25");
+    EXPECT_EQ(rows(), (QStringList{"1.4 · Build 10", "1.4 · Build 9", "1.3 · Build 7"}));
+
+    // Shown with the newest release selected; its text as written.
+    EXPECT_EQ(list()->currentRow(), 0);
+    EXPECT_EQ(sheet->selection(), "1.4-10");
+    EXPECT_EQ(label("notesTitle"), "What’s new in 1.4 · Build 10");
+    EXPECT_EQ(pane("heading"), (QStringList{"Changes", "New", "Empty"}));
+    EXPECT_EQ(pane("item"), (QStringList{"Leading line", "A <b>bold</b> claim", "#Not a heading"}));
+    for (auto* item : notes()->widget()->findChildren<QLabel*>(QStringLiteral("item")))
+        EXPECT_EQ(item->textFormat(), Qt::PlainText);
+
+    click(1);
+    EXPECT_EQ(sheet->selection(), "1.4-9");
+    EXPECT_EQ(label("notesTitle"), "What’s new in 1.4 · Build 9");
+    EXPECT_EQ(pane("item").size(), 60);
+    QScrollBar* scroll = notes()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum());
+
+    click(2);
+    EXPECT_EQ(label("notesTitle"), "What’s new in 1.3 · Build 7");
+    EXPECT_GT(notes()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(notes()->verticalScrollBar()->value(), 0);
+
+    // No row selected: the pane falls back to the first release.
+    list()->clearSelection();
+    EXPECT_EQ(sheet->selection(), std::nullopt);
+    EXPECT_EQ(label("notesTitle"), "What’s new in 1.4 · Build 10");
+
+    // Shown again after choosing an older release: the newest is selected again.
+    click(1);
+    sheet->hide();
+    sheet->show();
+    EXPECT_EQ(sheet->selection(), "1.4-10");
+    EXPECT_EQ(list()->currentRow(), 0);
+    EXPECT_EQ(label("notesTitle"), "What’s new in 1.4 · Build 10");
+}
+
+TEST_F(AboutSheetTest, ReleasesSharingAnIdentityShowTheFirstOfThem) {
+    addNotes("2.0-007.txt", "# First\nZeros\n");
+    addNotes("2.0-7.txt", "# Second\nPlain\n");
+    open();
+    EXPECT_EQ(rows(), (QStringList{"2.0 · Build 7", "2.0 · Build 7"}));
+    click(1);
+    EXPECT_EQ(pane("heading"), (QStringList{"First"}));
+}
+
+TEST_F(AboutSheetTest, CheckForUpdatesKeepsTheSheetOpenAndReturnCloses) {
+    addNotes("1.4-10.txt", "# New\nThing\n");
+    open();
+    QPushButton* check = button(QStringLiteral("Check for Updates…"));
+    QPushButton* close = button(QStringLiteral("Close"));
+    EXPECT_TRUE(close->isDefault());
+    EXPECT_FALSE(check->isDefault());
+    EXPECT_FALSE(check->autoDefault());
+
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(sheet->isVisible());
+
+    // Return goes to Close even while the check button has the focus.
+    check->setFocus();
+    QTest::keyClick(sheet.get(), Qt::Key_Return);
+    EXPECT_EQ(checks, 1);
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(AboutSheetTest, WithoutUsableNotesOnlyTheHeaderAndButtonsShow) {
+    for (const bool folderExists : {false, true}) {
+        SCOPED_TRACE(folderExists ? "folder with unusable files" : "no folder");
+        if (folderExists) addNotes("notes.txt", "# No build\n");
+        open();
+        EXPECT_EQ(sheet->width(), 410);
+        EXPECT_EQ(list(), nullptr);
+        EXPECT_EQ(notes(), nullptr);
+        EXPECT_EQ(label("title"), "About Tarnwick");
+        EXPECT_EQ(label("version"), "Version 1.4 (build 10)\nRelease date: 07-Mar-25");
+        EXPECT_EQ(sheet->selection(), std::nullopt);
+        QTest::mouseClick(button(QStringLiteral("Check for Updates…")), Qt::LeftButton);
+        EXPECT_TRUE(sheet->isVisible());
+    }
+    EXPECT_EQ(checks, 2);
+}
+
+}  // namespace
