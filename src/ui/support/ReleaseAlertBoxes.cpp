@@ -17,6 +17,8 @@ void ReleaseAlertBoxes::present(const Alert& alert, std::function<void(std::size
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);
+    // Like the system's own alerts, these carry the application's icon.
+    if (!QApplication::windowIcon().isNull()) box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     box->setText(QString::fromStdString(alert.message));
     if (!alert.detail.empty()) box->setInformativeText(QString::fromStdString(alert.detail));
     std::vector<QAbstractButton*> buttons;
