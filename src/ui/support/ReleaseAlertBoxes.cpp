@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 ReleaseAlertBoxes::ReleaseAlertBoxes(std::function<QWidget*()> window) : window_(std::move(window)) {}
@@ -30,11 +32,18 @@ void ReleaseAlertBoxes::present(const Alert& alert, std::function<void(std::size
         box->setDefaultButton(static_cast<QPushButton*>(buttons.front()));
         box->setEscapeButton(buttons.back());
     }
-    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, answered] {
+    // Exactly one answer, also when the box goes with its window unanswered
+    // (as its last button), so that the check waiting for it always ends.
+    const std::size_t last = buttons.empty() ? 0 : buttons.size() - 1;
+    auto answer = std::make_shared<std::function<void(std::size_t)>>(std::move(answered));
+    const auto reply = [answer](std::size_t button) {
+        if (auto pending = std::exchange(*answer, nullptr)) pending(button);
+    };
+    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, last, reply] {
         const auto chosen = std::find(buttons.begin(), buttons.end(), box->clickedButton());
-        const std::size_t last = buttons.empty() ? 0 : buttons.size() - 1;
-        answered(chosen == buttons.end() ? last : static_cast<std::size_t>(chosen - buttons.begin()));
+        reply(chosen == buttons.end() ? last : static_cast<std::size_t>(chosen - buttons.begin()));
     });
+    QObject::connect(box, &QObject::destroyed, [last, reply] { reply(last); });
     box->show();
 }
 

@@ -71,6 +71,9 @@ TEST_F(ReleaseAlertBoxesTest, ShowsTheAlertAndReportsTheChosenButton) {
         {"a click",
          {"Couldn’t check for updates.", "The release feed answered with status 404.", {"OK"}},
          [](QMessageBox* box) { buttonOf(box, QStringLiteral("OK"))->click(); }, 0},
+        {"gone unanswered with its window: the last button",
+         {"Tarnwick 1.5 is available", "", {"Download update", "Later"}},
+         [](QMessageBox* box) { delete box; }, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
