@@ -6,13 +6,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
-#include <fstream>
 
 #include "app/ReleaseStatus.h"
 #include "app/WorkspaceTesting.h"
-#include "platform/Bundle.h"
-#include "support/TestEnvironment.h"
-#include "support/qt/PropertyList.h"
+#include "support/qt/TestBundle.h"
 #include "ui/shell/TarnwickApp.h"
 #include "ui/support/AboutSheet.h"
 #include "ui/workspace/WorkspaceView.h"
@@ -334,18 +331,12 @@ struct TitleCase {
 
 class WindowTitle : public testing::TestWithParam<TitleCase> {
 protected:
-    void TearDown() override { Bundle::setFolder(std::nullopt); }
+    void TearDown() override { TestBundle::reset(); }
 };
 
 TEST_P(WindowTitle, ComesFromTheBundleKeys) {
-    const auto bundle = TestEnvironment::makeFolder("Tarnwick.app");
-    std::filesystem::create_directories(bundle / "Contents");
-    if (GetParam().entries != "-") {
-        const QByteArray list = propertyList(GetParam().entries);
-        std::ofstream(bundle / "Contents" / "Info.plist", std::ios::binary)
-            .write(list.constData(), list.size());
-    }
-    Bundle::setFolder(bundle);
+    TestBundle::make(GetParam().entries == "-" ? std::nullopt
+                                               : std::optional<std::string>(GetParam().entries));
 
     EXPECT_EQ(TarnwickApp::windowTitle().toStdString(), GetParam().expected);
 }
