@@ -1,8 +1,9 @@
 #include "ui/kit/ErrorAlert.h"
 
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include "ui/kit/Alert.h"
 
 ErrorAlert::ErrorAlert(QWidget* window, QString title,
                        std::function<std::optional<std::string>()> message,
@@ -37,11 +38,8 @@ void ErrorAlert::sync() {
     }
 }
 
-// Messages come from git and the file system: never read as markup.
 void ErrorAlert::showMessage(const std::string& message) {
-    box_->setInformativeText(QString::fromStdString(message));
-    if (auto* label = box_->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        label->setTextFormat(Qt::PlainText);
+    Alert::setDetail(box_, QString::fromStdString(message));
 }
 
 // Closes the alert without touching the message.
