@@ -12,12 +12,14 @@
 #include <algorithm>
 
 #include "ui/kit/Divider.h"
+#include "ui/kit/Style.h"
 
 namespace {
 
 constexpr int iconSize = 52;
 constexpr int narrowWidth = 410;
 constexpr QSize wideSize{760, 490};
+constexpr QSize screenMargins{64, 96};
 constexpr int releaseColumnWidth = 182;
 
 QLabel* textLabel(const QString& text, QWidget* parent) {
@@ -66,7 +68,7 @@ QString rowText(const ReleaseNotes& release) {
 }  // namespace
 
 AboutSheet::AboutSheet(std::function<void()> checkForUpdates, QWidget* parent)
-    : QDialog(parent), releases_(ReleaseNotes::bundled()), checkForUpdates_(std::move(checkForUpdates)) {
+    : Sheet(parent), releases_(ReleaseNotes::bundled()), checkForUpdates_(std::move(checkForUpdates)) {
     setObjectName(QStringLiteral("about"));
     setWindowTitle(QStringLiteral("About Tarnwick"));
 
@@ -89,7 +91,9 @@ AboutSheet::AboutSheet(std::function<void()> checkForUpdates, QWidget* parent)
     lines->addWidget(title);
     auto* version = textLabel(QString::fromStdString(InstalledRelease::description()), this);
     version->setObjectName(QStringLiteral("version"));
-    version->setForegroundRole(QPalette::PlaceholderText);
+    QPalette secondary = version->palette();
+    secondary.setColor(QPalette::WindowText, Style::secondaryText(secondary));
+    version->setPalette(secondary);
     lines->addWidget(version);
     header->addLayout(lines, 1);
     root->addLayout(header);
@@ -138,15 +142,13 @@ AboutSheet::AboutSheet(std::function<void()> checkForUpdates, QWidget* parent)
     root->addWidget(new Divider(Qt::Horizontal, this));
     auto* buttons = new QHBoxLayout;
     checkButton_ = new QPushButton(QStringLiteral("Check for Updates…"), this);
-    checkButton_->setAutoDefault(false);
     connect(checkButton_, &QPushButton::clicked, this, [this] {
         if (checkForUpdates_) checkForUpdates_();
     });
     buttons->addWidget(checkButton_);
     buttons->addStretch(1);
     closeButton_ = new QPushButton(QStringLiteral("Close"), this);
-    closeButton_->setAutoDefault(false);
-    closeButton_->setDefault(true);
+    setDefaultButton(closeButton_);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(closeButton_);
     root->addLayout(buttons);
@@ -155,7 +157,7 @@ AboutSheet::AboutSheet(std::function<void()> checkForUpdates, QWidget* parent)
         setFixedSize(narrowWidth, heightForWidth(narrowWidth) > 0 ? heightForWidth(narrowWidth)
                                                                    : sizeHint().height());
     } else {
-        setFixedSize(wideSize);
+        fitToVisibleArea(wideSize, screenMargins);
         showNotes();
     }
 }
@@ -174,7 +176,7 @@ const ReleaseNotes* AboutSheet::shownRelease() const {
 
 // Each presentation starts at the newest release.
 void AboutSheet::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    Sheet::showEvent(event);
     if (list_) list_->setCurrentRow(0);
     select(releases_.empty() ? std::nullopt : std::optional(releases_.front().id()));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ReleaseNotes.h"
+#include "ui/kit/Sheet.h"
 
 class QListWidget;
 class QPushButton;
@@ -16,7 +16,7 @@ class QScrollArea;
 // release notes shipped in the bundle one release at a time, and a button
 // that asks for a manual update check. The notes are read when the sheet is
 // made; the only state it keeps is the selected release.
-class AboutSheet final : public QDialog {
+class AboutSheet final : public Sheet {
     Q_OBJECT
 public:
     explicit AboutSheet(std::function<void()> checkForUpdates, QWidget* parent = nullptr);

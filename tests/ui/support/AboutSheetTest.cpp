@@ -74,6 +74,8 @@ protected:
         return nullptr;
     }
 
+    // A screen with room for the full size.
+    Sheet::ScopedVisibleArea screen{QSize(1440, 900)};
     std::filesystem::path bundle;
     std::unique_ptr<AboutSheet> sheet;
     int checks = 0;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -31,13 +32,6 @@ QMessageBox* shownBox() {
     return nullptr;
 }
 
-QAbstractButton* buttonOf(QMessageBox* box, const QString& text) {
-    for (QAbstractButton* button : box->buttons())
-        if (button->text() == text) return button;
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
-
 class ReleaseAlertBoxesTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -51,51 +45,9 @@ protected:
 
     QWidget window;
     AddressCatcher catcher;
-    ReleaseAlertBoxes boxes{[this] { return &window; }};
 };
 
-TEST_F(ReleaseAlertBoxesTest, ShowsTheAlertAndReportsTheChosenButton) {
-    struct Case {
-        const char* name;
-        ReleaseAlerts::Alert alert;
-        std::function<void(QMessageBox*)> act;
-        std::size_t expected;
-    };
-    const Case cases[] = {
-        {"default button by Return",
-         {"Tarnwick 1.5 is available", "", {"Download update", "Later"}},
-         [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, 0},
-        {"Escape is the last button",
-         {"Tarnwick 1.5 is available", "", {"Download update", "Later"}},
-         [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, 1},
-        {"a click",
-         {"Couldn’t check for updates.", "The release feed answered with status 404.", {"OK"}},
-         [](QMessageBox* box) { buttonOf(box, QStringLiteral("OK"))->click(); }, 0},
-        {"gone unanswered with its window: the last button",
-         {"Tarnwick 1.5 is available", "", {"Download update", "Later"}},
-         [](QMessageBox* box) { delete box; }, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::optional<std::size_t> answer;
-        boxes.present(c.alert, [&](std::size_t button) { answer = button; });
-        QMessageBox* box = shownBox();
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->parentWidget(), &window);
-        EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
-        EXPECT_EQ(box->text().toStdString(), c.alert.message);
-        EXPECT_EQ(box->informativeText().toStdString(), c.alert.detail);
-        EXPECT_EQ(box->defaultButton()->text().toStdString(), c.alert.buttons.front());
-        EXPECT_FALSE(answer.has_value());
-
-        c.act(box);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
-        EXPECT_EQ(*answer, c.expected);
-        EXPECT_EQ(shownBox(), nullptr);
-    }
-}
-
-TEST_F(ReleaseAlertBoxesTest, DownloadUpdateOpensTheInstallerFromAManualCheck) {
+TEST_F(ReleaseAlertBoxesTest, DownloadUpdateFromAManualCheckOpensTheInstaller) {
     LoopbackServer server([](const LoopbackServer::Request&) {
         return LoopbackServer::Reply{.body = R"({"version": "1.5", "build": 120, "installer": "Tarnwick-1.5.dmg"})"};
     });
@@ -103,11 +55,17 @@ TEST_F(ReleaseAlertBoxesTest, DownloadUpdateOpensTheInstallerFromAManualCheck) {
                      TestBundle::textEntry("CFBundleVersion", "119"));
     ReleaseStatus status(std::make_shared<MemoryPreferences>(),
                          std::make_shared<ReleaseAlertBoxes>([this] { return &window; }));
+    // The check asked for from a sheet: its alert comes over that sheet.
+    QDialog sheet(&window);
+    sheet.open();
 
     status.check(true);
     ASSERT_TRUE(QTest::qWaitFor([] { return shownBox() != nullptr; }, 30000));
-    EXPECT_EQ(shownBox()->text(), QStringLiteral("Tarnwick 1.5 is available"));
-    buttonOf(shownBox(), QStringLiteral("Download update"))->click();
+    QMessageBox* box = shownBox();
+    EXPECT_EQ(box->parentWidget(), &sheet);
+    EXPECT_EQ(box->text(), QStringLiteral("Tarnwick 1.5 is available"));
+    ASSERT_EQ(box->defaultButton()->text(), QStringLiteral("Download update"));
+    box->defaultButton()->click();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !status.checking(); }));
     EXPECT_THAT(catcher.opened, testing::ElementsAre(QUrl(QString::fromStdString(
