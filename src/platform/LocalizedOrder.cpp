@@ -52,4 +52,8 @@ bool localizedStandardLess(std::string_view a, std::string_view b) {
     return order != 0 ? order < 0 : a < b;
 }
 
+std::weak_ordering localizedStandardOrder(std::string_view a, std::string_view b) {
+    return compareIgnoringCase(a, b) <=> 0;
+}
+
 }  // namespace Text

@@ -1,6 +1,8 @@
 #include "platform/LocalizedOrder.h"
 
 #include <algorithm>
+#include <compare>
+#include <tuple>
 
 #include <gmock/gmock.h>
 
@@ -27,4 +29,17 @@ TEST(LocalizedOrder, NamesDifferingInCaseSortTogether) {
     std::sort(names.begin(), names.end(), Text::localizedStandardLess);
     EXPECT_THAT(names, ::testing::ElementsAre("octo/A", "octo/a", "octo/b", "octo/Repo2", "octo/repo2",
                                               "octo/repo10"));
+}
+
+TEST(LocalizedOrder, ThreeWayOrderLeavesCaseAndLeadingZerosTied) {
+    const std::vector<std::tuple<std::string, std::string, std::weak_ordering>> cases{
+        {"Repo", "repo", std::weak_ordering::equivalent},
+        {"a01", "a1", std::weak_ordering::equivalent},
+        {"Billing-API", "billing-api", std::weak_ordering::equivalent},
+        {"Repo2", "repo10", std::weak_ordering::less},
+        {"repo10", "Repo2", std::weak_ordering::greater},
+        {"app", "app2", std::weak_ordering::less},
+    };
+    for (const auto& [a, b, expected] : cases)
+        EXPECT_TRUE(Text::localizedStandardOrder(a, b) == expected) << a << " <=> " << b;
 }
