@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "git/command/Repository.h"
+#include "git/model/Repository.h"
 
 class Workspace;
 

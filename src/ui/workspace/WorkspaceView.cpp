@@ -11,7 +11,10 @@
 #include "ui/kit/InspectorBackground.h"
 #include "ui/kit/PendingPane.h"
 #include "ui/kit/TooltipContainer.h"
+#include "ui/workspace/GraphFooter.h"
 #include "ui/workspace/GraphPane.h"
+#include "ui/workspace/RepositoryHeader.h"
+#include "ui/workspace/RepositoryListPane.h"
 #include "ui/workspace/WorkspaceColumns.h"
 
 const QString WorkspaceView::creationNotesKey = QStringLiteral("showBranchCreationNotes");
@@ -206,15 +209,21 @@ std::map<std::string, std::string> WorkspaceView::historyBranchNames(
 // ----- panes
 
 QWidget* WorkspaceView::repositories() {
-    return new PendingPane("repositories");
+    auto* pane = new RepositoryListPane(model_, search_);
+    connect(pane, &RepositoryListPane::searchChanged, this, &WorkspaceView::setSearch);
+    return pane;
 }
 
 QWidget* WorkspaceView::branchesPane() {
     return new PendingPane("branchesPane");
 }
 
-QWidget* WorkspaceView::repositoryHeader(const Repository& /*repository*/) {
-    return new PendingPane("repositoryHeader", PendingPane::Extent::bar);
+QWidget* WorkspaceView::repositoryHeader(const Repository& repository) {
+    auto* header = new RepositoryHeader(model_, repository);
+    connect(header, &RepositoryHeader::searchRequested, this, [this, repository] {
+        setHistoryRequest(HistoryRequest(repository, std::nullopt));
+    });
+    return header;
 }
 
 QWidget* WorkspaceView::diffPane(const std::string& /*path*/) {
@@ -226,7 +235,9 @@ QWidget* WorkspaceView::graphPane() {
 }
 
 QWidget* WorkspaceView::graphFooter() {
-    return new PendingPane("graphFooter", PendingPane::Extent::bar);
+    auto* footer = new GraphFooter(model_, showCreationNotes());
+    connect(footer, &GraphFooter::notesToggled, this, &WorkspaceView::setShowCreationNotes);
+    return footer;
 }
 
 QWidget* WorkspaceView::changesPane() {

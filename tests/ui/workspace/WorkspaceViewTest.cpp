@@ -19,60 +19,14 @@
 #include "ui/kit/TooltipContainer.h"
 #include "ui/workspace/WorkspaceColumns.h"
 #include "ui/workspace/WorkspaceView.h"
+#include "ui/workspace/WorkspaceViewFixture.h"
 
 namespace {
-
-// The window over a Workspace that reads real fixture repositories.
-class WorkspaceViewTest : public testing::Test {
-protected:
-    void TearDown() override {
-        view.reset();
-        workspace.reset();
-        EXPECT_TRUE(settle());
-    }
-
-    WorkspaceView& make(const std::vector<Repository>& list, bool refresh = true) {
-        std::vector<std::string> paths;
-        for (const auto& repository : list) paths.push_back(repository.path);
-        preferences->setStringList("repositories", paths);
-        workspace = std::make_unique<Workspace>(preferences, std::make_shared<GitWorkspaceBackend>(),
-                                                chooser);
-        view = std::make_unique<WorkspaceView>(*workspace, preferences);
-        view->resize(1600, 680);
-        view->show();
-        if (refresh) workspace->refresh();
-        return *view;
-    }
-
-    static bool settle() {
-        return QTest::qWaitFor([] { return Background::jobsInFlight() == 0; }, 20000);
-    }
-
-    // The texts of the visible labels, in creation order.
-    QStringList labels() const {
-        QStringList texts;
-        for (auto* label : view->findChildren<QLabel*>())
-            if (label->isVisibleTo(view.get()) && !label->text().isEmpty()) texts << label->text();
-        return texts;
-    }
-
-    // The shown widget of that name; panes replaced a moment ago may linger hidden.
-    QWidget* visible(const char* name) const {
-        for (auto* widget : view->findChildren<QWidget*>(QString::fromUtf8(name)))
-            if (widget->isVisibleTo(view.get())) return widget;
-        return nullptr;
-    }
-
-    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
-    std::shared_ptr<FakeFolderChooser> chooser = std::make_shared<FakeFolderChooser>();
-    std::unique_ptr<Workspace> workspace;
-    std::unique_ptr<WorkspaceView> view;
-};
 
 TEST_F(WorkspaceViewTest, WithoutARepositoryShowsTheListBesideTheEmptyState) {
     make({});
 
-    EXPECT_EQ(labels(), (QStringList{
+    EXPECT_EQ(labels("noRepository"), (QStringList{
                             QStringLiteral("Open a Git repository"),
                             QStringLiteral("Choose a working folder to see its branch and "
                                            "uncommitted changes."),
@@ -93,10 +47,10 @@ TEST_F(WorkspaceViewTest, GraphAreaShowsReadingThenTheHistory) {
     fixture.commitFile("a.txt", "a\n", "First");
     make({fixture.repository()});
 
-    EXPECT_EQ(labels(), QStringList{QStringLiteral("Reading commit history…")});
+    EXPECT_EQ(labels("historySlot"), QStringList{QStringLiteral("Reading commit history…")});
     ASSERT_TRUE(settle());
     // The commit graph takes the place; no notice is left.
-    EXPECT_EQ(labels(), QStringList{});
+    EXPECT_EQ(labels("historySlot"), QStringList{});
     auto* columns = view->findChild<WorkspaceColumns*>();
     ASSERT_NE(columns, nullptr);
     EXPECT_NE(visible("branchesPane"), nullptr);
@@ -108,11 +62,11 @@ TEST_F(WorkspaceViewTest, GraphAreaShowsAnEmptyHistoryAndAFailure) {
     const Repository missing{(empty.path().parent_path() / "missing").string()};
     make({empty.repository(), missing});
     ASSERT_TRUE(settle());
-    EXPECT_EQ(labels(), QStringList{QStringLiteral("No commits yet")});
+    EXPECT_EQ(labels("historySlot"), QStringList{QStringLiteral("No commits yet")});
 
     workspace->select(missing);
     ASSERT_TRUE(settle());
-    const QStringList shown = labels();
+    const QStringList shown = labels("historySlot");
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0], QStringLiteral("Couldn’t read commit history"));
     ASSERT_TRUE(workspace->graph() && !workspace->graph()->hasValue());

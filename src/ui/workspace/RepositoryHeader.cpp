@@ -1,0 +1,109 @@
+#include "ui/workspace/RepositoryHeader.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "app/Workspace.h"
+#include "ui/kit/Symbols.h"
+
+namespace {
+
+constexpr int rowHeight = 52;
+constexpr int spacing = 6;
+// What the toolbar is expected to need; the name block gets half the rest.
+constexpr double toolbarAllowance = 380;
+
+const QKeySequence searchShortcut(Qt::CTRL | Qt::Key_F);
+
+}  // namespace
+
+RepositoryHeader::RepositoryHeader(Workspace& model, Repository repository, QWidget* parent)
+    : QWidget(parent), model_(model), repository_(std::move(repository)) {
+    setObjectName(QStringLiteral("repositoryHeader"));
+    setFixedHeight(bandHeight);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(sideMargin, 4, sideMargin, 4);
+    row->setSpacing(spacing);
+
+    nameBlock_ = new QWidget(this);
+    nameBlock_->setObjectName(QStringLiteral("nameBlock"));
+    auto* lines = new QVBoxLayout(nameBlock_);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(4);
+    lines->addStretch(1);
+    auto* name = new QLabel(QString::fromStdString(repository_.name()), nameBlock_);
+    name->setObjectName(QStringLiteral("repositoryName"));
+    name->setTextFormat(Qt::PlainText);
+    lines->addWidget(name);
+
+    branchLine_ = new QWidget(nameBlock_);
+    branchLine_->setObjectName(QStringLiteral("branchLine"));
+    auto* branchRow = new QHBoxLayout(branchLine_);
+    branchRow->setContentsMargins(0, 0, 0, 0);
+    branchRow->setSpacing(4);
+    auto* symbol = new QLabel(branchLine_);
+    symbol->setPixmap(Symbols::icon("arrow.triangle.branch").pixmap(14, 14));
+    branchRow->addWidget(symbol);
+    branch_ = new QLabel(branchLine_);
+    branch_->setObjectName(QStringLiteral("branch"));
+    branch_->setTextFormat(Qt::PlainText);
+    branch_->setForegroundRole(QPalette::PlaceholderText);
+    branchRow->addWidget(branch_, 1);
+    lines->addWidget(branchLine_);
+    lines->addStretch(1);
+    row->addWidget(nameBlock_, 0, Qt::AlignVCenter);
+
+    toolbarPlace_ = new QWidget(this);
+    toolbarPlace_->setObjectName(QStringLiteral("graphToolbarPlace"));
+    auto* toolbarStack = new QVBoxLayout(toolbarPlace_);
+    toolbarStack->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(toolbarPlace_, 1);
+
+    searchBox_ = new QWidget(this);
+    searchBox_->setObjectName(QStringLiteral("searchBox"));
+    auto* searchRow = new QHBoxLayout(searchBox_);
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    searchRow->addStretch(1);
+    search_ = new QToolButton(searchBox_);
+    search_->setObjectName(QStringLiteral("searchHistory"));
+    search_->setIcon(Symbols::icon("magnifyingglass"));
+    search_->setAutoRaise(true);
+    search_->setAccessibleName(QStringLiteral("Search history"));
+    searchRow->addWidget(search_);
+    row->addWidget(searchBox_, 0, Qt::AlignVCenter);
+    connect(search_, &QToolButton::clicked, this, &RepositoryHeader::searchRequested);
+
+    // Ctrl+F does what the button does, wherever the focus is in the window.
+    auto* shortcut = new QShortcut(searchShortcut, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, &RepositoryHeader::searchRequested);
+
+    connect(&model_, &Workspace::workingChangesChanged, this, &RepositoryHeader::showBranch);
+    showBranch();
+}
+
+int RepositoryHeader::nameWidth(double rowWidth) {
+    return static_cast<int>(std::floor(std::min(170.0, std::max(60.0, (rowWidth - toolbarAllowance) / 2))));
+}
+
+void RepositoryHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int width = nameWidth(this->width() - 2 * sideMargin);
+    nameBlock_->setFixedWidth(width);
+    searchBox_->setMinimumWidth(width);
+}
+
+// The branch shows only while the working changes are read; before the first
+// reading and after a failed one the name stands alone.
+void RepositoryHeader::showBranch() {
+    const auto& changes = model_.workingChanges();
+    branchLine_->setVisible(changes.has_value());
+    if (changes) branch_->setText(QString::fromStdString(changes->branch));
+}

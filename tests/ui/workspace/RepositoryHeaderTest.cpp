@@ -1,0 +1,124 @@
+#include <gmock/gmock.h>
+
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "support/FixtureRepository.h"
+#include "ui/workspace/GraphFooter.h"
+#include "ui/workspace/RepositoryHeader.h"
+#include "ui/workspace/WorkspaceViewFixture.h"
+
+namespace {
+
+TEST(RepositoryHeaderWidth, NameBlockTakesHalfOfWhatTheToolbarLeaves) {
+    const std::vector<std::pair<double, int>> cases{
+        {700, 160}, {720, 170}, {1200, 170}, {500, 60}, {316, 60}, {0, 60}, {541, 80},
+    };
+    for (const auto& [rowWidth, expected] : cases)
+        EXPECT_EQ(RepositoryHeader::nameWidth(rowWidth), expected) << rowWidth;
+}
+
+class RepositoryHeaderTest : public WorkspaceViewTest {
+protected:
+    RepositoryHeader* header() const { return visible<RepositoryHeader>(); }
+    GraphFooter* footer() const { return visible<GraphFooter>(); }
+};
+
+TEST_F(RepositoryHeaderTest, NameBlockAndSearchBoxShareTheWidthOfTheRow) {
+    const auto fixture = FixtureRepository::create();
+    make({fixture.repository()}, false);
+    ASSERT_NE(header(), nullptr);
+
+    // The row receives the band's width less 12 points on each side.
+    for (const auto& [rowWidth, expected] : {std::pair{700, 160}, std::pair{500, 60}}) {
+        header()->resize(rowWidth + 24, RepositoryHeader::bandHeight);
+        QWidget* name = header()->findChild<QWidget*>(QStringLiteral("nameBlock"));
+        QWidget* search = header()->findChild<QWidget*>(QStringLiteral("searchBox"));
+        EXPECT_EQ(name->width(), expected) << rowWidth;
+        EXPECT_GE(search->minimumWidth(), expected) << rowWidth;
+    }
+    EXPECT_EQ(header()->height(), 60);
+}
+
+TEST_F(RepositoryHeaderTest, BranchLineAppearsOnceTheWorkingChangesAreRead) {
+    const auto fixture = FixtureRepository::create("main", "project");
+    fixture.commitFile("a.txt", "a\n", "First");
+    fixture.switchToNewBranch("feature/login");
+    make({fixture.repository()});
+
+    // Before the status is read the name stands alone.
+    EXPECT_EQ(labels("repositoryHeader"), QStringList{QStringLiteral("project")});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(labels("repositoryHeader"),
+              (QStringList{QStringLiteral("project"), QStringLiteral("feature/login")}));
+
+    // A failed reading takes it away again.
+    std::filesystem::rename(fixture.path() / ".git", fixture.path() / "moved");
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(workspace->statusError().has_value());
+    EXPECT_EQ(labels("repositoryHeader"), QStringList{QStringLiteral("project")});
+}
+
+TEST_F(RepositoryHeaderTest, SearchButtonAndCtrlFEachAskForANewWholeHistorySearch) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("a.txt", "a\n", "First");
+    make({fixture.repository()});
+    ASSERT_TRUE(settle());
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QSignalSpy requests(view.get(), &WorkspaceView::historyRequestChanged);
+
+    QTest::keyClick(view.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(view->historyRequest());
+    const QUuid first = view->historyRequest()->id();
+    QTest::keyClick(view.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(view->historyRequest());
+    EXPECT_NE(view->historyRequest()->id(), first);
+
+    QToolButton* search = header()->searchButton();
+    EXPECT_EQ(search->accessibleName(), QStringLiteral("Search history"));
+    QTest::mouseClick(search, Qt::LeftButton);
+    EXPECT_EQ(requests.count(), 3);
+    const HistoryRequest& request = *view->historyRequest();
+    EXPECT_EQ(request.repository(), fixture.repository());
+    EXPECT_EQ(request.path, std::nullopt);
+    EXPECT_EQ(request.revision, "HEAD");
+}
+
+TEST_F(RepositoryHeaderTest, BranchEventsSwitchIsStoredForTheNextLaunch) {
+    const auto fixture = FixtureRepository::create();
+    make({fixture.repository()}, false);
+    QCheckBox* notes = footer()->branchEvents();
+    EXPECT_EQ(notes->text(), QStringLiteral("Branch events"));
+    EXPECT_TRUE(notes->isChecked());
+
+    QTest::mouseClick(notes, Qt::LeftButton);
+    EXPECT_EQ(preferences->value(QStringLiteral("showBranchCreationNotes")), QVariant(false));
+    EXPECT_FALSE(view->showCreationNotes());
+
+    // The next window starts with it off.
+    view.reset();
+    make({fixture.repository()}, false);
+    EXPECT_FALSE(footer()->branchEvents()->isChecked());
+}
+
+TEST_F(RepositoryHeaderTest, RefreshButtonReadsTheRepositoryAgain) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("a.txt", "a\n", "First");
+    make({fixture.repository()});
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(workspace->workingChanges()->changes.empty());
+
+    fixture.write("a.txt", "changed\n");
+    QToolButton* refresh = footer()->refreshButton();
+    EXPECT_EQ(refresh->accessibleName(), QStringLiteral("Refresh Repository"));
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(workspace->workingChanges().has_value());
+    EXPECT_EQ(workspace->workingChanges()->changedFileCount(), 1u);
+}
+
+}  // namespace
