@@ -13,6 +13,21 @@ QFont captionFont(const QFont& base) {
     return font;
 }
 
+QFont headlineFont(const QFont& base) {
+    QFont font = base;
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont titleFont(const QFont& base) {
+    QFont font = headlineFont(base);
+    if (base.pointSizeF() > 0)
+        font.setPointSizeF(base.pointSizeF() * 1.3);
+    else
+        font.setPixelSize(base.pixelSize() * 13 / 10);
+    return font;
+}
+
 QColor secondaryText(const QPalette& palette) {
     return palette.color(QPalette::PlaceholderText);
 }

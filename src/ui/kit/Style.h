@@ -12,6 +12,13 @@ namespace Style {
 // The smaller font of captions, badges and tooltip bubbles.
 QFont captionFont(const QFont& base);
 
+// The title of a pane ("Repositories"): the base size, semibold.
+QFont headlineFont(const QFont& base);
+
+// A large title (a repository's name over its history): 1.3 times the base
+// size, semibold.
+QFont titleFont(const QFont& base);
+
 // Text of lesser importance (descriptions, status words).
 QColor secondaryText(const QPalette& palette);
 

@@ -1,6 +1,7 @@
 #include "ui/kit/Tooltip.h"
 
 #include <QEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +19,10 @@ QString TooltipContent::description() const {
         for (const auto& item : section.items) add(item);
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString shortcutTooltip(const QString& action, const QKeySequence& shortcut) {
+    return QStringLiteral("%1 (%2)").arg(action, shortcut.toString(QKeySequence::NativeText));
 }
 
 QString truncationTooltipText(const std::optional<QString>& clippedText, const QString& fallback,

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+class QKeySequence;
 class QWidget;
 
 // The application's own tooltips (never QWidget::setToolTip).
@@ -52,6 +53,11 @@ inline constexpr int TooltipRole = Qt::UserRole + 0x5401;
 // detail on the next line while a label is clipped, else the fallback.
 QString truncationTooltipText(const std::optional<QString>& clippedText, const QString& fallback,
                               const QString& detail);
+
+// The tooltip of a control whose action has a keyboard shortcut: the action,
+// then the shortcut as this platform writes it, in parentheses
+// ("Search history (Ctrl+F)"; "(⌘F)" on macOS).
+QString shortcutTooltip(const QString& action, const QKeySequence& shortcut);
 
 // Declares `text` as the widget's tooltip. An empty text removes the widget's
 // tooltip: no bubble, no accessible description, no hover tracking.

@@ -2,10 +2,20 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QToolButton>
+#include <QKeySequence>
 
 #include "app/Workspace.h"
+#include "ui/kit/InteractiveHover.h"
+#include "ui/kit/PlainButton.h"
 #include "ui/kit/Symbols.h"
+#include "ui/kit/Tooltip.h"
+
+namespace {
+
+// The Refresh Repository menu command's shortcut, which the button's tooltip names.
+const QKeySequence refreshShortcut(Qt::CTRL | Qt::Key_R);
+
+}  // namespace
 
 GraphFooter::GraphFooter(Workspace& model, bool shown, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("graphFooter"));
@@ -20,15 +30,15 @@ GraphFooter::GraphFooter(Workspace& model, bool shown, QWidget* parent) : QWidge
     branchEvents_ = new QCheckBox(QStringLiteral("Branch events"), this);
     branchEvents_->setObjectName(QStringLiteral("branchEvents"));
     branchEvents_->setChecked(shown);
+    InteractiveHover::attach(branchEvents_);
     connect(branchEvents_, &QCheckBox::toggled, this, &GraphFooter::notesToggled);
     row->addWidget(branchEvents_);
 
-    refresh_ = new QToolButton(this);
+    refresh_ = new PlainButton({}, Symbols::icon("arrow.clockwise"), this);
     refresh_->setObjectName(QStringLiteral("refreshRepository"));
-    refresh_->setIcon(Symbols::icon("arrow.clockwise"));
-    refresh_->setAutoRaise(true);
     refresh_->setAccessibleName(QStringLiteral("Refresh Repository"));
+    appTooltip(refresh_, shortcutTooltip(QStringLiteral("Refresh Repository"), refreshShortcut));
     // No shortcut of its own: Ctrl+R belongs to the menu command.
-    connect(refresh_, &QToolButton::clicked, &model, &Workspace::refresh);
+    connect(refresh_, &PlainButton::clicked, &model, &Workspace::refresh);
     row->addWidget(refresh_);
 }

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QCheckBox;
-class QToolButton;
+class PlainButton;
 class Workspace;
 
 // The band under the history column: the "Branch events" switch, which shows
@@ -15,12 +15,12 @@ public:
     GraphFooter(Workspace& model, bool shown, QWidget* parent = nullptr);
 
     QCheckBox* branchEvents() const { return branchEvents_; }
-    QToolButton* refreshButton() const { return refresh_; }
+    PlainButton* refreshButton() const { return refresh_; }
 
 signals:
     void notesToggled(bool shown);
 
 private:
     QCheckBox* branchEvents_ = nullptr;
-    QToolButton* refresh_ = nullptr;
+    PlainButton* refresh_ = nullptr;
 };

@@ -4,18 +4,21 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QShortcut>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "app/Workspace.h"
+#include "ui/kit/PlainButton.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
+#include "ui/kit/Tooltip.h"
+#include "ui/kit/TruncatingLabel.h"
 
 namespace {
 
-constexpr int rowHeight = 52;
 constexpr int spacing = 6;
+constexpr int branchSymbolSize = 14;
 // What the toolbar is expected to need; the name block gets half the rest.
 constexpr double toolbarAllowance = 380;
 
@@ -34,13 +37,15 @@ RepositoryHeader::RepositoryHeader(Workspace& model, Repository repository, QWid
 
     nameBlock_ = new QWidget(this);
     nameBlock_->setObjectName(QStringLiteral("nameBlock"));
+    appTooltip(nameBlock_, QString::fromStdString(repository_.path));
     auto* lines = new QVBoxLayout(nameBlock_);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
     lines->addStretch(1);
-    auto* name = new QLabel(QString::fromStdString(repository_.name()), nameBlock_);
+    auto* name = new TruncatingLabel(QString::fromStdString(repository_.name()), nameBlock_);
     name->setObjectName(QStringLiteral("repositoryName"));
-    name->setTextFormat(Qt::PlainText);
+    QFont title = Style::titleFont(name->font());
+    name->setFont(title);
     lines->addWidget(name);
 
     branchLine_ = new QWidget(nameBlock_);
@@ -49,16 +54,15 @@ RepositoryHeader::RepositoryHeader(Workspace& model, Repository repository, QWid
     branchRow->setContentsMargins(0, 0, 0, 0);
     branchRow->setSpacing(4);
     auto* symbol = new QLabel(branchLine_);
-    symbol->setPixmap(Symbols::icon("arrow.triangle.branch").pixmap(14, 14));
+    symbol->setPixmap(Symbols::icon("arrow.triangle.branch").pixmap(branchSymbolSize));
     branchRow->addWidget(symbol);
-    branch_ = new QLabel(branchLine_);
+    branch_ = new TruncatingLabel({}, branchLine_);
     branch_->setObjectName(QStringLiteral("branch"));
-    branch_->setTextFormat(Qt::PlainText);
     branch_->setForegroundRole(QPalette::PlaceholderText);
     branchRow->addWidget(branch_, 1);
     lines->addWidget(branchLine_);
     lines->addStretch(1);
-    row->addWidget(nameBlock_, 0, Qt::AlignVCenter);
+    row->addWidget(nameBlock_);
 
     toolbarPlace_ = new QWidget(this);
     toolbarPlace_->setObjectName(QStringLiteral("graphToolbarPlace"));
@@ -71,14 +75,13 @@ RepositoryHeader::RepositoryHeader(Workspace& model, Repository repository, QWid
     auto* searchRow = new QHBoxLayout(searchBox_);
     searchRow->setContentsMargins(0, 0, 0, 0);
     searchRow->addStretch(1);
-    search_ = new QToolButton(searchBox_);
+    search_ = new PlainButton({}, Symbols::icon("magnifyingglass"), searchBox_);
     search_->setObjectName(QStringLiteral("searchHistory"));
-    search_->setIcon(Symbols::icon("magnifyingglass"));
-    search_->setAutoRaise(true);
     search_->setAccessibleName(QStringLiteral("Search history"));
+    appTooltip(search_, shortcutTooltip(QStringLiteral("Search history"), searchShortcut));
     searchRow->addWidget(search_);
-    row->addWidget(searchBox_, 0, Qt::AlignVCenter);
-    connect(search_, &QToolButton::clicked, this, &RepositoryHeader::searchRequested);
+    row->addWidget(searchBox_);
+    connect(search_, &PlainButton::clicked, this, &RepositoryHeader::searchRequested);
 
     // Ctrl+F does what the button does, wherever the focus is in the window.
     auto* shortcut = new QShortcut(searchShortcut, this);
@@ -90,7 +93,8 @@ RepositoryHeader::RepositoryHeader(Workspace& model, Repository repository, QWid
 }
 
 int RepositoryHeader::nameWidth(double rowWidth) {
-    return static_cast<int>(std::floor(std::min(170.0, std::max(60.0, (rowWidth - toolbarAllowance) / 2))));
+    return static_cast<int>(
+        std::floor(std::min(170.0, std::max(60.0, (rowWidth - toolbarAllowance) / 2))));
 }
 
 void RepositoryHeader::resizeEvent(QResizeEvent* event) {

@@ -4,8 +4,8 @@
 
 #include "git/model/Repository.h"
 
-class QLabel;
-class QToolButton;
+class PlainButton;
+class TruncatingLabel;
 class Workspace;
 
 // The band above the history column: the active repository's name and, once
@@ -27,7 +27,7 @@ public:
     const Repository& repository() const { return repository_; }
     // Where the graph toolbar goes; empty until it is built.
     QWidget* toolbarPlace() const { return toolbarPlace_; }
-    QToolButton* searchButton() const { return search_; }
+    PlainButton* searchButton() const { return search_; }
 
 signals:
     // The search button or Ctrl+F: a new search over the whole history.
@@ -43,8 +43,8 @@ private:
     Repository repository_;
     QWidget* nameBlock_ = nullptr;
     QWidget* branchLine_ = nullptr;
-    QLabel* branch_ = nullptr;
+    TruncatingLabel* branch_ = nullptr;
     QWidget* toolbarPlace_ = nullptr;
     QWidget* searchBox_ = nullptr;
-    QToolButton* search_ = nullptr;
+    PlainButton* search_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "app/Workspace.h"
 #include "platform/LocalizedOrder.h"
 #include "platform/TextOrder.h"
+#include "ui/kit/Tooltip.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ int count(const std::unordered_map<Repository, int>& counts, const Repository& r
 // The roles that follow from the two counts.
 const QList<int> badgeRoles{RepositoryListModel::OutgoingRole,
                             RepositoryListModel::UncommittedRole,
-                            RepositoryListModel::SummaryRole, RepositoryListModel::TooltipRole,
+                            RepositoryListModel::SummaryRole, TooltipRole,
                             Qt::AccessibleDescriptionRole};
 
 }  // namespace
@@ -49,9 +50,10 @@ QVariant RepositoryListModel::data(const QModelIndex& index, int role) const {
     case ActiveRole:
         return row.active;
     case SummaryRole:
-    case Qt::AccessibleDescriptionRole:
         return summary(row.uncommitted, row.outgoing);
     case TooltipRole:
+        return QVariant::fromValue(TooltipContent{.text = tooltip(row.path, summary(row.uncommitted, row.outgoing))});
+    case Qt::AccessibleDescriptionRole:
         return tooltip(row.path, summary(row.uncommitted, row.outgoing));
     default:
         return {};

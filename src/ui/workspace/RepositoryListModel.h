@@ -23,9 +23,10 @@ public:
         OutgoingRole,                 // int; 0 without a count
         UncommittedRole,              // int; 0 without a count
         ActiveRole,                   // bool
-        SummaryRole,                  // QString; empty without badges
-        TooltipRole,                  // QString: the path, then the summary
+        SummaryRole,                  // QString; empty without badges (the accessibility value)
     };
+    // Also answered: the kit's TooltipRole (the path, then the summary) and
+    // Qt::AccessibleDescriptionRole (its text).
 
     explicit RepositoryListModel(Workspace& model, QObject* parent = nullptr);
 

@@ -6,13 +6,17 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/Workspace.h"
+#include "ui/kit/InteractiveHover.h"
+#include "ui/kit/ItemViewTooltips.h"
+#include "ui/kit/PlainButton.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/Tooltip.h"
 #include "ui/workspace/RepositoryListModel.h"
 #include "ui/workspace/RepositoryRowDelegate.h"
-#include "ui/kit/Symbols.h"
 
 RepositoryListPane::RepositoryListPane(Workspace& model, const QString& search, QWidget* parent)
     : QWidget(parent), model_(model) {
@@ -30,9 +34,7 @@ RepositoryListPane::RepositoryListPane(Workspace& model, const QString& search, 
     auto* heading = new QLabel(QStringLiteral("Repositories"), this);
     heading->setObjectName(QStringLiteral("title"));
     heading->setTextFormat(Qt::PlainText);
-    QFont headline = heading->font();
-    headline.setWeight(QFont::DemiBold);
-    heading->setFont(headline);
+    heading->setFont(Style::headlineFont(heading->font()));
     title->addWidget(heading);
     title->addStretch(1);
 
@@ -45,15 +47,13 @@ RepositoryListPane::RepositoryListPane(Workspace& model, const QString& search, 
     // The window presents the clone sheet while the model asks for it.
     connect(addMenu_->addAction(QStringLiteral("Clone Repository…")), &QAction::triggered,
             &model_, [this] { model_.setShowCloneSheet(true); });
-    add_ = new QToolButton(this);
+    add_ = new PlainButton({}, Symbols::icon("plus"), this);
     add_->setObjectName(QStringLiteral("addRepository"));
-    add_->setIcon(Symbols::icon("plus"));
-    add_->setAutoRaise(true);
     add_->setFixedSize(24, 20);
-    add_->setMenu(addMenu_);
-    add_->setPopupMode(QToolButton::InstantPopup);
-    add_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     add_->setAccessibleName(QStringLiteral("Add repository"));
+    appTooltip(add_, QStringLiteral("Open, create or clone a repository"));
+    connect(add_, &QAbstractButton::clicked, this,
+            [this] { addMenu_->popup(add_->mapToGlobal(QPoint(0, add_->height()))); });
     title->addWidget(add_);
     column->addLayout(title);
 
@@ -81,6 +81,8 @@ RepositoryListPane::RepositoryListPane(Workspace& model, const QString& search, 
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->viewport()->setAutoFillBackground(false);
+    ItemViewTooltips::attach(list_);
+    ItemViewHover::attach(list_);
     column->addWidget(list_, 1);
 
     // Selecting the active row again reads it again.

@@ -9,7 +9,7 @@
 class QLineEdit;
 class QListView;
 class QMenu;
-class QToolButton;
+class PlainButton;
 class RepositoryListFilter;
 class RepositoryListModel;
 class Workspace;
@@ -25,7 +25,7 @@ public:
     RepositoryListPane(Workspace& model, const QString& search, QWidget* parent = nullptr);
     ~RepositoryListPane() override;
 
-    QToolButton* addButton() const { return add_; }
+    PlainButton* addButton() const { return add_; }
     QMenu* addMenu() const { return addMenu_; }
     QLineEdit* filterField() const { return filterField_; }
     QListView* list() const { return list_; }
@@ -41,7 +41,7 @@ private:
     Workspace& model_;
     RepositoryListModel* rows_ = nullptr;
     RepositoryListFilter* filter_ = nullptr;
-    QToolButton* add_ = nullptr;
+    PlainButton* add_ = nullptr;
     QMenu* addMenu_ = nullptr;
     QLineEdit* filterField_ = nullptr;
     QListView* list_ = nullptr;

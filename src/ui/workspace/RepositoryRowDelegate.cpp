@@ -4,8 +4,11 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "ui/workspace/RepositoryListModel.h"
+#include "ui/kit/InteractiveHover.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
+#include "ui/kit/TruncatingLabel.h"
+#include "ui/workspace/RepositoryListModel.h"
 
 namespace {
 
@@ -18,19 +21,28 @@ constexpr int badgePadding = 5;
 constexpr int badgeHeight = 16;
 constexpr int uncommittedMinimumWidth = 18;
 constexpr int arrowSize = 10;
+constexpr int arrowGap = 2;
 
-// A badge's capsule, with the text (and symbol) centred in it.
-void paintCapsule(QPainter* painter, const QRect& rect, const QColor& fill) {
+QColor withOpacity(QColor color, double opacity) {
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+// A capsule `width` wide, vertically centred on the row, ending at `right`.
+QRect capsule(const QRect& content, int right, int width) {
+    return {right - width, content.center().y() - badgeHeight / 2 + 1, width, badgeHeight};
+}
+
+void fillCapsule(QPainter& painter, const QRect& rect, const QColor& fill) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect), rect.height() / 2.0, rect.height() / 2.0);
-    painter->fillPath(path, fill);
+    painter.fillPath(path, fill);
 }
 
 }  // namespace
 
 QFont RepositoryRowDelegate::badgeFont(const QFont& rowFont) {
-    QFont font = rowFont;
-    font.setPointSizeF(rowFont.pointSizeF() * 0.85);
+    QFont font = Style::captionFont(rowFont);
     font.setWeight(QFont::DemiBold);
     return font;
 }
@@ -46,66 +58,54 @@ void RepositoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const bool active = index.data(RepositoryListModel::ActiveRole).toBool();
-    const bool hovered = option.state & QStyle::State_MouseOver;
-    const QRect row = option.rect.adjusted(4, 1, -4, -1);
-    const QColor accent = option.palette.color(QPalette::Highlight);
-    const double tint = active ? (hovered ? 0.26 : 0.18) : (hovered ? 0.12 : 0);
-    if (tint > 0) {
-        QColor fill = accent;
-        fill.setAlphaF(static_cast<float>(tint));
-        QPainterPath path;
-        path.addRoundedRect(QRectF(row), 3, 3);
-        painter->fillPath(path, fill);
-    }
+    const QRectF highlight = QRectF(option.rect).adjusted(4, 1, -4, -1);
+    const HoverAppearance look = hoverAppearance(option, active);
+    paintHoverTint(*painter, highlight, option.palette, look.tint);
 
-    QRect content = option.rect.adjusted(sideInset, verticalPadding, -sideInset, -verticalPadding);
+    const QRect content =
+        option.rect.adjusted(sideInset, verticalPadding, -sideInset, -verticalPadding);
     const QFont font = badgeFont(option.font);
     const QFontMetrics metrics(font);
+    const QColor accent = Style::accent(option.palette);
     int right = content.right() + 1;
-
-    // Badges from the trailing edge: uncommitted last, outgoing before it.
-    const int uncommitted = index.data(RepositoryListModel::UncommittedRole).toInt();
-    const int outgoing = index.data(RepositoryListModel::OutgoingRole).toInt();
     painter->setFont(font);
+
+    // From the trailing edge: the uncommitted badge last, the outgoing one before it.
+    const int uncommitted = index.data(RepositoryListModel::UncommittedRole).toInt();
     if (uncommitted > 0) {
         const QString text = QString::number(uncommitted);
-        const int width = std::max(uncommittedMinimumWidth,
-                                   metrics.horizontalAdvance(text) + 2 * badgePadding);
-        const QRect badge(right - width, content.center().y() - badgeHeight / 2 + 1, width,
-                          badgeHeight);
-        QColor orange(255, 149, 0);
-        orange.setAlphaF(0.25f);
-        paintCapsule(painter, badge, orange);
+        const QRect badge = capsule(
+            content, right,
+            std::max(uncommittedMinimumWidth, metrics.horizontalAdvance(text) + 2 * badgePadding));
+        fillCapsule(*painter, badge, withOpacity(QColor(255, 149, 0), 0.25));
         painter->setPen(option.palette.color(QPalette::Text));
         painter->drawText(badge, Qt::AlignCenter, text);
         right = badge.left() - spacing;
     }
+    const int outgoing = index.data(RepositoryListModel::OutgoingRole).toInt();
     if (outgoing > 0) {
         const QString text = QString::number(outgoing);
         const int textWidth = metrics.horizontalAdvance(text);
-        const int width = textWidth + 2 + arrowSize + 2 * badgePadding;
-        const QRect badge(right - width, content.center().y() - badgeHeight / 2 + 1, width,
-                          badgeHeight);
-        QColor fill = accent;
-        fill.setAlphaF(0.14f);
-        paintCapsule(painter, badge, fill);
+        const QRect badge =
+            capsule(content, right, textWidth + arrowGap + arrowSize + 2 * badgePadding);
+        fillCapsule(*painter, badge, withOpacity(accent, 0.14));
         painter->setPen(accent);
-        const QRect textRect(badge.left() + badgePadding, badge.top(), textWidth, badge.height());
-        painter->drawText(textRect, Qt::AlignCenter, text);
-        Symbols::icon("arrow.up").paint(
-            painter, QRect(textRect.right() + 3, badge.center().y() - arrowSize / 2 + 1, arrowSize,
-                           arrowSize));
+        const QRect number(badge.left() + badgePadding, badge.top(), textWidth, badge.height());
+        painter->drawText(number, Qt::AlignCenter, text);
+        Symbols::paint(*painter,
+                       QRect(number.right() + 1 + arrowGap, badge.center().y() - arrowSize / 2 + 1,
+                             arrowSize, arrowSize),
+                       "arrow.up", accent);
         right = badge.left() - spacing;
     }
 
     const QRect icon(content.left(), content.center().y() - iconSize / 2 + 1, iconSize, iconSize);
     Symbols::icon("folder").paint(painter, icon);
-    const QRect name(icon.right() + 1 + iconGap, content.top(), right - icon.right() - 1 - iconGap,
-                     content.height());
-    painter->setFont(option.font);
-    painter->setPen(option.palette.color(QPalette::Text));
-    const QString text = index.data(Qt::DisplayRole).toString();
-    painter->drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
-                      option.fontMetrics.elidedText(text, Qt::ElideRight, name.width()));
+    const int nameLeft = icon.right() + 1 + iconGap;
+    const QRect name(nameLeft, content.top(), std::max(0, right - nameLeft), content.height());
+    TruncatingText::paint(*painter, name, option.font, option.palette,
+                          option.palette.color(QPalette::Text),
+                          index.data(Qt::DisplayRole).toString(), nullptr, TruncationMode::tail);
+    paintBrightening(*painter, highlight, look.brightness);
     painter->restore();
 }

@@ -14,6 +14,6 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
-    // The badge font: smaller than the row's, semibold.
+    // The badge font: the caption font at semibold weight.
     static QFont badgeFont(const QFont& rowFont);
 };

@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
 
 #include "support/FixtureRepository.h"
+#include "ui/kit/PlainButton.h"
+#include "ui/kit/Tooltip.h"
+#include "ui/kit/TruncatingLabel.h"
 #include "ui/workspace/GraphFooter.h"
 #include "ui/workspace/RepositoryHeader.h"
 #include "ui/workspace/WorkspaceViewFixture.h"
@@ -40,6 +42,19 @@ TEST_F(RepositoryHeaderTest, NameBlockAndSearchBoxShareTheWidthOfTheRow) {
         EXPECT_GE(search->minimumWidth(), expected) << rowWidth;
     }
     EXPECT_EQ(header()->height(), 60);
+}
+
+TEST_F(RepositoryHeaderTest, LongNameIsCutInTheMiddleAndTheTooltipKeepsThePath) {
+    const auto fixture = FixtureRepository::create("main", "customer-billing-service-backend");
+    make({fixture.repository()}, false);
+    header()->resize(500 + 24, RepositoryHeader::bandHeight);
+
+    auto* name = header()->findChild<TruncatingLabel*>(QStringLiteral("repositoryName"));
+    EXPECT_EQ(name->text(), QStringLiteral("customer-billing-service-backend"));
+    EXPECT_EQ(name->mode(), TruncationMode::middle);
+    EXPECT_TRUE(name->isClipped());
+    QWidget* block = header()->findChild<QWidget*>(QStringLiteral("nameBlock"));
+    EXPECT_EQ(declaredTooltip(block)->text, QString::fromStdString(fixture.path().string()));
 }
 
 TEST_F(RepositoryHeaderTest, BranchLineAppearsOnceTheWorkingChangesAreRead) {
@@ -78,8 +93,9 @@ TEST_F(RepositoryHeaderTest, SearchButtonAndCtrlFEachAskForANewWholeHistorySearc
     ASSERT_TRUE(view->historyRequest());
     EXPECT_NE(view->historyRequest()->id(), first);
 
-    QToolButton* search = header()->searchButton();
+    PlainButton* search = header()->searchButton();
     EXPECT_EQ(search->accessibleName(), QStringLiteral("Search history"));
+    EXPECT_EQ(declaredTooltip(search)->text, QStringLiteral("Search history (Ctrl+F)"));
     QTest::mouseClick(search, Qt::LeftButton);
     EXPECT_EQ(requests.count(), 3);
     const HistoryRequest& request = *view->historyRequest();
@@ -113,8 +129,9 @@ TEST_F(RepositoryHeaderTest, RefreshButtonReadsTheRepositoryAgain) {
     ASSERT_TRUE(workspace->workingChanges()->changes.empty());
 
     fixture.write("a.txt", "changed\n");
-    QToolButton* refresh = footer()->refreshButton();
+    PlainButton* refresh = footer()->refreshButton();
     EXPECT_EQ(refresh->accessibleName(), QStringLiteral("Refresh Repository"));
+    EXPECT_EQ(declaredTooltip(refresh)->text, QStringLiteral("Refresh Repository (Ctrl+R)"));
     QTest::mouseClick(refresh, Qt::LeftButton);
     ASSERT_TRUE(settle());
     ASSERT_TRUE(workspace->workingChanges().has_value());

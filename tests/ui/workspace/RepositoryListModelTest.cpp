@@ -9,6 +9,7 @@
 #include "app/Workspace.h"
 #include "app/WorkspaceBackend.h"
 #include "support/FixtureRepository.h"
+#include "ui/kit/Tooltip.h"
 #include "ui/workspace/RepositoryListModel.h"
 
 namespace {
@@ -122,7 +123,7 @@ TEST_F(RepositoryListModelTest, BadgesFollowTheCountsAndChangeOnlyTheirRow) {
 
     const QModelIndex row = sourceRow(busy.path().string());
     EXPECT_EQ(row.data(RepositoryListModel::SummaryRole).toString(), QString());
-    EXPECT_EQ(row.data(RepositoryListModel::TooltipRole).toString(),
+    EXPECT_EQ(row.data(TooltipRole).value<TooltipContent>().text,
               QString::fromStdString(busy.path().string()));
 
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
@@ -131,10 +132,12 @@ TEST_F(RepositoryListModelTest, BadgesFollowTheCountsAndChangeOnlyTheirRow) {
 
     EXPECT_EQ(row.data(RepositoryListModel::UncommittedRole).toInt(), 1);
     EXPECT_EQ(row.data(RepositoryListModel::OutgoingRole).toInt(), 1);
-    EXPECT_EQ(row.data(Qt::AccessibleDescriptionRole).toString(),
+    EXPECT_EQ(row.data(RepositoryListModel::SummaryRole).toString(),
               QString("1 uncommitted file\n1 outgoing commit"));
-    EXPECT_EQ(row.data(RepositoryListModel::TooltipRole).toString(),
-              QString::fromStdString(busy.path().string()) + "\n1 uncommitted file\n1 outgoing commit");
+    const QString tooltip =
+        QString::fromStdString(busy.path().string()) + "\n1 uncommitted file\n1 outgoing commit";
+    EXPECT_EQ(row.data(TooltipRole).value<TooltipContent>().text, tooltip);
+    EXPECT_EQ(row.data(Qt::AccessibleDescriptionRole).toString(), tooltip);
     ASSERT_GE(changed.count(), 1);
     for (const auto& signal : changed) {
         EXPECT_EQ(signal[0].toModelIndex(), row);

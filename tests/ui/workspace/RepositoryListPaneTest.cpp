@@ -6,10 +6,11 @@
 #include <QListView>
 #include <QMenu>
 #include <QTest>
-#include <QToolButton>
 
 #include "support/FixtureRepository.h"
 #include "support/Process.h"
+#include "ui/kit/PlainButton.h"
+#include "ui/kit/Tooltip.h"
 #include "ui/workspace/RepositoryListModel.h"
 #include "ui/workspace/RepositoryListPane.h"
 #include "ui/workspace/WorkspaceViewFixture.h"
@@ -57,8 +58,12 @@ TEST_F(RepositoryListPaneTest, AddMenuOpensCreatesOrClones) {
     const auto existing = FixtureRepository::create("main", "existing");
     std::filesystem::create_directories(existing.path() / "sub");
     make({});
-    QToolButton* add = pane()->addButton();
+    PlainButton* add = pane()->addButton();
     EXPECT_EQ(add->accessibleName(), QStringLiteral("Add repository"));
+    EXPECT_EQ(declaredTooltip(add)->text, QStringLiteral("Open, create or clone a repository"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(pane()->addMenu()->isVisible());
+    pane()->addMenu()->close();
     EXPECT_EQ(texts(pane()->addMenu()), (QStringList{QStringLiteral("Open Existing Repository…"),
                                                       QStringLiteral("Create Repository…"),
                                                       QStringLiteral("Clone Repository…")}));

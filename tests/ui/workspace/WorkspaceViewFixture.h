@@ -13,6 +13,7 @@
 #include "app/Preferences.h"
 #include "app/Workspace.h"
 #include "app/WorkspaceBackend.h"
+#include "ui/kit/TruncatingLabel.h"
 #include "ui/workspace/WorkspaceView.h"
 
 // The main window's content over a Workspace that reads real repositories
@@ -56,14 +57,19 @@ protected:
         return nullptr;
     }
 
-    // The texts of the visible labels inside the shown widget named `area`, in
-    // creation order.
+    // The texts of the visible labels (plain and truncating) inside the shown
+    // widget named `area`, in creation order.
     QStringList labels(const char* area) const {
         QStringList texts;
         QWidget* inside = visible(area);
         if (!inside) return texts;
-        for (auto* label : inside->findChildren<QLabel*>())
-            if (label->isVisibleTo(view.get()) && !label->text().isEmpty()) texts << label->text();
+        for (auto* widget : inside->findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(view.get())) continue;
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+            else if (auto* label = qobject_cast<TruncatingLabel*>(widget)) text = label->text();
+            if (!text.isEmpty()) texts << text;
+        }
         return texts;
     }
 
