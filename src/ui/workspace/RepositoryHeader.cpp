@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,6 +25,18 @@ constexpr int branchSymbolSize = 14;
 constexpr double toolbarAllowance = 380;
 
 const QKeySequence searchShortcut(Qt::CTRL | Qt::Key_F);
+
+// The symbol in the secondary text colour, like the text beside it.
+QPixmap secondarySymbol(std::string_view name, const QWidget* widget) {
+    const qreal ratio = widget->devicePixelRatioF();
+    QPixmap pixmap(QSize(branchSymbolSize, branchSymbolSize) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    Symbols::paint(painter, QRect(0, 0, branchSymbolSize, branchSymbolSize), name,
+                   Style::secondaryText(widget->palette()));
+    return pixmap;
+}
 
 }  // namespace
 
@@ -54,7 +68,7 @@ RepositoryHeader::RepositoryHeader(Workspace& model, Repository repository, QWid
     branchRow->setContentsMargins(0, 0, 0, 0);
     branchRow->setSpacing(4);
     auto* symbol = new QLabel(branchLine_);
-    symbol->setPixmap(Symbols::icon("arrow.triangle.branch").pixmap(branchSymbolSize));
+    symbol->setPixmap(secondarySymbol("arrow.triangle.branch", branchLine_));
     branchRow->addWidget(symbol);
     branch_ = new TruncatingLabel({}, branchLine_);
     branch_->setObjectName(QStringLiteral("branch"));

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,6 +58,8 @@ protected:
 TEST_F(RepositoryListModelTest, OrdersByNameLikeAFileBrowserAndFiltersByNameOnly) {
     make({"/w/repo10", "/w/Repo2", "/w/repo1", "/Users/b/app", "/Users/c/APP", "/Users/a/app",
           "/w/Billing-API", "/work/api/server", "/w/my repo"});
+    // The C locale, where a collator would compare digits one by one.
+    ASSERT_EQ(QLocale().language(), QLocale::C);
 
     const std::vector<std::pair<QString, std::vector<std::string>>> cases{
         // Equal names (case ignored) stand in the order of their paths.
