@@ -52,7 +52,8 @@ QVariant RepositoryListModel::data(const QModelIndex& index, int role) const {
     case SummaryRole:
         return summary(row.uncommitted, row.outgoing);
     case TooltipRole:
-        return QVariant::fromValue(TooltipContent{.text = tooltip(row.path, summary(row.uncommitted, row.outgoing))});
+        return QVariant::fromValue(
+            TooltipContent{.text = tooltip(row.path, summary(row.uncommitted, row.outgoing))});
     case Qt::AccessibleDescriptionRole:
         return tooltip(row.path, summary(row.uncommitted, row.outgoing));
     default:
@@ -169,11 +170,13 @@ std::vector<Repository> RepositoryListFilter::visibleRepositories() const {
 }
 
 bool RepositoryListFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-    return search_.isEmpty() || source_.displayName(sourceRow).contains(search_, Qt::CaseInsensitive);
+    return search_.isEmpty() ||
+           source_.displayName(sourceRow).contains(search_, Qt::CaseInsensitive);
 }
 
 bool RepositoryListFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    const auto order = Text::localizedStandardOrder(source_.name(left.row()), source_.name(right.row()));
+    const int a = left.row(), b = right.row();
+    const auto order = Text::localizedStandardOrder(source_.name(a), source_.name(b));
     if (order != 0) return order < 0;
-    return Text::precedes(source_.repository(left.row()).path, source_.repository(right.row()).path);
+    return Text::precedes(source_.repository(a).path, source_.repository(b).path);
 }

@@ -33,7 +33,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    const Repository& repository(int row) const { return rows_[static_cast<std::size_t>(row)].repository; }
+    const Repository& repository(int row) const {
+        return rows_[static_cast<std::size_t>(row)].repository;
+    }
     // The folder's name, as the order compares it.
     const std::string& name(int row) const { return rows_[static_cast<std::size_t>(row)].name; }
     const QString& displayName(int row) const {

@@ -1,6 +1,5 @@
 #include "ui/workspace/RepositoryListPane.h"
 
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
