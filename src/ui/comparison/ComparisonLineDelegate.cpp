@@ -1,0 +1,182 @@
+#include "ui/comparison/ComparisonLineDelegate.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+
+#include "ui/comparison/ComparisonModel.h"
+#include "ui/workspace/Symbols.h"
+
+namespace {
+
+constexpr double activeFillAlpha = 0.12;
+constexpr double tintAlpha = 0.13;
+constexpr double highlightAlpha = 0.45;
+constexpr int activeBarWidth = 3;
+constexpr int activeEdgeHeight = 2;
+constexpr int stageIconSize = 14;
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
+}  // namespace
+
+ComparisonLineDelegate::ComparisonLineDelegate(const ComparisonModel& model,
+                                               const ComparisonMetrics& metrics,
+                                               const ComparisonMarks& marks, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model), metrics_(metrics), marks_(marks) {}
+
+QColor ComparisonLineDelegate::paneColor(int column) {
+    return column == ComparisonModel::before ? QColor(0xff, 0x3b, 0x30) : QColor(0x34, 0xc7, 0x59);
+}
+
+bool ComparisonLineDelegate::stageable(std::size_t row, int column) const {
+    return metrics_.editable && model_.changed(row) && model_.line(row, column);
+}
+
+QRect ComparisonLineDelegate::stageButton(const QRect& cell) const {
+    return {cell.x() + ComparisonMetrics::stageButtonLeading, cell.y(),
+            ComparisonMetrics::stageButtonWidth, cell.height()};
+}
+
+const QPixmap& ComparisonLineDelegate::stageIcon(qreal ratio) const {
+    if (stageIcon_.isNull() || stageIcon_.devicePixelRatio() != ratio) {
+        // The symbol in the system green, whatever colours the theme drew it in.
+        QPixmap pixmap = Symbols::icon("plus.square.fill")
+                             .pixmap(QSize(stageIconSize, stageIconSize), ratio);
+        if (!pixmap.isNull()) {
+            QPainter tint(&pixmap);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(pixmap.rect(), paneColor(ComparisonModel::after));
+        }
+        stageIcon_ = pixmap;
+    }
+    return stageIcon_;
+}
+
+void ComparisonLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    const QRect cell = option.rect;
+    const auto row = static_cast<std::size_t>(index.row());
+    const int column = index.column();
+    const FileComparison::Line* line = model_.line(row, column);
+    const QPalette& palette = option.palette;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group =
+        (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+
+    painter->save();
+    painter->setClipRect(cell);
+    painter->fillRect(cell, palette.color(group, QPalette::Base));
+
+    // The active change: a band with a bar at the left, closed above its
+    // first row and below its last.
+    if (marks_.active(row)) {
+        const QColor accent = palette.color(QPalette::Active, QPalette::Highlight);
+        painter->fillRect(cell, withAlpha(accent, activeFillAlpha));
+        painter->fillRect(QRect(cell.x(), cell.y(), activeBarWidth, cell.height()), accent);
+        if (row == marks_.activeBegin)
+            painter->fillRect(QRect(cell.x(), cell.y(), cell.width(), activeEdgeHeight), accent);
+        if (row + 1 == marks_.activeEnd)
+            painter->fillRect(QRect(cell.x(), cell.bottom() + 1 - activeEdgeHeight, cell.width(),
+                                    activeEdgeHeight),
+                              accent);
+    }
+    if (selected) painter->fillRect(cell, palette.color(group, QPalette::Highlight));
+    const QColor paneColor = ComparisonLineDelegate::paneColor(column);
+    if (line && model_.changed(row)) painter->fillRect(cell, withAlpha(paneColor, tintAlpha));
+
+    if (marks_.hovered == ComparisonMarks::Cell{column, row} && stageable(row, column)) {
+        const QPixmap& icon = stageIcon(painter->device()->devicePixelRatioF());
+        const QRect button = stageButton(cell);
+        const QSize size = icon.deviceIndependentSize().toSize();
+        painter->drawPixmap(button.x() + (button.width() - size.width()) / 2,
+                            button.y() + (button.height() - size.height()) / 2, icon);
+    }
+
+    const QColor text = selected ? palette.color(group, QPalette::HighlightedText)
+                                 : palette.color(group, QPalette::Text);
+    if (marks_.activeNumber > 0 && row == marks_.activeBegin) {
+        painter->setFont(metrics_.badgeFont);
+        painter->setPen(text);
+        painter->drawText(QRect(cell.x() + metrics_.badgeX(), cell.y(), metrics_.badgeWidth,
+                                cell.height()),
+                          Qt::AlignCenter, QStringLiteral("#%1").arg(marks_.activeNumber));
+    }
+    if (line) {
+        painter->setFont(metrics_.font);
+        painter->setPen(selected ? text : palette.color(group, QPalette::PlaceholderText));
+        painter->drawText(QRect(cell.x() + metrics_.numberX(), cell.y(), metrics_.gutterWidth,
+                                cell.height()),
+                          Qt::AlignRight | Qt::AlignVCenter, QString::number(line->number));
+        const int codeX = cell.x() + metrics_.codeX();
+        paintCode(painter,
+                  QRect(codeX, cell.y(), cell.right() + 1 - ComparisonMetrics::trailingInset - codeX,
+                        cell.height()),
+                  *line, paneColor, text);
+    }
+    painter->restore();
+}
+
+void ComparisonLineDelegate::paintCode(QPainter* painter, const QRect& area,
+                                       const FileComparison::Line& line, const QColor& pane,
+                                       const QColor& text) const {
+    const QString shown = QString::fromStdString(line.text);
+    QTextLayout layout(shown);
+    ComparisonMetrics::layOut(layout, metrics_.font);
+
+    // Ranges come from the model in UTF-16 units; whatever lies past the text
+    // is not drawn.
+    QList<QTextLayout::FormatRange> highlights;
+    const auto length = static_cast<std::size_t>(shown.size());
+    for (const auto& range : line.highlights) {
+        if (range.location >= length || range.length == 0) continue;
+        QTextLayout::FormatRange format;
+        format.start = static_cast<int>(range.location);
+        format.length = static_cast<int>(std::min(range.length, length - range.location));
+        format.format.setBackground(withAlpha(pane, highlightAlpha));
+        highlights.append(format);
+    }
+
+    const double height = layout.boundingRect().height();
+    painter->save();
+    painter->setClipRect(area, Qt::IntersectClip);
+    painter->setPen(text);
+    layout.draw(painter, QPointF(area.x(), area.y() + (area.height() - height) / 2), highlights);
+    painter->restore();
+}
+
+QSize ComparisonLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return {metrics_.columnWidth, metrics_.rowHeight};
+}
+
+QWidget* ComparisonLineDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                              const QModelIndex&) const {
+    auto* field = new QLineEdit(parent);
+    field->setReadOnly(true);
+    field->setFrame(false);
+    field->setFont(metrics_.font);
+    field->setTextMargins(0, 0, 0, 0);
+    field->setContentsMargins(0, 0, 0, 0);
+    return field;
+}
+
+void ComparisonLineDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+    static_cast<QLineEdit*>(editor)->setCursorPosition(0);
+}
+
+void ComparisonLineDelegate::setModelData(QWidget*, QAbstractItemModel*,
+                                          const QModelIndex&) const {}
+
+void ComparisonLineDelegate::updateEditorGeometry(QWidget* editor,
+                                                  const QStyleOptionViewItem& option,
+                                                  const QModelIndex&) const {
+    const QRect cell = option.rect;
+    const int codeX = metrics_.codeX();
+    editor->setGeometry(cell.x() + codeX, cell.y(),
+                        cell.width() - codeX - ComparisonMetrics::trailingInset, cell.height());
+}

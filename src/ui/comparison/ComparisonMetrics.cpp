@@ -1,0 +1,95 @@
+#include "ui/comparison/ComparisonMetrics.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int digits(std::size_t value) {
+    int count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// Printable ASCII takes the same advance per character in a monospaced font,
+// so among such lines only the longest needs measuring.
+bool plainAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+}  // namespace
+
+int ComparisonMetrics::gutterWidthFor(std::size_t rows) {
+    return std::max(3, digits(rows)) * 8 + 6;
+}
+
+int ComparisonMetrics::badgeWidthFor(std::size_t changes) {
+    return (digits(changes) + 1) * 8 + 6;
+}
+
+void ComparisonMetrics::layOut(QTextLayout& layout, const QFont& font) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 4);
+    layout.setFont(font);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setLeadingIncluded(false);
+    layout.endLayout();
+}
+
+double ComparisonMetrics::widestLine(const FileComparison& file, const QFont& font) {
+    const std::string* longestPlain = nullptr;
+    double widest = 0;
+    auto measure = [&](const std::string& text) {
+        QTextLayout layout(QString::fromStdString(text));
+        layOut(layout, font);
+        widest = std::max(widest, layout.boundingRect().width());
+    };
+    auto consider = [&](const std::optional<FileComparison::Line>& line) {
+        if (!line) return;
+        if (!plainAscii(line->text)) return measure(line->text);
+        if (!longestPlain || line->text.size() > longestPlain->size()) longestPlain = &line->text;
+    };
+    for (const auto& row : file.rows) {
+        consider(row.before);
+        consider(row.after);
+    }
+    if (longestPlain) measure(*longestPlain);
+    return widest;
+}
+
+ComparisonMetrics ComparisonMetrics::make(const FileComparison& file, std::size_t changeCount,
+                                          bool editable) {
+    ComparisonMetrics metrics;
+    const QFont base = QApplication::font();
+    // The platform's small size, which the monospaced font takes too.
+    const double small = std::max(8.0, base.pointSizeF() - 1);
+    metrics.font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    metrics.font.setPointSizeF(small);
+    metrics.badgeFont = base;
+    metrics.badgeFont.setPointSizeF(small);
+    metrics.badgeFont.setBold(true);
+
+    const QFontMetricsF fontMetrics(metrics.font);
+    metrics.rowHeight =
+        static_cast<int>(std::ceil(fontMetrics.ascent() + fontMetrics.descent())) + 6;
+    metrics.gutterWidth = gutterWidthFor(file.rows.size());
+    metrics.badgeWidth = badgeWidthFor(changeCount);
+    metrics.editable = editable;
+    const int content = static_cast<int>(std::ceil(widestLine(file, metrics.font))) +
+                        metrics.gutterWidth + metrics.badgeWidth + (editable ? 38 : 16);
+    metrics.columnWidth = std::max(content, minimumColumnWidth);
+    return metrics;
+}

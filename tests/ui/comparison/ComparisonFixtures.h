@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "git/command/FileComparison.h"
+
+// A file of `count` lines "line 1", "line 2" ... against a version where the
+// lines at the indices in `replaced` read "line N changed" and a line "added
+// after N" follows each line in `insertedAfter`.
+inline std::shared_ptr<FileComparison> numberedComparison(
+    std::size_t count, const std::set<std::size_t>& replaced,
+    const std::set<std::size_t>& insertedAfter = {}, bool allowsLineStaging = true) {
+    std::string before;
+    std::string after;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string line = "line " + std::to_string(i + 1);
+        before += line + "\n";
+        after += replaced.count(i) ? line + " changed\n" : line + "\n";
+        if (insertedAfter.count(i)) after += "added after " + std::to_string(i + 1) + "\n";
+    }
+    return std::make_shared<FileComparison>(before, after, allowsLineStaging);
+}
