@@ -6,13 +6,20 @@
 
 ComparisonModel::ComparisonModel(std::shared_ptr<const FileComparison> file, bool selectable,
                                  QObject* parent)
-    : QAbstractTableModel(parent), file_(std::move(file)), selectable_(selectable) {
-    changeStarts_.reserve(file_->changeStarts.size());
-    for (std::size_t start : file_->changeStarts) {
-        if (start >= rows()) continue;
-        if (!changeStarts_.empty() && start <= changeStarts_.back()) continue;
-        changeStarts_.push_back(start);
+    : QAbstractTableModel(parent),
+      file_(std::move(file)),
+      selectable_(selectable),
+      changeStarts_(validChangeStarts(*file_)) {}
+
+std::vector<std::size_t> ComparisonModel::validChangeStarts(const FileComparison& file) {
+    std::vector<std::size_t> starts;
+    starts.reserve(file.changeStarts.size());
+    for (std::size_t start : file.changeStarts) {
+        if (start >= file.rows.size()) continue;
+        if (!starts.empty() && start <= starts.back()) continue;
+        starts.push_back(start);
     }
+    return starts;
 }
 
 const FileComparison::Line* ComparisonModel::line(std::size_t row, int column) const {

@@ -35,6 +35,7 @@ public:
     // entry past the last row, or out of order, is left out, so every index
     // into this list can be read.
     const std::vector<std::size_t>& changeStarts() const { return changeStarts_; }
+    static std::vector<std::size_t> validChangeStarts(const FileComparison& file);
     // The rows of change `n`: from its start up to the next unchanged row or
     // the end of the file. Empty for an `n` past the list.
     std::pair<std::size_t, std::size_t> changeRows(std::size_t n) const;

@@ -1,0 +1,315 @@
+#include "ui/comparison/FileComparisonView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "ui/comparison/ComparisonModel.h"
+#include "ui/comparison/ComparisonTables.h"
+#include "ui/kit/AppTooltipBubble.h"
+#include "ui/kit/InteractiveHover.h"
+#include "ui/kit/Overlay.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Tooltip.h"
+#include "ui/kit/TooltipLayout.h"
+#include "ui/workspace/Divider.h"
+#include "ui/workspace/EmptyState.h"
+#include "ui/workspace/Symbols.h"
+
+namespace {
+
+QLabel* captionLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = Style::captionFont(label->font());
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+// TEMPORARY until the kit's reading state lands.
+QWidget* readingIndicator() {
+    auto* indicator = new QWidget;
+    auto* layout = new QVBoxLayout(indicator);
+    layout->setAlignment(Qt::AlignCenter);
+    auto* progress = new QProgressBar(indicator);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(120);
+    layout->addWidget(progress, 0, Qt::AlignHCenter);
+    auto* text = new QLabel(QStringLiteral("Reading file…"), indicator);
+    text->setObjectName(QStringLiteral("title"));
+    text->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    return indicator;
+}
+
+// A navigation button shows the pointing hand only while it can be clicked.
+class NavigationButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange)
+            setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        QToolButton::changeEvent(event);
+    }
+};
+
+}  // namespace
+
+FileComparisonView::FileComparisonView(Load load, Options options, QWidget* parent)
+    : QWidget(parent),
+      load_(std::move(load)),
+      stageLines_(std::move(options.stageLines)),
+      clock_(std::move(options.clock)),
+      stagingBusy_(options.stagingBusy) {
+    setObjectName(QStringLiteral("fileComparison"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeHeader());
+    layout->addWidget(new Divider(Qt::Horizontal));
+    contentLayout_ = new QVBoxLayout;
+    contentLayout_->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(contentLayout_, 1);
+    showContent();
+    refreshHeader();
+}
+
+FileComparisonView::~FileComparisonView() = default;
+
+QWidget* FileComparisonView::makeHeader() {
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("comparisonHeader"));
+    header->setAutoFillBackground(true);
+    header->setBackgroundRole(QPalette::Window);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 6, 0, 6);
+    row->setSpacing(0);
+
+    // Two halves of equal width, over the two panes.
+    auto* left = new QWidget(header);
+    auto* leftRow = new QHBoxLayout(left);
+    leftRow->setContentsMargins(8, 0, 0, 0);
+    leftRow->addWidget(captionLabel(QStringLiteral("Before"), left));
+    leftRow->addStretch(1);
+
+    auto* right = new QWidget(header);
+    auto* rightRow = new QHBoxLayout(right);
+    rightRow->setContentsMargins(8, 0, 8, 0);
+    rightRow->addWidget(captionLabel(QStringLiteral("After"), right));
+    rightRow->addStretch(1);
+
+    stageButton_ = new QPushButton(right);
+    stageButton_->setObjectName(QStringLiteral("stageSelected"));
+    stageButton_->setAutoDefault(false);
+    stageButton_->setFont(Style::captionFont(stageButton_->font()));
+    InteractiveHover::attach(stageButton_);
+    connect(stageButton_, &QPushButton::clicked, this, [this] {
+        if (const FileComparison* file = comparison(); file && stagesLines())
+            stageLines_(*file, selectedRows_);
+    });
+    rightRow->addWidget(stageButton_);
+
+    counter_ = new QLabel(right);
+    counter_->setObjectName(QStringLiteral("changeCounter"));
+    counter_->setTextFormat(Qt::PlainText);
+    counter_->setFont(Style::captionFont(counter_->font()));
+    rightRow->addWidget(counter_);
+
+    previous_ = navigationButton(QStringLiteral("Previous change"), "chevron.up", [this] {
+        if (selectedChange_ && *selectedChange_ > 0) navigate(*selectedChange_ - 1);
+    }, right);
+    next_ = navigationButton(QStringLiteral("Next change"), "chevron.down", [this] {
+        const std::size_t following = selectedChange_ ? *selectedChange_ + 1 : 0;
+        if (following < changeCount()) navigate(following);
+    }, right);
+    rightRow->addWidget(previous_);
+    rightRow->addWidget(next_);
+
+    for (QWidget* half : {left, right}) {
+        half->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        row->addWidget(half, 1);
+    }
+    return header;
+}
+
+QToolButton* FileComparisonView::navigationButton(const QString& title, const char* icon,
+                                                  std::function<void()> action, QWidget* parent) {
+    auto* button = new NavigationButton(parent);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setIcon(Symbols::icon(icon));
+    button->setIconSize(QSize(14, 14));
+    button->setFixedSize(24, 20);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAccessibleName(title);
+    appTooltip(button, title);
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QToolButton::clicked, button, std::move(action));
+    return button;
+}
+
+void FileComparisonView::setStagingBusy(bool busy) {
+    stagingBusy_ = busy;
+    if (tables_) tables_->setStagingBusy(busy);
+    refreshHeader();
+}
+
+// ----- loading
+
+void FileComparisonView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) startLoading();
+}
+
+void FileComparisonView::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) loader_.cancel();
+    QWidget::hideEvent(event);
+}
+
+void FileComparisonView::startLoading() {
+    const auto generation = loader_.start();
+    Background::run(
+        this, [load = load_] { return load(); },
+        [this, generation](Result<FileComparison> outcome) {
+            if (loader_.isCurrent(generation)) apply(std::move(outcome));
+        });
+}
+
+void FileComparisonView::apply(Result<FileComparison> outcome) {
+    if (!outcome.hasValue()) {
+        result_ = Result<std::shared_ptr<const FileComparison>>::failure(outcome.error());
+    } else {
+        // Shown again with the same comparison, the tables stay as they are.
+        const FileComparison* shown = comparison();
+        const bool same = shown && *shown == outcome.value();
+        if (!same) {
+            result_ = Result<std::shared_ptr<const FileComparison>>::success(
+                std::make_shared<const FileComparison>(std::move(outcome.value())));
+            selectedRows_.clear();
+            selectedChange_.reset();
+            jumpRequest_.reset();
+            stageTooltip_.reset();
+        }
+        // A comparison with changes opens at its first one.
+        if (changeCount() > 0) navigate(0);
+        if (same) {
+            refreshHeader();
+            emit resultChanged();
+            return;
+        }
+    }
+    showContent();
+    refreshHeader();
+    emit resultChanged();
+}
+
+// ----- content
+
+void FileComparisonView::showContent() {
+    if (content_) {
+        contentLayout_->removeWidget(content_);
+        delete content_;
+    }
+    tables_ = nullptr;
+    bubble_ = nullptr;
+
+    if (!result_) {
+        content_ = readingIndicator();
+    } else if (!result_->hasValue()) {
+        content_ = new EmptyState("doc", QStringLiteral("File preview unavailable"),
+                                  QString::fromStdString(result_->error()));
+    } else if (result_->value()->rows.empty()) {
+        content_ = new EmptyState("doc", QStringLiteral("File is empty"));
+    } else {
+        const auto& file = result_->value();
+        ComparisonTables::Stage stage;
+        if (stagesLines())
+            stage = [this, file](const std::set<std::size_t>& rows) { stageLines_(*file, rows); };
+        content_ = new QWidget;
+        auto* area = new QVBoxLayout(content_);
+        area->setContentsMargins(0, 0, 0, 0);
+        tables_ = new ComparisonTables(file, std::move(stage), clock_, content_);
+        tables_->setStagingBusy(stagingBusy_);
+        area->addWidget(tables_);
+        connect(tables_, &ComparisonTables::selectionChanged, this,
+                [this](const std::set<std::size_t>& rows) {
+                    selectedRows_ = rows;
+                    refreshHeader();
+                });
+        connect(tables_, &ComparisonTables::tooltipChanged, this,
+                &FileComparisonView::stageTooltipChanged);
+        connect(tables_, &ComparisonTables::scrollSelection, this,
+                [this](const std::optional<std::size_t>& change) {
+                    selectedChange_ = change;
+                    refreshHeader();
+                });
+        if (jumpRequest_) tables_->setRequest(*jumpRequest_);
+
+        // The "Stage this line" bubble is drawn over the tables.
+        bubble_ = new AppTooltipBubble(content_);
+        bubble_->setObjectName(QStringLiteral("stageTooltip"));
+        Overlay::cover(bubble_);
+    }
+    content_->setParent(this);
+    contentLayout_->addWidget(content_);
+    content_->show();
+}
+
+void FileComparisonView::stageTooltipChanged(const std::optional<QRect>& rect) {
+    stageTooltip_ = rect;
+    if (!bubble_) return;
+    if (!rect) return bubble_->clear();
+    const QRectF target(*rect);
+    bubble_->showTooltip(target, TooltipLayout::below(target, bubble_->height()),
+                         TooltipContent{QStringLiteral("Stage this line"), {}});
+}
+
+// ----- header
+
+const FileComparison* FileComparisonView::comparison() const {
+    return result_ && result_->hasValue() ? result_->value().get() : nullptr;
+}
+
+std::size_t FileComparisonView::changeCount() const {
+    const FileComparison* file = comparison();
+    return file ? ComparisonModel::validChangeStarts(*file).size() : 0;
+}
+
+bool FileComparisonView::stagesLines() const {
+    const FileComparison* file = comparison();
+    return file && file->allowsLineStaging && stageLines_;
+}
+
+void FileComparisonView::navigate(std::size_t index) {
+    selectedChange_ = index;
+    jumpRequest_ = ChangeJump(index);
+    if (tables_) tables_->setRequest(*jumpRequest_);
+    refreshHeader();
+}
+
+void FileComparisonView::refreshHeader() {
+    const bool loaded = comparison() != nullptr;
+    stageButton_->setVisible(loaded && stagesLines() && !selectedRows_.empty());
+    stageButton_->setText(QStringLiteral("Stage selected (%1)").arg(selectedRows_.size()));
+    stageButton_->setEnabled(!stagingBusy_);
+
+    counter_->setVisible(loaded && selectedChange_.has_value());
+    if (selectedChange_)
+        counter_->setText(QStringLiteral("%1 of %2").arg(*selectedChange_ + 1).arg(changeCount()));
+
+    const std::size_t count = changeCount();
+    const std::size_t following = selectedChange_ ? *selectedChange_ + 1 : 0;
+    previous_->setVisible(loaded);
+    next_->setVisible(loaded);
+    previous_->setEnabled(selectedChange_ && *selectedChange_ > 0);
+    next_->setEnabled(following < count);
+}
