@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "app/Workspace.h"
+#include "git/command/WorkingComparison.h"
+#include "git/history/CommittedFile.h"
+#include "ui/comparison/FileComparisonView.h"
 #include "ui/kit/Divider.h"
 #include "ui/kit/EmptyState.h"
 #include "ui/kit/ErrorAlert.h"
@@ -227,7 +230,59 @@ QWidget* WorkspaceView::repositoryHeader(const Repository& repository) {
 }
 
 QWidget* WorkspaceView::diffPane(const std::string& /*path*/) {
-    return new PendingPane("diffPane");
+    return fileView_ ? sideBySide() : new PendingPane("diffPane");
+}
+
+// The side-by-side comparison of the selected file: a working change stages
+// its lines through the model, a file of the selected commit is read-only.
+// Each comparison is built once per identity: the model's comparison ID for
+// a working change (renewed after every staging), the commit ID, ":" and the
+// path for a committed file.
+QWidget* WorkspaceView::sideBySide() {
+    auto* host = new QWidget;
+    host->setObjectName(QStringLiteral("sideBySide"));
+    QVBoxLayout* layout = stack(host);
+    auto identity = std::make_shared<std::optional<std::string>>();
+    const auto busy = [this] {
+        return model_.staging() || model_.toolbarBusy() || model_.switching() ||
+               model_.committing().has_value();
+    };
+    const auto rebuild = [this, host, layout, identity, busy] {
+        const auto& repository = model_.activeRepository();
+        std::optional<std::string> key;
+        FileComparisonView::Load load;
+        FileComparisonView::Options options;
+        if (repository && model_.selectedChange()) {
+            const Change change = *model_.selectedChange();
+            key = model_.comparisonID().toString().toStdString();
+            load = [change, repository = *repository] { return Git::comparison(change, repository); };
+            options.stagingBusy = busy();
+            options.stageLines = [this, change](const FileComparison& file,
+                                                const std::set<std::size_t>& rows) {
+                model_.updateIndex(Git::StageLines{change, file, rows});
+            };
+        } else if (repository && model_.selectedCommitFile() && selectedCommit_) {
+            const auto file = *model_.selectedCommitFile();
+            const auto commit = *selectedCommit_;
+            key = commit.id + ":" + file.path;
+            load = [file, commit, repository = *repository] {
+                return Git::comparison(file, commit, repository);
+            };
+        }
+        if (key == *identity) return;
+        *identity = key;
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            discard(item->widget());
+            delete item;
+        }
+        if (key) layout->addWidget(new FileComparisonView(std::move(load), std::move(options)));
+    };
+    connect(&model_, &Workspace::diffChanged, host, rebuild);
+    connect(&model_, &Workspace::busyChanged, host, [host, busy] {
+        if (auto* view = host->findChild<FileComparisonView*>()) view->setStagingBusy(busy());
+    });
+    rebuild();
+    return host;
 }
 
 QWidget* WorkspaceView::graphPane() {

@@ -107,6 +107,7 @@ private:
     QWidget* branchesPane();
     QWidget* repositoryHeader(const Repository& repository);
     QWidget* diffPane(const std::string& path);
+    QWidget* sideBySide();
     QWidget* graphPane();
     QWidget* graphFooter();
     QWidget* changesPane();
