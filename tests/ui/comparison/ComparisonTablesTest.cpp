@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -227,6 +229,22 @@ TEST_F(ComparisonTablesTest, AReadOnlyComparisonSelectsNothing) {
     click(after, 100, Qt::ShiftModifier);
     EXPECT_TRUE(tables->selectedRows().empty());
     EXPECT_TRUE(selections.empty());
+}
+
+TEST_F(ComparisonTablesTest, AReadOnlyLineOpensForCopyingItsText) {
+    make(numberedComparison(12, {2}), false);
+    // A press, then the double click as the window system reports it.
+    QWidget* viewport = pane(after)->viewport();
+    const QPoint point = onText(after, 2);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, point);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, point, viewport->mapToGlobal(point),
+                      Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &twice);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+    auto* field = pane(after)->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isReadOnly());
+    EXPECT_EQ(field->text(), "line 3 changed");
 }
 
 // ----- stage buttons
