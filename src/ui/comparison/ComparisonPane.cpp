@@ -76,6 +76,33 @@ QRect ComparisonPane::cellRect(std::size_t row) const {
     return visualRect(model()->index(static_cast<int>(row), column_));
 }
 
+void ComparisonPane::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // The other side's column is hidden here: that pane scrolls, this one follows.
+    if (!index.isValid() || isIndexHidden(index)) return;
+    const int top = rowViewportPosition(index.row());
+    const int bottom = top + rowHeight(index.row());
+    const int height = viewport()->height();
+    int by = 0;
+    switch (hint) {
+    case EnsureVisible:
+        if (top < 0)
+            by = top;
+        else if (bottom > height)
+            by = std::min(top, bottom - height);
+        break;
+    case PositionAtTop:
+        by = top;
+        break;
+    case PositionAtBottom:
+        by = bottom - height;
+        break;
+    case PositionAtCenter:
+        by = top - (height - (bottom - top)) / 2;
+        break;
+    }
+    if (by != 0) verticalScrollBar()->setValue(verticalScrollBar()->value() + by);
+}
+
 void ComparisonPane::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     fitColumn();

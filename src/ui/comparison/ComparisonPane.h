@@ -34,6 +34,10 @@ public:
     // The cell of `row` in viewport coordinates.
     QRect cellRect(std::size_t row) const;
 
+    // Brings the index's row into view; the sideways position stays where
+    // the reader put it.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     // The pane was shown or took a new size.
     void laidOut();

@@ -223,6 +223,20 @@ TEST_F(ComparisonTablesTest, DraggingAcrossRowsSelectsTheChangedOnes) {
     EXPECT_EQ(tables->selectedRows(), (std::set<std::size_t>{10, 11}));
 }
 
+TEST_F(ComparisonTablesTest, KeysMoveThroughTheRowsWithoutScrollingSideways) {
+    auto file = fourChanges();
+    file->rows[3].after->text = std::string(400, 'x');
+    make(file);
+    horizontal(after)->setValue(200);
+    click(after, 10);
+    QTest::keyClick(pane(after), Qt::Key_Down);
+    EXPECT_EQ(tables->selectedRows(), (std::set<std::size_t>{11}));
+    QTest::keyClick(pane(after), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(vertical(after)->value(), vertical(after)->maximum());
+    EXPECT_EQ(horizontal(after)->value(), 200);
+    EXPECT_EQ(horizontal(before)->value(), 200);
+}
+
 TEST_F(ComparisonTablesTest, AReadOnlyComparisonSelectsNothing) {
     make(fourChanges(), false);
     click(before, 10);

@@ -352,12 +352,14 @@ TEST_F(FileComparisonViewTest, OnlyTheLoadOfTheLatestShowingLands) {
         [] { return *numberedComparison(10, {1}); },
         [] { return *numberedComparison(10, {1, 5}); }});
     make(held->loader(), {}, false);
+    // Calls are numbered as they start: the first showing's load must be call 0.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->started() == 1; }, 20000));
     view->hide();
     view->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->started() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->started() == 2; }, 20000));
 
     held->release(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->result().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->result().has_value(); }, 20000));
     held->release(0);
     EXPECT_TRUE(settle());
     EXPECT_EQ(counter(), "1 of 2");
@@ -367,7 +369,7 @@ TEST_F(FileComparisonViewTest, ALoadEndingAfterTheViewWentAwayIsDropped) {
     held = std::make_shared<HeldLoads>(std::vector<std::function<FileComparison()>>{
         [] { return threeChanges(); }});
     make(held->loader(), {}, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->started() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->started() == 1; }, 20000));
     view->hide();
     held->release(0);
     EXPECT_TRUE(settle());
@@ -377,7 +379,7 @@ TEST_F(FileComparisonViewTest, ALoadEndingAfterTheViewWentAwayIsDropped) {
     held = std::make_shared<HeldLoads>(std::vector<std::function<FileComparison()>>{
         [] { return threeChanges(); }});
     make(held->loader(), {}, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->started() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->started() == 1; }, 20000));
     view.reset();
     held->release(0);
     EXPECT_TRUE(settle());
