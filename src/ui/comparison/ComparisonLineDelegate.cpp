@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "ui/comparison/ComparisonModel.h"
-#include "ui/workspace/Symbols.h"
+#include "ui/kit/Symbols.h"
 
 namespace {
 

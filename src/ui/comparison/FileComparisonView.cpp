@@ -17,9 +17,9 @@
 #include "ui/kit/Style.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TooltipLayout.h"
-#include "ui/workspace/Divider.h"
-#include "ui/workspace/EmptyState.h"
-#include "ui/workspace/Symbols.h"
+#include "ui/kit/Divider.h"
+#include "ui/kit/EmptyState.h"
+#include "ui/kit/Symbols.h"
 
 namespace {
 

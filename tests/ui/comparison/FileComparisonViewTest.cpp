@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/Background.h"
-#include "git/command/Failure.h"
+#include "git/model/Failure.h"
 #include "git/command/IndexUpdate.h"
 #include "git/command/WorkingComparison.h"
 #include "support/Changes.h"
