@@ -21,6 +21,7 @@
 #include "support/Changes.h"
 #include "support/FixtureRepository.h"
 #include "support/qt/ManualClock.h"
+#include "support/qt/Screenshot.h"
 #include "ui/comparison/ComparisonFixtures.h"
 #include "ui/comparison/ComparisonPane.h"
 #include "ui/comparison/ComparisonTables.h"
@@ -343,6 +344,40 @@ TEST_F(FileComparisonViewTest, TheStageBubbleOpensAwayFromTheNearerEdge) {
     QTest::mouseMove(pane(after)->viewport(), QPoint(300, 5));
     EXPECT_FALSE(view->stageTooltip().has_value());
     EXPECT_FALSE(bubble->placement().has_value());
+}
+
+TEST_F(FileComparisonViewTest, ShowsOneActiveChangeBesideTwoSelectedRows) {
+    // A replaced line, an added line and a removed line, all on one screen.
+    std::string old;
+    std::string edited;
+    for (int line = 1; line <= 14; ++line) {
+        const std::string text = "    total = combine(total, item" + std::to_string(line) + ");\n";
+        old += text;
+        if (line == 3) {
+            edited += "    total = combine(total, item3) + delta;\n";
+        } else if (line == 7) {
+            edited += text + "    log(total);\n";
+        } else if (line != 11) {
+            edited += text;
+        }
+    }
+    const auto file = std::make_shared<FileComparison>(old, edited, true);
+    show(file, {.stageLines = [](auto&, auto&) {}});
+    const auto& starts = file->changeStarts;
+    ASSERT_EQ(starts.size(), 3u);
+
+    QTest::mouseClick(button("Next change"), Qt::LeftButton);
+    click(starts[0]);
+    click(starts[2], Qt::ControlModifier);
+    const QRect cell = pane(after)->cellRect(starts[0]);
+    QTest::mouseMove(pane(after)->viewport(), QPoint(cell.x() + 10, cell.center().y()));
+    clock->advance(450ms);
+
+    EXPECT_EQ(counter(), "2 of 3");
+    EXPECT_EQ(view->tables()->activeChange(), 1u);
+    EXPECT_EQ(stageSelected()->text(), "Stage selected (2)");
+    EXPECT_TRUE(view->stageTooltip().has_value());
+    saveScreenshot(view.get(), QStringLiteral("side-by-side-comparison"));
 }
 
 // ----- loading
