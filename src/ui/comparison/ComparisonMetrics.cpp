@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/kit/Style.h"
+
 namespace {
 
 int digits(std::size_t value) {
@@ -73,14 +75,15 @@ double ComparisonMetrics::widestLine(const FileComparison& file, const QFont& fo
 ComparisonMetrics ComparisonMetrics::make(const FileComparison& file, std::size_t changeCount,
                                           bool editable) {
     ComparisonMetrics metrics;
-    const QFont base = QApplication::font();
-    // The platform's small size, which the monospaced font takes too.
-    const double small = std::max(8.0, base.pointSizeF() - 1);
-    metrics.font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    metrics.font.setPointSizeF(small);
-    metrics.badgeFont = base;
-    metrics.badgeFont.setPointSizeF(small);
+    // Lines and badges in the small size, the monospaced font included.
+    const QFont small = Style::captionFont(QApplication::font());
+    metrics.badgeFont = small;
     metrics.badgeFont.setBold(true);
+    metrics.font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (small.pointSizeF() > 0)
+        metrics.font.setPointSizeF(small.pointSizeF());
+    else
+        metrics.font.setPixelSize(small.pixelSize());
 
     const QFontMetricsF fontMetrics(metrics.font);
     metrics.rowHeight =
