@@ -23,3 +23,12 @@ inline std::shared_ptr<FileComparison> numberedComparison(
     }
     return std::make_shared<FileComparison>(before, after, allowsLineStaging);
 }
+
+// The text of `count` lines "line 1\n", "line 2\n" ... where the lines whose
+// numbers are in `edited` read "line N edited".
+inline std::string numberedLines(int count, const std::set<int>& edited = {}) {
+    std::string text;
+    for (int line = 1; line <= count; ++line)
+        text += "line " + std::to_string(line) + (edited.count(line) ? " edited\n" : "\n");
+    return text;
+}

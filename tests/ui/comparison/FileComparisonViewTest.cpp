@@ -290,16 +290,9 @@ INSTANTIATE_TEST_SUITE_P(Callers, StageSelectedTest,
 
 TEST_F(FileComparisonViewTest, StageSelectedPutsExactlyTheSelectedLinesIntoTheIndex) {
     const auto fixture = FixtureRepository::create();
-    std::string base;
-    std::string edited;
-    std::string expected;
-    for (int line = 1; line <= 40; ++line) {
-        const std::string text = "line " + std::to_string(line) + "\n";
-        const std::string changed = "line " + std::to_string(line) + " edited\n";
-        base += text;
-        edited += (line == 3 || line == 20 || line == 37) ? changed : text;
-        expected += (line == 3 || line == 37) ? changed : text;
-    }
+    const std::string base = numberedLines(40);
+    const std::string edited = numberedLines(40, {3, 20, 37});
+    const std::string expected = numberedLines(40, {3, 37});
     fixture.commitFile("notes.txt", base, "Add notes");
     fixture.write("notes.txt", edited);
     const auto change = changeWithId(fixture, "unstaged:notes.txt");

@@ -10,6 +10,7 @@
 #include "app/WorkspaceBackend.h"
 #include "support/Changes.h"
 #include "support/FixtureRepository.h"
+#include "ui/comparison/ComparisonFixtures.h"
 #include "ui/comparison/ComparisonPane.h"
 #include "ui/comparison/ComparisonTables.h"
 #include "ui/comparison/FileComparisonView.h"
@@ -26,16 +27,9 @@ bool settle() {
 // is read again afterwards.
 TEST(WorkspaceSideBySideTest, StagesSelectedLinesThroughTheWorkspace) {
     const auto fixture = FixtureRepository::create();
-    std::string base;
-    std::string edited;
-    std::string expected;
-    for (int line = 1; line <= 30; ++line) {
-        const std::string text = "line " + std::to_string(line) + "\n";
-        const std::string changed = "line " + std::to_string(line) + " edited\n";
-        base += text;
-        edited += (line == 4 || line == 9 || line == 16) ? changed : text;
-        expected += (line == 4 || line == 16) ? changed : text;
-    }
+    const std::string base = numberedLines(30);
+    const std::string edited = numberedLines(30, {4, 9, 16});
+    const std::string expected = numberedLines(30, {4, 16});
     fixture.commitFile("notes.txt", base, "Add notes");
     fixture.write("notes.txt", edited);
 
