@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ui/comparison/ComparisonModel.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 
 namespace {
@@ -29,8 +30,8 @@ ComparisonLineDelegate::ComparisonLineDelegate(const ComparisonModel& model,
                                                const ComparisonMarks& marks, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), metrics_(metrics), marks_(marks) {}
 
-QColor ComparisonLineDelegate::paneColor(int column) {
-    return column == ComparisonModel::before ? QColor(0xff, 0x3b, 0x30) : QColor(0x34, 0xc7, 0x59);
+QColor ComparisonLineDelegate::paneColor(int column, const QPalette& palette) {
+    return column == ComparisonModel::before ? Style::red(palette) : Style::green(palette);
 }
 
 bool ComparisonLineDelegate::stageable(std::size_t row, int column) const {
@@ -40,21 +41,6 @@ bool ComparisonLineDelegate::stageable(std::size_t row, int column) const {
 QRect ComparisonLineDelegate::stageButton(const QRect& cell) const {
     return {cell.x() + ComparisonMetrics::stageButtonLeading, cell.y(),
             ComparisonMetrics::stageButtonWidth, cell.height()};
-}
-
-const QPixmap& ComparisonLineDelegate::stageIcon(qreal ratio) const {
-    if (stageIcon_.isNull() || stageIcon_.devicePixelRatio() != ratio) {
-        // The symbol in the system green, whatever colours the theme drew it in.
-        QPixmap pixmap = Symbols::icon("plus.square.fill")
-                             .pixmap(QSize(stageIconSize, stageIconSize), ratio);
-        if (!pixmap.isNull()) {
-            QPainter tint(&pixmap);
-            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(pixmap.rect(), paneColor(ComparisonModel::after));
-        }
-        stageIcon_ = pixmap;
-    }
-    return stageIcon_;
 }
 
 void ComparisonLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -75,7 +61,7 @@ void ComparisonLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     // The active change: a band with a bar at the left, closed above its
     // first row and below its last.
     if (marks_.active(row)) {
-        const QColor accent = palette.color(QPalette::Active, QPalette::Highlight);
+        const QColor accent = Style::accent(palette);
         painter->fillRect(cell, withAlpha(accent, activeFillAlpha));
         painter->fillRect(QRect(cell.x(), cell.y(), activeBarWidth, cell.height()), accent);
         if (row == marks_.activeBegin)
@@ -86,15 +72,15 @@ void ComparisonLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
                               accent);
     }
     if (selected) painter->fillRect(cell, palette.color(group, QPalette::Highlight));
-    const QColor paneColor = ComparisonLineDelegate::paneColor(column);
+    const QColor paneColor = ComparisonLineDelegate::paneColor(column, palette);
     if (line && model_.changed(row)) painter->fillRect(cell, withAlpha(paneColor, tintAlpha));
 
     if (marks_.hovered == ComparisonMarks::Cell{column, row} && stageable(row, column)) {
-        const QPixmap& icon = stageIcon(painter->device()->devicePixelRatioF());
         const QRect button = stageButton(cell);
-        const QSize size = icon.deviceIndependentSize().toSize();
-        painter->drawPixmap(button.x() + (button.width() - size.width()) / 2,
-                            button.y() + (button.height() - size.height()) / 2, icon);
+        const QRect icon(button.x() + (button.width() - stageIconSize) / 2,
+                         button.y() + (button.height() - stageIconSize) / 2, stageIconSize,
+                         stageIconSize);
+        Symbols::paint(*painter, icon, "plus.square.fill", Style::green(palette));
     }
 
     const QColor text = selected ? palette.color(group, QPalette::HighlightedText)
@@ -108,7 +94,7 @@ void ComparisonLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     }
     if (line) {
         painter->setFont(metrics_.font);
-        painter->setPen(selected ? text : palette.color(group, QPalette::PlaceholderText));
+        painter->setPen(selected ? text : Style::secondaryText(palette));
         painter->drawText(QRect(cell.x() + metrics_.numberX(), cell.y(), metrics_.gutterWidth,
                                 cell.height()),
                           Qt::AlignRight | Qt::AlignVCenter, QString::number(line->number));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <cstddef>
 #include <optional>
@@ -54,15 +53,13 @@ public:
     QRect stageButton(const QRect& cell) const;
 
     // Before is drawn in red, after in green.
-    static QColor paneColor(int column);
+    static QColor paneColor(int column, const QPalette& palette);
 
 private:
     void paintCode(QPainter* painter, const QRect& area, const FileComparison::Line& line,
                    const QColor& pane, const QColor& text) const;
-    const QPixmap& stageIcon(qreal ratio) const;
 
     const ComparisonModel& model_;
     const ComparisonMetrics& metrics_;
     const ComparisonMarks& marks_;
-    mutable QPixmap stageIcon_;
 };

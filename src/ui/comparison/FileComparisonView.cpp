@@ -2,24 +2,23 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
 
 #include "ui/comparison/ComparisonModel.h"
 #include "ui/comparison/ComparisonTables.h"
 #include "ui/kit/AppTooltipBubble.h"
+#include "ui/kit/Divider.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/Overlay.h"
+#include "ui/kit/PlainButton.h"
+#include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/Symbols.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TooltipLayout.h"
-#include "ui/kit/Divider.h"
-#include "ui/kit/EmptyState.h"
-#include "ui/kit/Symbols.h"
 
 namespace {
 
@@ -31,36 +30,6 @@ QLabel* captionLabel(const QString& text, QWidget* parent) {
     label->setFont(font);
     return label;
 }
-
-// TEMPORARY until the kit's reading state lands.
-QWidget* readingIndicator() {
-    auto* indicator = new QWidget;
-    auto* layout = new QVBoxLayout(indicator);
-    layout->setAlignment(Qt::AlignCenter);
-    auto* progress = new QProgressBar(indicator);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedWidth(120);
-    layout->addWidget(progress, 0, Qt::AlignHCenter);
-    auto* text = new QLabel(QStringLiteral("Reading file…"), indicator);
-    text->setObjectName(QStringLiteral("title"));
-    text->setForegroundRole(QPalette::PlaceholderText);
-    layout->addWidget(text, 0, Qt::AlignHCenter);
-    return indicator;
-}
-
-// A navigation button shows the pointing hand only while it can be clicked.
-class NavigationButton final : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-
-protected:
-    void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::EnabledChange)
-            setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        QToolButton::changeEvent(event);
-    }
-};
 
 }  // namespace
 
@@ -76,9 +45,8 @@ FileComparisonView::FileComparisonView(Load load, Options options, QWidget* pare
     layout->setSpacing(0);
     layout->addWidget(makeHeader());
     layout->addWidget(new Divider(Qt::Horizontal));
-    contentLayout_ = new QVBoxLayout;
-    contentLayout_->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(contentLayout_, 1);
+    state_ = new StatePane(this);
+    layout->addWidget(state_, 1);
     showContent();
     refreshHeader();
 }
@@ -141,19 +109,18 @@ QWidget* FileComparisonView::makeHeader() {
     return header;
 }
 
-QToolButton* FileComparisonView::navigationButton(const QString& title, const char* icon,
+// An image-only button whose whole frame is clickable; the pointing hand
+// shows only while it is enabled.
+PlainButton* FileComparisonView::navigationButton(const QString& title, const char* icon,
                                                   std::function<void()> action, QWidget* parent) {
-    auto* button = new NavigationButton(parent);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIcon(Symbols::icon(icon));
+    auto* button = new PlainButton({}, Symbols::icon(icon), parent);
     button->setIconSize(QSize(14, 14));
     button->setFixedSize(24, 20);
+    button->setPadding({5, 3, 5, 3});
     button->setFocusPolicy(Qt::NoFocus);
     button->setAccessibleName(title);
     appTooltip(button, title);
-    button->setCursor(Qt::PointingHandCursor);
-    connect(button, &QToolButton::clicked, button, std::move(action));
+    connect(button, &PlainButton::clicked, button, std::move(action));
     return button;
 }
 
@@ -215,53 +182,44 @@ void FileComparisonView::apply(Result<FileComparison> outcome) {
 // ----- content
 
 void FileComparisonView::showContent() {
-    if (content_) {
-        contentLayout_->removeWidget(content_);
-        delete content_;
-    }
     tables_ = nullptr;
     bubble_ = nullptr;
-
-    if (!result_) {
-        content_ = readingIndicator();
-    } else if (!result_->hasValue()) {
-        content_ = new EmptyState("doc", QStringLiteral("File preview unavailable"),
-                                  QString::fromStdString(result_->error()));
-    } else if (result_->value()->rows.empty()) {
-        content_ = new EmptyState("doc", QStringLiteral("File is empty"));
-    } else {
-        const auto& file = result_->value();
-        ComparisonTables::Stage stage;
-        if (stagesLines())
-            stage = [this, file](const std::set<std::size_t>& rows) { stageLines_(*file, rows); };
-        content_ = new QWidget;
-        auto* area = new QVBoxLayout(content_);
-        area->setContentsMargins(0, 0, 0, 0);
-        tables_ = new ComparisonTables(file, std::move(stage), clock_, content_);
-        tables_->setStagingBusy(stagingBusy_);
-        area->addWidget(tables_);
-        connect(tables_, &ComparisonTables::selectionChanged, this,
-                [this](const std::set<std::size_t>& rows) {
-                    selectedRows_ = rows;
-                    refreshHeader();
-                });
-        connect(tables_, &ComparisonTables::tooltipChanged, this,
-                &FileComparisonView::stageTooltipChanged);
-        connect(tables_, &ComparisonTables::scrollSelection, this,
-                [this](const std::optional<std::size_t>& change) {
-                    selectedChange_ = change;
-                    refreshHeader();
-                });
-        if (jumpRequest_) tables_->setRequest(*jumpRequest_);
-
-        // The "Stage this line" bubble is drawn over the tables.
-        bubble_ = new AppTooltipBubble(content_);
-        bubble_->setObjectName(QStringLiteral("stageTooltip"));
-        Overlay::cover(bubble_);
+    if (!result_) return state_->showReading(QStringLiteral("Reading file…"));
+    if (!result_->hasValue()) {
+        return state_->showUnavailable("doc", QStringLiteral("File preview unavailable"),
+                                       QString::fromStdString(result_->error()));
     }
-    content_->setParent(this);
-    contentLayout_->addWidget(content_);
-    content_->show();
+    const auto& file = result_->value();
+    if (file->rows.empty()) return state_->showUnavailable("doc", QStringLiteral("File is empty"));
+
+    ComparisonTables::Stage stage;
+    if (stagesLines())
+        stage = [this, file](const std::set<std::size_t>& rows) { stageLines_(*file, rows); };
+    auto* content = new QWidget;
+    auto* area = new QVBoxLayout(content);
+    area->setContentsMargins(0, 0, 0, 0);
+    tables_ = new ComparisonTables(file, std::move(stage), clock_, content);
+    tables_->setStagingBusy(stagingBusy_);
+    area->addWidget(tables_);
+    connect(tables_, &ComparisonTables::selectionChanged, this,
+            [this](const std::set<std::size_t>& rows) {
+                selectedRows_ = rows;
+                refreshHeader();
+            });
+    connect(tables_, &ComparisonTables::tooltipChanged, this,
+            &FileComparisonView::stageTooltipChanged);
+    connect(tables_, &ComparisonTables::scrollSelection, this,
+            [this](const std::optional<std::size_t>& change) {
+                selectedChange_ = change;
+                refreshHeader();
+            });
+    if (jumpRequest_) tables_->setRequest(*jumpRequest_);
+
+    // The "Stage this line" bubble is drawn over the tables.
+    bubble_ = new AppTooltipBubble(content);
+    bubble_->setObjectName(QStringLiteral("stageTooltip"));
+    Overlay::cover(bubble_);
+    state_->showContent(content);
 }
 
 void FileComparisonView::stageTooltipChanged(const std::optional<QRect>& rect) {

@@ -18,8 +18,8 @@ class AppTooltipBubble;
 class ComparisonTables;
 class QLabel;
 class QPushButton;
-class QToolButton;
-class QVBoxLayout;
+class PlainButton;
+class StatePane;
 
 // Two versions of one file side by side: a header with "Before" and "After",
 // the change counter, the previous and next change buttons and, where the
@@ -99,7 +99,7 @@ protected:
 
 private:
     QWidget* makeHeader();
-    static QToolButton* navigationButton(const QString& title, const char* icon,
+    static PlainButton* navigationButton(const QString& title, const char* icon,
                                          std::function<void()> action, QWidget* parent);
     void startLoading();
     void apply(Result<FileComparison> outcome);
@@ -126,10 +126,9 @@ private:
 
     QPushButton* stageButton_ = nullptr;
     QLabel* counter_ = nullptr;
-    QToolButton* previous_ = nullptr;
-    QToolButton* next_ = nullptr;
-    QVBoxLayout* contentLayout_ = nullptr;
-    QWidget* content_ = nullptr;
+    PlainButton* previous_ = nullptr;
+    PlainButton* next_ = nullptr;
+    StatePane* state_ = nullptr;
     ComparisonTables* tables_ = nullptr;
     AppTooltipBubble* bubble_ = nullptr;
 };

@@ -41,4 +41,9 @@ QColor green(const QPalette& palette) {
     return dark ? QColor(48, 209, 88) : QColor(52, 199, 89);
 }
 
+QColor red(const QPalette& palette) {
+    const bool dark = palette.color(QPalette::Window).lightness() < 128;
+    return dark ? QColor(255, 69, 58) : QColor(255, 59, 48);
+}
+
 }  // namespace Style

@@ -28,4 +28,7 @@ QColor accent(const QPalette& palette);
 // The system green (added files), lighter on a dark palette.
 QColor green(const QPalette& palette);
 
+// The system red (removed lines), lighter on a dark palette.
+QColor red(const QPalette& palette);
+
 }  // namespace Style

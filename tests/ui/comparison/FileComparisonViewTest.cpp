@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QToolButton>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -109,8 +109,8 @@ protected:
             if (label->isVisibleTo(view.get()) && !label->text().isEmpty()) texts << label->text();
         return texts;
     }
-    QToolButton* button(const char* title) const {
-        for (auto* button : view->findChildren<QToolButton*>())
+    QAbstractButton* button(const char* title) const {
+        for (auto* button : view->findChildren<QAbstractButton*>())
             if (button->accessibleName() == QString::fromUtf8(title)) return button;
         return nullptr;
     }
@@ -211,7 +211,7 @@ TEST_F(FileComparisonViewTest, StepsThroughThreeChangesAndFollowsTheScrolling) {
     EXPECT_EQ(scroll->value(), firstChange);
 
     struct Step {
-        QToolButton* click;
+        QAbstractButton* click;
         QString counter;
         bool previous;
         bool next;
