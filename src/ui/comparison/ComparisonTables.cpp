@@ -177,7 +177,7 @@ std::optional<QRect> ComparisonTables::stageButtonRect(QPoint point) const {
     return QRect(hit->pane->viewport()->mapTo(this, button.topLeft()), button.size());
 }
 
-void ComparisonTables::hoverAt(std::optional<QPoint> point) {
+std::optional<QRect> ComparisonTables::hoverAt(std::optional<QPoint> point) {
     pointer_ = point;
     // The hovered line shows its stage button.
     std::optional<ComparisonMarks::Cell> hovered;
@@ -199,12 +199,11 @@ void ComparisonTables::hoverAt(std::optional<QPoint> point) {
         else
             pane->viewport()->unsetCursor();
     }
+    return button;
 }
 
 void ComparisonTables::pointerMoved(std::optional<QPoint> point) {
-    hoverAt(point);
-    const auto button = point ? stageButtonRect(*point) : std::nullopt;
-
+    const auto button = hoverAt(point);
     // The tooltip waits for the pointer to rest on one button.
     if (button == target_) return;
     dismissTooltip();

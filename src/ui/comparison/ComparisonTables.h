@@ -87,8 +87,9 @@ private:
     std::optional<Hit> hitAt(QPoint point) const;
     // The stage button under a point, in this widget's coordinates.
     std::optional<QRect> stageButtonRect(QPoint point) const;
-    // Shows the stage button of the line under the pointer.
-    void hoverAt(std::optional<QPoint> point);
+    // Shows the stage button of the line under the pointer; returns that
+    // button when the pointer is on it.
+    std::optional<QRect> hoverAt(std::optional<QPoint> point);
     // The same, and the tooltip of a stage button starts waiting.
     void pointerMoved(std::optional<QPoint> point);
     bool stageButtonPressed(QPoint point);

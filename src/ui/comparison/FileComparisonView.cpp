@@ -97,7 +97,7 @@ QWidget* FileComparisonView::makeHeader() {
     }, right);
     next_ = navigationButton(QStringLiteral("Next change"), "chevron.down", [this] {
         const std::size_t following = selectedChange_ ? *selectedChange_ + 1 : 0;
-        if (following < changeCount()) navigate(following);
+        if (following < changeCount_) navigate(following);
     }, right);
     rightRow->addWidget(previous_);
     rightRow->addWidget(next_);
@@ -152,29 +152,23 @@ void FileComparisonView::startLoading() {
 }
 
 void FileComparisonView::apply(Result<FileComparison> outcome) {
-    if (!outcome.hasValue()) {
-        result_ = Result<std::shared_ptr<const FileComparison>>::failure(outcome.error());
-    } else {
-        // Shown again with the same comparison, the tables stay as they are.
-        const FileComparison* shown = comparison();
-        const bool same = shown && *shown == outcome.value();
-        if (!same) {
-            result_ = Result<std::shared_ptr<const FileComparison>>::success(
-                std::make_shared<const FileComparison>(std::move(outcome.value())));
-            selectedRows_.clear();
-            selectedChange_.reset();
-            jumpRequest_.reset();
-            stageTooltip_.reset();
-        }
-        // A comparison with changes opens at its first one.
-        if (changeCount() > 0) navigate(0);
-        if (same) {
-            refreshHeader();
-            emit resultChanged();
-            return;
-        }
+    // Shown again with the same comparison, the tables stay as they are.
+    const FileComparison* shown = comparison();
+    const bool same = shown && outcome.hasValue() && *shown == outcome.value();
+    if (!same) {
+        using Loaded = Result<std::shared_ptr<const FileComparison>>;
+        result_ = outcome.hasValue() ? Loaded::success(std::make_shared<const FileComparison>(
+                                           std::move(outcome.value())))
+                                     : Loaded::failure(outcome.error());
+        changeCount_ = comparison() ? ComparisonModel::validChangeStarts(*comparison()).size() : 0;
+        selectedRows_.clear();
+        selectedChange_.reset();
+        jumpRequest_.reset();
+        stageTooltip_.reset();
     }
-    showContent();
+    // A comparison with changes opens at its first one.
+    if (changeCount_ > 0) navigate(0);
+    if (!same) showContent();
     refreshHeader();
     emit resultChanged();
 }
@@ -237,17 +231,13 @@ const FileComparison* FileComparisonView::comparison() const {
     return result_ && result_->hasValue() ? result_->value().get() : nullptr;
 }
 
-std::size_t FileComparisonView::changeCount() const {
-    const FileComparison* file = comparison();
-    return file ? ComparisonModel::validChangeStarts(*file).size() : 0;
-}
-
 bool FileComparisonView::stagesLines() const {
     const FileComparison* file = comparison();
     return file && file->allowsLineStaging && stageLines_;
 }
 
 void FileComparisonView::navigate(std::size_t index) {
+    if (index >= changeCount_) return;
     selectedChange_ = index;
     jumpRequest_ = ChangeJump(index);
     if (tables_) tables_->setRequest(*jumpRequest_);
@@ -262,12 +252,11 @@ void FileComparisonView::refreshHeader() {
 
     counter_->setVisible(loaded && selectedChange_.has_value());
     if (selectedChange_)
-        counter_->setText(QStringLiteral("%1 of %2").arg(*selectedChange_ + 1).arg(changeCount()));
+        counter_->setText(QStringLiteral("%1 of %2").arg(*selectedChange_ + 1).arg(changeCount_));
 
-    const std::size_t count = changeCount();
     const std::size_t following = selectedChange_ ? *selectedChange_ + 1 : 0;
     previous_->setVisible(loaded);
     next_->setVisible(loaded);
     previous_->setEnabled(selectedChange_ && *selectedChange_ > 0);
-    next_->setEnabled(following < count);
+    next_->setEnabled(following < changeCount_);
 }

@@ -86,7 +86,8 @@ public:
     // The tables; null unless a comparison with rows is shown.
     ComparisonTables* tables() const { return tables_; }
 
-    // Makes change `index` the current one and scrolls the tables to it.
+    // Makes change `index` the current one and scrolls the tables to it; an
+    // index past the last change is ignored.
     void navigate(std::size_t index);
 
 signals:
@@ -107,7 +108,6 @@ private:
     void refreshHeader();
     // The loaded comparison; null while loading or after a failure.
     const FileComparison* comparison() const;
-    std::size_t changeCount() const;
     bool stagesLines() const;
     void stageTooltipChanged(const std::optional<QRect>& rect);
 
@@ -121,6 +121,8 @@ private:
     std::optional<Result<std::shared_ptr<const FileComparison>>> result_;
     std::optional<std::size_t> selectedChange_;
     std::optional<ChangeJump> jumpRequest_;
+    // The change starts of the comparison that name one of its rows.
+    std::size_t changeCount_ = 0;
 
     Background::Loader loader_;
 
