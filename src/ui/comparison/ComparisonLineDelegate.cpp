@@ -18,11 +18,6 @@ constexpr int activeBarWidth = 3;
 constexpr int activeEdgeHeight = 2;
 constexpr int stageIconSize = 14;
 
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
-}
-
 }  // namespace
 
 ComparisonLineDelegate::ComparisonLineDelegate(const ComparisonModel& model,
@@ -62,7 +57,7 @@ void ComparisonLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     // first row and below its last.
     if (marks_.active(row)) {
         const QColor accent = Style::accent(palette);
-        painter->fillRect(cell, withAlpha(accent, activeFillAlpha));
+        painter->fillRect(cell, Style::withOpacity(accent, activeFillAlpha));
         painter->fillRect(QRect(cell.x(), cell.y(), activeBarWidth, cell.height()), accent);
         if (row == marks_.activeBegin)
             painter->fillRect(QRect(cell.x(), cell.y(), cell.width(), activeEdgeHeight), accent);
@@ -73,7 +68,8 @@ void ComparisonLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     }
     if (selected) painter->fillRect(cell, palette.color(group, QPalette::Highlight));
     const QColor paneColor = ComparisonLineDelegate::paneColor(column, palette);
-    if (line && model_.changed(row)) painter->fillRect(cell, withAlpha(paneColor, tintAlpha));
+    if (line && model_.changed(row))
+        painter->fillRect(cell, Style::withOpacity(paneColor, tintAlpha));
 
     if (marks_.hovered == ComparisonMarks::Cell{column, row} && stageable(row, column)) {
         const QRect button = stageButton(cell);
@@ -99,10 +95,9 @@ void ComparisonLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
                                 cell.height()),
                           Qt::AlignRight | Qt::AlignVCenter, QString::number(line->number));
         const int codeX = cell.x() + metrics_.codeX();
-        paintCode(painter,
-                  QRect(codeX, cell.y(), cell.right() + 1 - ComparisonMetrics::trailingInset - codeX,
-                        cell.height()),
-                  *line, paneColor, text);
+        const int codeRight = cell.right() + 1 - ComparisonMetrics::trailingInset;
+        paintCode(painter, QRect(codeX, cell.y(), codeRight - codeX, cell.height()), *line,
+                  paneColor, text);
     }
     painter->restore();
 }
@@ -123,7 +118,7 @@ void ComparisonLineDelegate::paintCode(QPainter* painter, const QRect& area,
         QTextLayout::FormatRange format;
         format.start = static_cast<int>(range.location);
         format.length = static_cast<int>(std::min(range.length, length - range.location));
-        format.format.setBackground(withAlpha(pane, highlightAlpha));
+        format.format.setBackground(Style::withOpacity(pane, highlightAlpha));
         highlights.append(format);
     }
 

@@ -36,8 +36,7 @@ HoverAppearance hoverAppearance(const QStyleOptionViewItem& option, bool selecte
 
 void paintHoverTint(QPainter& painter, const QRectF& rect, const QPalette& palette, double opacity) {
     if (opacity <= 0) return;
-    QColor tint = Style::accent(palette);
-    tint.setAlphaF(static_cast<float>(opacity));
+    const QColor tint = Style::withOpacity(Style::accent(palette), opacity);
     QPainterPath shape;
     shape.addRoundedRect(rect, cornerRadius, cornerRadius);
     painter.save();

@@ -46,4 +46,9 @@ QColor red(const QPalette& palette) {
     return dark ? QColor(255, 69, 58) : QColor(255, 59, 48);
 }
 
+QColor withOpacity(QColor color, double opacity) {
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
 }  // namespace Style

@@ -31,4 +31,7 @@ QColor green(const QPalette& palette);
 // The system red (removed lines), lighter on a dark palette.
 QColor red(const QPalette& palette);
 
+// `color` at `opacity` (0 transparent, 1 opaque).
+QColor withOpacity(QColor color, double opacity);
+
 }  // namespace Style

@@ -23,11 +23,6 @@ constexpr int uncommittedMinimumWidth = 18;
 constexpr int arrowSize = 10;
 constexpr int arrowGap = 2;
 
-QColor withOpacity(QColor color, double opacity) {
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
-
 // A capsule `width` wide, vertically centred on the row, ending at `right`.
 QRect capsule(const QRect& content, int right, int width) {
     return {right - width, content.center().y() - badgeHeight / 2 + 1, width, badgeHeight};
@@ -77,7 +72,7 @@ void RepositoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const QRect badge = capsule(
             content, right,
             std::max(uncommittedMinimumWidth, metrics.horizontalAdvance(text) + 2 * badgePadding));
-        fillCapsule(*painter, badge, withOpacity(QColor(255, 149, 0), 0.25));
+        fillCapsule(*painter, badge, Style::withOpacity(QColor(255, 149, 0), 0.25));
         painter->setPen(option.palette.color(QPalette::Text));
         painter->drawText(badge, Qt::AlignCenter, text);
         right = badge.left() - spacing;
@@ -88,7 +83,7 @@ void RepositoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const int textWidth = metrics.horizontalAdvance(text);
         const QRect badge =
             capsule(content, right, textWidth + arrowGap + arrowSize + 2 * badgePadding);
-        fillCapsule(*painter, badge, withOpacity(accent, 0.14));
+        fillCapsule(*painter, badge, Style::withOpacity(accent, 0.14));
         painter->setPen(accent);
         const QRect number(badge.left() + badgePadding, badge.top(), textWidth, badge.height());
         painter->drawText(number, Qt::AlignCenter, text);

@@ -77,8 +77,8 @@ protected:
     void hover(int column, QPoint point) { QTest::mouseMove(pane(column)->viewport(), point); }
 
     bool shownSelected(int column, std::size_t row) const {
-        const auto* model = pane(column)->model();
-        return pane(column)->selectionModel()->isSelected(model->index(static_cast<int>(row), column));
+        const QModelIndex index = pane(column)->model()->index(static_cast<int>(row), column);
+        return pane(column)->selectionModel()->isSelected(index);
     }
 
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
@@ -111,7 +111,9 @@ TEST_P(ScrollSyncTest, ScrollingOnePaneScrollsTheOtherBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Panes, ScrollSyncTest, testing::Values(before, after),
-                         [](const auto& info) { return info.param == before ? "Before" : "After"; });
+                         [](const auto& info) {
+                             return info.param == before ? "Before" : "After";
+                         });
 
 TEST_F(ComparisonTablesTest, ScrollingMakesTheChangeInViewActiveOnce) {
     make(fourChanges());

@@ -84,8 +84,8 @@ protected:
         return QTest::qWaitFor([] { return Background::jobsInFlight() == 0; }, 20000);
     }
 
-    FileComparisonView& make(FileComparisonView::Load load, FileComparisonView::Options options = {},
-                             bool wait = true) {
+    FileComparisonView& make(FileComparisonView::Load load,
+                             FileComparisonView::Options options = {}, bool wait = true) {
         options.clock = clock;
         view = std::make_unique<FileComparisonView>(std::move(load), std::move(options));
         view->resize(760, 340);
@@ -177,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"Reading", {}, {"Before", "After", "Reading file…"}, false, false, false, false},
         HeaderCase{"Failed",
                    [] () -> FileComparison {
-                       throw Git::Failure{"Side-by-side preview is available for UTF-8 text files."};
+                       throw Git::Failure{
+                           "Side-by-side preview is available for UTF-8 text files."};
                    },
                    {"Before", "After", "File preview unavailable",
                     "Side-by-side preview is available for UTF-8 text files."},
@@ -188,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Before", "After"}, true, false, false, true},
         HeaderCase{"OneChange", [] { return *numberedComparison(3, {1}); },
                    {"Before", "After", "1 of 1"}, true, false, false, true},
-        HeaderCase{"ThreeChanges", threeChanges, {"Before", "After", "1 of 3"}, true, false, true, true},
+        HeaderCase{"ThreeChanges", threeChanges, {"Before", "After", "1 of 3"}, true, false, true,
+                   true},
         HeaderCase{"ChangeStartsPastTheEndAreNotCounted",
                    [] {
                        auto file = threeChanges();
