@@ -85,6 +85,19 @@ bool isOwnerAndRepository(std::string_view address) {
            std::all_of(repository.begin(), repository.end(), allowed);
 }
 
+// What a stopped clone leaves: git removes its folder itself on SIGTERM, but
+// not when it has to be killed. A folder that existed before (git clones only
+// into an empty one) is emptied and kept; one that held files is never touched.
+void removePartialClone(const std::filesystem::path& destination, bool existedEmpty) {
+    std::error_code error;
+    if (!existedEmpty) {
+        std::filesystem::remove_all(destination, error);
+        return;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(destination, error))
+        std::filesystem::remove_all(entry.path(), error);
+}
+
 std::string gitHubCloneAddress(const std::string& slug) {
     return "https://" + GitHubHosts::webHost() + "/" + slug + ".git";
 }
@@ -148,10 +161,19 @@ Repository clone(CloneSource source, const std::string& address, const std::stri
                                            stopToken);
     }
     // An absolute destination can never begin with "-"; "--" covers the address.
-    const std::string destination = (std::filesystem::absolute(parent) / name).string();
-    runData({"clone", "--origin", "origin", "--", *url, destination}, parent,
-            {.interactiveNetwork = true});
-    return open(destination);
+    const std::filesystem::path destination = std::filesystem::absolute(parent) / name;
+    std::error_code error;
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(destination, error));
+    const bool existedEmpty = existed && std::filesystem::is_directory(destination, error) &&
+                              std::filesystem::is_empty(destination, error);
+    try {
+        runData({"clone", "--origin", "origin", "--", *url, destination.string()}, parent,
+                {.interactiveNetwork = true, .stop = stopToken});
+    } catch (const Stopped&) {
+        if (!existed || existedEmpty) removePartialClone(destination, existedEmpty);
+        throw;
+    }
+    return open(destination.string());
 }
 
 std::vector<std::string> cloneRepositoryNames(const std::string& folder, std::stop_token stopToken) {

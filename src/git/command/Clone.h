@@ -29,7 +29,8 @@ std::string_view rawValue(CloneSource source);
 // typed texts are checked before anything runs; a refused one throws its
 // message and leaves the disk untouched. A bare GitHub repository name is
 // resolved through the signed-in user's login, which needs the token.
-// `stopToken` ends a pending GitHub request, not a running git.
+// `stopToken` ends a pending GitHub request or the running git; a stopped
+// clone throws Git::Stopped and leaves no folder of its own behind.
 Repository clone(CloneSource source, const std::string& address, const std::string& parent,
                  const std::string& folderName, std::stop_token stopToken = {});
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <thread>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -101,6 +103,48 @@ struct Child {
     ~Child() {
         if (pid > 0) wait();
     }
+};
+
+// Ends a child's process group when a stop is requested: SIGTERM, which lets
+// git clean up after itself, then SIGKILL once the grace is over. A watcher
+// thread does it, since the running call sits in a blocking read. No signal
+// is sent after finish(), which the call makes before it reaps the child, so
+// the group's id can never belong to someone else by then.
+class ChildStopper {
+public:
+    ChildStopper(std::stop_token stop, pid_t group) {
+        if (stop.stop_possible()) thread_ = std::thread([this, stop, group] { watch(stop, group); });
+    }
+    ~ChildStopper() { finish(); }
+    ChildStopper(const ChildStopper&) = delete;
+    ChildStopper& operator=(const ChildStopper&) = delete;
+
+    void finish() {
+        {
+            const std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    // Valid after finish().
+    bool stopped() const { return stopped_; }
+
+private:
+    void watch(std::stop_token stop, pid_t group) {
+        std::unique_lock lock(mutex_);
+        if (changed_.wait(lock, stop, [this] { return finished_; })) return;
+        stopped_ = true;
+        ::kill(-group, SIGTERM);
+        if (changed_.wait_for(lock, stopGrace, [this] { return finished_; })) return;
+        ::kill(-group, SIGKILL);
+    }
+
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    bool finished_ = false;
+    bool stopped_ = false;
+    std::thread thread_;
 };
 
 void ignoreBrokenPipes() {
@@ -232,6 +276,7 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& enviro
 std::string runData(const std::vector<std::string>& arguments, const std::string& in,
                     const RunOptions& options) {
     ignoreBrokenPipes();
+    if (options.stop.stop_requested()) throw Stopped();
 
     const TemporaryFolder folder("Tarnwick-");
     const auto stderrPath = folder.path() / "stderr";
@@ -285,6 +330,8 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
     }
     output.write.reset();
     input.read.reset();
+    // Destroyed before `child`: the watcher is gone before the child is reaped.
+    ChildStopper stopper(options.stop, child.pid);
 
     std::string bytes;
     try {
@@ -297,7 +344,9 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
         throw;
     }
     output.read.reset();
+    stopper.finish();
     const int status = child.wait();
+    if (stopper.stopped()) throw Stopped();
 
     if (WIFEXITED(status)) {
         const int code = WEXITSTATUS(status);

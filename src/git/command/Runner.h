@@ -2,7 +2,9 @@
 
 // The one place that starts git. Only code of the Git namespace includes this.
 
+#include <chrono>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -21,11 +23,22 @@ struct RunOptions {
     // else git speaks the user's language.
     bool untranslated = false;
     std::optional<std::string> input; // written to git's standard input
+    // A stop requested while git runs ends git and everything it started
+    // (its process group): SIGTERM, then SIGKILL after stopGrace.
+    std::stop_token stop;
+};
+
+inline constexpr std::chrono::milliseconds stopGrace{1500};
+
+// What a run whose stop was requested throws, whatever git had done by then.
+struct Stopped : Failure {
+    Stopped() : Failure("Git was stopped before it finished.") {}
 };
 
 // Runs git with `arguments` in the folder `in` and returns its standard output
-// as bytes. Throws Git::Failure when git failed, std::system_error when the
-// process could not be set up, started or fed.
+// as bytes. Throws Git::Failure when git failed, Git::Stopped when it was
+// stopped, std::system_error when the process could not be set up, started or
+// fed.
 std::string runData(const std::vector<std::string>& arguments, const std::string& in,
                     const RunOptions& options = {});
 

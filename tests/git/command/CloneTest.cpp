@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -192,6 +194,36 @@ TEST(Clone, GitsFailureComesThroughAndNothingIsOpened) {
                     Git::clone(CloneSource::remote, origin.bare.url(), parent.string(), "taken");
                 }),
                 HasSubstr("already exists and is not an empty directory"));
+}
+
+TEST(Clone, AStoppedCloneLeavesNoFolderOfItsOwn) {
+    // A remote that keeps git waiting after it has made the folder.
+    const LoopbackServer server([](const LoopbackServer::Request&) {
+        return LoopbackServer::Reply{.status = 404, .delay = std::chrono::seconds(60)};
+    });
+    const std::string address = server.url("/team/tool.git");
+    for (const bool existingEmptyFolder : {false, true}) {
+        const auto parent = TestEnvironment::makeFolder("parent");
+        if (existingEmptyFolder) std::filesystem::create_directory(parent / "tool");
+        std::stop_source stop;
+        auto clone = std::async(std::launch::async, [&] {
+            return failureOf([&] {
+                Git::clone(CloneSource::remote, address, parent.string(), "tool", stop.get_token());
+            });
+        });
+        for (int i = 0; i < 1000 && !std::filesystem::exists(parent / "tool" / ".git"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(std::filesystem::exists(parent / "tool" / ".git"));
+
+        stop.request_stop();
+
+        EXPECT_EQ(clone.get(), "Git was stopped before it finished.");
+        if (existingEmptyFolder) {
+            EXPECT_TRUE(std::filesystem::is_empty(parent / "tool"));
+        } else {
+            EXPECT_TRUE(std::filesystem::is_empty(parent));
+        }
+    }
 }
 
 TEST(Clone, AGitHubAddressClonesFromItsHttpsAddress) {

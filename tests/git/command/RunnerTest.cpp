@@ -5,6 +5,7 @@
 #include <future>
 #include <map>
 #include <system_error>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -277,6 +278,60 @@ TEST(Runner, GitRunsInItsOwnSession) {
     const long session = std::stol(lines.substr(0, newline));
     EXPECT_EQ(session, std::stol(lines.substr(newline + 1)));
     EXPECT_NE(session, static_cast<long>(::getsid(0)));
+}
+#endif
+
+#if defined(__linux__)
+// Whether a process is running; a zombie has ended.
+bool running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const auto name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] != 'Z';
+}
+
+TEST(Runner, AStopEndsGitAndEverythingItStarted) {
+    const std::string stoppedMessage = "Git was stopped before it finished.";
+    struct Case {
+        const char* what;
+        std::string prelude;
+    };
+    for (const Case& c : {Case{"everything ends on SIGTERM", ""},
+                          Case{"what ignores SIGTERM is killed after the grace", "trap '' TERM; "}}) {
+        const auto pidFile = TestEnvironment::makeFolder("stop") / "pid";
+        std::stop_source stop;
+        // The shell's background sleep holds git's output open until it ends.
+        auto run = std::async(std::launch::async, [&] {
+            return failureOf(alias(c.prelude + "sleep 600 & echo $! > '" + pidFile.string() + "'; wait"),
+                             {.stop = stop.get_token()});
+        });
+        pid_t sleeper = 0;
+        for (int i = 0; i < 1000 && !sleeper; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream(pidFile) >> sleeper;
+        }
+        ASSERT_NE(sleeper, 0) << c.what;
+        ASSERT_TRUE(running(sleeper)) << c.what;
+
+        stop.request_stop();
+
+        // Far beyond the grace; without the kill the sleep would hold on for minutes.
+        ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready) << c.what;
+        EXPECT_EQ(run.get(), stoppedMessage) << c.what;
+        EXPECT_FALSE(running(sleeper)) << c.what;
+    }
+
+    const auto marker = TestEnvironment::makeFolder("stop") / "ran";
+    std::stop_source early;
+    early.request_stop();
+    EXPECT_EQ(failureOf(alias("touch '" + marker.string() + "'"), {.stop = early.get_token()}),
+              stoppedMessage);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    // A stop that is possible but never requested changes nothing.
+    std::stop_source unused;
+    EXPECT_EQ(Git::run(alias("echo done"), plainFolder()), "done\n");
+    EXPECT_EQ(Git::runData(alias("echo done"), plainFolder(), {.stop = unused.get_token()}), "done\n");
 }
 #endif
 
