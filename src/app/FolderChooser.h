@@ -10,8 +10,9 @@ struct FolderChoice {
     std::string initialBranch;
 };
 
-// The modal panel that picks the folder of a repository to open or to create.
-// A seam: the application shows a file dialog, tests answer directly.
+// The modal panels that pick the folder of a repository to open or to create,
+// and the parent folder of a clone. A seam: the application shows a file
+// dialog, tests answer directly.
 class FolderChooser {
 public:
     virtual ~FolderChooser() = default;
@@ -20,4 +21,8 @@ public:
     // panel proposes in create mode. None when the user cancelled or chose no
     // folder.
     virtual std::optional<FolderChoice> choose(bool create, const std::string& initialBranch) = 0;
+
+    // Runs modally on the main thread: the folder to clone into, starting in
+    // `start` when there is one. None when the user cancelled.
+    virtual std::optional<std::string> chooseCloneParent(const std::optional<std::string>& start) = 0;
 };

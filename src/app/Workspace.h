@@ -84,6 +84,8 @@ public:
 
     bool showCloneSheet() const { return showCloneSheet_; }
     void setShowCloneSheet(bool shown);
+    // The folder panels, which the clone sheet uses too.
+    const std::shared_ptr<FolderChooser>& folderChooser() const { return folderChooser_; }
 
     const std::vector<Repository>& repositories() const { return repositories_; }
     const std::optional<Repository>& activeRepository() const { return activeRepository_; }

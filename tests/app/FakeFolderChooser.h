@@ -8,7 +8,8 @@
 #include "app/FolderChooser.h"
 
 // A folder panel that answers at once with the choices the test queued (none
-// once they run out) and notes what each opening proposed.
+// once they run out) and notes what each opening proposed. A clone's parent
+// folder is the next choice's folder.
 class FakeFolderChooser final : public FolderChooser {
 public:
     struct Opening {
@@ -24,6 +25,16 @@ public:
         return choice;
     }
 
+    std::optional<std::string> chooseCloneParent(const std::optional<std::string>& start) override {
+        cloneParentStarts.push_back(start);
+        if (choices.empty()) return std::nullopt;
+        auto choice = choices.front();
+        choices.pop_front();
+        if (!choice) return std::nullopt;
+        return choice->folder;
+    }
+
     std::deque<std::optional<FolderChoice>> choices;
     std::vector<Opening> openings;
+    std::vector<std::optional<std::string>> cloneParentStarts;
 };

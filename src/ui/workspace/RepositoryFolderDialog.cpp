@@ -48,15 +48,21 @@ QWidget* initialBranchRow(const QString& initialBranch) {
     return row;
 }
 
+// Qt's own dialog, choosing one folder: a platform dialog takes no accessory
+// widgets, and the panels should look alike.
+std::unique_ptr<QFileDialog> folderDialog(QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    return dialog;
+}
+
 }  // namespace
 
 std::unique_ptr<QFileDialog> RepositoryFolderDialog::make(bool create, const QString& initialBranch,
                                                           QWidget* parent) {
-    auto dialog = std::make_unique<QFileDialog>(parent);
-    // The accessory row needs Qt's own dialog; a platform dialog takes no widgets.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
+    auto dialog = folderDialog(parent);
     dialog->setOption(QFileDialog::ReadOnly, !create);
     dialog->setWindowTitle(create ? QStringLiteral("Create Local Git Repository")
                                   : QStringLiteral("Open Git Repository"));
@@ -78,16 +84,42 @@ QComboBox* RepositoryFolderDialog::initialBranchBox(const QFileDialog& dialog) {
     return dialog.findChild<QComboBox*>(initialBranchBoxName);
 }
 
+namespace {
+
+// Runs the panel; the chosen folder as the file system spells it, which need
+// not be UTF-8.
+std::optional<std::string> chosenFolder(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList folders = dialog.selectedFiles();
+    if (folders.isEmpty() || folders.front().isEmpty()) return std::nullopt;
+    return QFile::encodeName(folders.front()).toStdString();
+}
+
+}  // namespace
+
 std::optional<FolderChoice> RepositoryFolderDialog::choose(bool create,
                                                            const std::string& initialBranch) {
     const auto dialog =
         make(create, QString::fromStdString(initialBranch), QApplication::activeWindow());
-    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList folders = dialog->selectedFiles();
-    if (folders.isEmpty() || folders.front().isEmpty()) return std::nullopt;
-    // The path as the file system spells it, which need not be UTF-8.
-    FolderChoice choice{.folder = QFile::encodeName(folders.front()).toStdString()};
+    const auto folder = chosenFolder(*dialog);
+    if (!folder) return std::nullopt;
+    FolderChoice choice{.folder = *folder};
     if (const QComboBox* box = initialBranchBox(*dialog))
         choice.initialBranch = box->currentText().toStdString();
     return choice;
+}
+
+std::unique_ptr<QFileDialog> RepositoryFolderDialog::makeCloneParent(
+    const std::optional<std::string>& start, QWidget* parent) {
+    auto dialog = folderDialog(parent);
+    dialog->setWindowTitle(QStringLiteral("Choose the parent folder for the clone"));
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));
+    if (start) dialog->setDirectory(QFile::decodeName(QByteArray::fromStdString(*start)));
+    return dialog;
+}
+
+std::optional<std::string> RepositoryFolderDialog::chooseCloneParent(
+    const std::optional<std::string>& start) {
+    const auto dialog = makeCloneParent(start, QApplication::activeWindow());
+    return chosenFolder(*dialog);
 }

@@ -3,10 +3,14 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "app/Workspace.h"
 #include "git/command/WorkingComparison.h"
 #include "git/history/CommittedFile.h"
+#include "ui/clone/CloneRepositorySheet.h"
 #include "ui/comparison/FileComparisonView.h"
 #include "ui/kit/Divider.h"
 #include "ui/kit/EmptyState.h"
@@ -78,6 +82,7 @@ WorkspaceView::WorkspaceView(Workspace& model, std::shared_ptr<Preferences> pref
     connect(&model_, &Workspace::diffChanged, this, &WorkspaceView::showHistoryContent);
     connect(&model_, &Workspace::workingChangesChanged, this, &WorkspaceView::showCommitFooter);
     connect(this, &WorkspaceView::selectedCommitChanged, this, &WorkspaceView::showInspector);
+    connect(&model_, &Workspace::showCloneSheetChanged, this, &WorkspaceView::showCloneSheet);
 
     const auto alert = [this](const QString& title, auto changed, auto message, auto clear) {
         alerts_.emplace(title, std::make_unique<ErrorAlert>(this, title, message, clear));
@@ -91,6 +96,7 @@ WorkspaceView::WorkspaceView(Workspace& model, std::shared_ptr<Preferences> pref
     alert(QStringLiteral("Couldn’t add repository"), &Workspace::openErrorChanged,
           [this] { return model_.openError(); }, [this] { model_.setOpenError(std::nullopt); });
     for (const auto& [title, shown] : alerts_) shown->sync();
+    showCloneSheet();
 }
 
 WorkspaceView::~WorkspaceView() = default;
@@ -431,6 +437,30 @@ void WorkspaceView::activeRepositoryChanged() {
     if (repository.has_value() != shownRepository_.has_value()) return buildLayout();
     shownRepository_ = repository;
     showRepository(*repository);
+}
+
+void WorkspaceView::showCloneSheet() {
+    if (!model_.showCloneSheet()) {
+        // Taken first: closing reports back here through finished().
+        if (CloneRepositorySheet* sheet = std::exchange(cloneSheet_, nullptr))
+            sheet->done(QDialog::Rejected);
+        return;
+    }
+    if (cloneSheet_) return;
+    // The folder that holds the active repository is proposed as the parent.
+    std::optional<std::string> initialParent;
+    if (const auto& repository = model_.activeRepository()) {
+        initialParent = std::filesystem::path(repository->path).parent_path().string();
+    }
+    cloneSheet_ = new CloneRepositorySheet(
+        initialParent, [this](const Repository& repository) { cloned(repository); },
+        model_.folderChooser(), this);
+    cloneSheet_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(cloneSheet_, &QDialog::finished, this, [this] {
+        cloneSheet_ = nullptr;
+        model_.setShowCloneSheet(false);
+    });
+    cloneSheet_->open();
 }
 
 void WorkspaceView::stashesPublished() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <map>
@@ -17,6 +18,7 @@
 #include "git/model/CommitGraph.h"
 #include "ui/workspace/Requests.h"
 
+class CloneRepositorySheet;
 class Workspace;
 class ErrorAlert;
 
@@ -124,6 +126,8 @@ private:
 
     void activeRepositoryChanged();
     void stashesPublished();
+    // Presents the clone sheet while the model asks for it.
+    void showCloneSheet();
 
     Workspace& model_;
     std::shared_ptr<Preferences> preferences_;
@@ -151,4 +155,5 @@ private:
 
     // The window's error alerts by title.
     std::map<QString, std::unique_ptr<ErrorAlert>> alerts_;
+    QPointer<CloneRepositorySheet> cloneSheet_;
 };

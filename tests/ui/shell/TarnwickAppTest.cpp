@@ -10,6 +10,7 @@
 #include "app/ReleaseStatus.h"
 #include "app/WorkspaceTesting.h"
 #include "support/qt/TestBundle.h"
+#include "ui/clone/CloneRepositorySheet.h"
 #include "ui/shell/TarnwickApp.h"
 #include "ui/support/AboutSheet.h"
 #include "ui/workspace/WorkspaceView.h"
@@ -281,6 +282,13 @@ TEST_F(TarnwickAppTest, FileCommandsOpenTheFolderPanelOrTheCloneSheet) {
     EXPECT_FALSE(app->model().showCloneSheet());
     menuAction(QStringLiteral("Clone Repository…"))->trigger();
     EXPECT_TRUE(app->model().showCloneSheet());
+    // The window shows the sheet, proposing the folder of the active repository.
+    auto* sheet = app->mainWindow()->findChild<CloneRepositorySheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->form().parent, "/repositories");
+    sheet->reject();
+    EXPECT_FALSE(app->model().showCloneSheet());
 }
 
 TEST_F(TarnwickAppTest, CheckForUpdatesRequestsAManualCheck) {

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QTimer>
+#include <filesystem>
 
 #include "support/TestEnvironment.h"
 #include "ui/workspace/RepositoryFolderDialog.h"
@@ -70,6 +71,27 @@ TEST(RepositoryFolderDialog, ChoosingHandsBackTheFolderAndTheTypedBranch) {
 
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_FALSE(chooser.choose(false, ""));
+}
+
+TEST(RepositoryFolderDialog, TheCloneParentPanelStartsInTheProposedFolder) {
+    const auto start = TestEnvironment::makeFolder("projects");
+    std::filesystem::create_directory(start / "team");
+    RepositoryFolderDialog chooser;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->windowTitle(), "Choose the parent folder for the clone");
+        EXPECT_EQ(dialog->labelText(QFileDialog::Accept), "Choose");
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+        EXPECT_FALSE(dialog->testOption(QFileDialog::ReadOnly));
+        EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(start.string()));
+        dialog->selectFile(QString::fromStdString((start / "team").string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(chooser.chooseCloneParent(start.string()), (start / "team").string());
+
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(chooser.chooseCloneParent(std::nullopt), std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,256 @@
+#include "ui/clone/CloneRepositorySheet.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "app/Background.h"
+#include "app/FolderChooser.h"
+#include "git/command/Clone.h"
+#include "ui/clone/BusyLine.h"
+#include "ui/clone/RepositoryPicker.h"
+#include "ui/kit/InteractiveHover.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/TruncatingLabel.h"
+
+namespace {
+
+QLabel* plainLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// Shows `text` in a field the user types into, without moving the cursor of
+// a field that already shows it.
+void showText(QLineEdit& field, const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    if (field.text() != shown) field.setText(shown);
+}
+
+}  // namespace
+
+CloneRepositorySheet::CloneRepositorySheet(std::optional<std::string> initialParent,
+                                           std::function<void(const Repository&)> didClone,
+                                           std::shared_ptr<FolderChooser> folderChooser,
+                                           QWidget* parent)
+    : Sheet(parent), didClone_(std::move(didClone)), folderChooser_(std::move(folderChooser)) {
+    setObjectName(QStringLiteral("cloneRepositorySheet"));
+    setWindowTitle(QStringLiteral("Clone repository"));
+    form_.parent = std::move(initialParent);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(14);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* title = plainLabel(QStringLiteral("Clone repository"));
+    QFont titleFont = title->font();
+    // The title-2 style: 17 points where the body text has 13.
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 17.0 / 13.0);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+
+    grid_ = makeGrid();
+    layout->addWidget(grid_);
+
+    error_ = plainLabel({});
+    error_->setObjectName(QStringLiteral("error"));
+    error_->setWordWrap(true);
+    error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette red = error_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    error_->setPalette(red);
+    layout->addWidget(error_);
+
+    layout->addWidget(makeFooter());
+    for (QWidget* row : {static_cast<QWidget*>(title), grid_, static_cast<QWidget*>(error_)})
+        row->setFixedWidth(width - 40);
+    setDefaultButton(clone_);
+    render();
+}
+
+CloneRepositorySheet::~CloneRepositorySheet() {
+    // A sheet taken down by code while git runs leaves no clone behind.
+    stop_.request_stop();
+}
+
+QWidget* CloneRepositorySheet::makeGrid() {
+    auto* grid = new QWidget;
+    grid->setObjectName(QStringLiteral("inputs"));
+    auto* layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(16);
+    layout->setVerticalSpacing(12);
+    layout->setColumnStretch(1, 1);
+    const auto addLabel = [&](QLabel* label, int row) {
+        label->setMinimumHeight(26);
+        layout->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
+    };
+
+    // Source
+    addLabel(plainLabel(QStringLiteral("Source")), 0);
+    auto* sources = new QWidget;
+    auto* sourcesLayout = new QHBoxLayout(sources);
+    sourcesLayout->setContentsMargins(0, 0, 0, 0);
+    sourcesLayout->setSpacing(12);
+    for (const Git::CloneSource source : Git::allCloneSources) {
+        auto* button = new QRadioButton(QString::fromUtf8(Git::rawValue(source).data(),
+                                                          static_cast<int>(Git::rawValue(source).size())));
+        // Each click is handled here, also on the current source, so the
+        // buttons do not exclude each other by themselves.
+        button->setAutoExclusive(false);
+        InteractiveHover::attach(button);
+        connect(button, &QRadioButton::clicked, this, [this, source] {
+            form_.chooseSource(source);
+            render();
+        });
+        sourcesLayout->addWidget(button);
+        (source == Git::CloneSource::github ? gitHubSource_ : remoteSource_) = button;
+    }
+    sourcesLayout->addStretch();
+    layout->addWidget(sources, 0, 1);
+
+    // Repository or remote URL
+    addressLabel_ = plainLabel({});
+    addressLabel_->setObjectName(QStringLiteral("addressLabel"));
+    addLabel(addressLabel_, 1);
+    addressControls_ = new QStackedWidget;
+    picker_ = new RepositoryPicker(form_, [this] { render(); });
+    addressControls_->addWidget(picker_);
+    remoteAddress_ = new QLineEdit;
+    remoteAddress_->setObjectName(QStringLiteral("remoteAddress"));
+    remoteAddress_->setPlaceholderText(QStringLiteral("HTTPS or SSH clone address"));
+    connect(remoteAddress_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        form_.setAddress(text.toStdString());
+        render();
+    });
+    auto* remoteRow = new QWidget;
+    auto* remoteLayout = new QVBoxLayout(remoteRow);
+    remoteLayout->setContentsMargins(0, 0, 0, 0);
+    remoteLayout->addWidget(remoteAddress_);
+    remoteLayout->addStretch();
+    addressControls_->addWidget(remoteRow);
+    layout->addWidget(addressControls_, 1, 1);
+
+    // Clone into
+    addLabel(plainLabel(QStringLiteral("Clone into")), 2);
+    auto* place = new QWidget;
+    auto* placeLayout = new QHBoxLayout(place);
+    placeLayout->setContentsMargins(0, 0, 0, 0);
+    parentPath_ = new TruncatingLabel;
+    parentPath_->setObjectName(QStringLiteral("parentPath"));
+    parentPath_->setForegroundRole(QPalette::PlaceholderText);
+    parentPath_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    placeLayout->addWidget(parentPath_, 1);
+    auto* choose = new QPushButton(QStringLiteral("Choose…"));
+    choose->setObjectName(QStringLiteral("chooseParent"));
+    InteractiveHover::attach(choose);
+    connect(choose, &QPushButton::clicked, this, &CloneRepositorySheet::chooseParent);
+    placeLayout->addWidget(choose);
+    layout->addWidget(place, 2, 1);
+
+    // Folder name
+    addLabel(plainLabel(QStringLiteral("Folder name")), 3);
+    folderName_ = new QLineEdit;
+    folderName_->setObjectName(QStringLiteral("folderName"));
+    folderName_->setPlaceholderText(QStringLiteral("Local folder name"));
+    connect(folderName_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        form_.folderName = text.toStdString();
+        render();
+    });
+    layout->addWidget(folderName_, 3, 1);
+    return grid;
+}
+
+QWidget* CloneRepositorySheet::makeFooter() {
+    auto* footer = new QWidget;
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    progress_ = makeBusyLine(QStringLiteral("Cloning repository…"));
+    progress_->setObjectName(QStringLiteral("cloning"));
+    layout->addWidget(progress_);
+    layout->addStretch();
+    cancel_ = new QPushButton(QStringLiteral("Cancel"));
+    InteractiveHover::attach(cancel_);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        if (form_.cloning) return cancelClone();
+        reject();
+    });
+    layout->addWidget(cancel_);
+    clone_ = new QPushButton(QStringLiteral("Clone"));
+    InteractiveHover::attach(clone_);
+    connect(clone_, &QPushButton::clicked, this, &CloneRepositorySheet::startClone);
+    layout->addWidget(clone_);
+    return footer;
+}
+
+void CloneRepositorySheet::render() {
+    const bool gitHub = form_.source == Git::CloneSource::github;
+    gitHubSource_->setChecked(gitHub);
+    remoteSource_->setChecked(!gitHub);
+    addressLabel_->setText(gitHub ? QStringLiteral("Repository") : QStringLiteral("Remote URL"));
+    addressControls_->setCurrentWidget(gitHub ? static_cast<QWidget*>(picker_)
+                                              : remoteAddress_->parentWidget());
+    showText(*remoteAddress_, form_.address);
+    parentPath_->setText(form_.parent ? QString::fromStdString(*form_.parent)
+                                      : QStringLiteral("Choose a parent folder"));
+    showText(*folderName_, form_.folderName);
+    picker_->render();
+
+    grid_->setEnabled(!form_.cloning);
+    error_->setVisible(form_.error.has_value());
+    error_->setText(QString::fromStdString(form_.error.value_or(std::string())));
+    progress_->setVisible(form_.cloning);
+    cancel_->setEnabled(!cancelling_);
+    clone_->setEnabled(form_.cloneEnabled());
+    setDismissalBlocked(form_.cloning);
+}
+
+void CloneRepositorySheet::chooseParent() {
+    if (const auto folder = folderChooser_->chooseCloneParent(form_.parent)) form_.parent = *folder;
+    render();
+}
+
+void CloneRepositorySheet::startClone() {
+    if (!form_.parent || form_.cloning) return;
+    form_.cloning = true;
+    form_.error.reset();
+    stop_ = std::stop_source();
+    Background::run(
+        this,
+        [source = form_.source, address = form_.address, parent = *form_.parent,
+         folderName = form_.folderName, stop = stop_.get_token()] {
+            return Git::clone(source, address, parent, folderName, stop);
+        },
+        [this](Result<Repository> result) { cloneEnded(result); });
+    render();
+}
+
+void CloneRepositorySheet::cancelClone() {
+    if (!form_.cloning || cancelling_) return;
+    cancelling_ = true;
+    stop_.request_stop();
+    render();
+}
+
+void CloneRepositorySheet::cloneEnded(const Result<Repository>& result) {
+    form_.cloning = false;
+    render();
+    if (result.hasValue()) {
+        // Also when Cancel came too late to stop git: the clone is complete.
+        didClone_(result.value());
+        accept();
+    } else if (cancelling_) {
+        done(QDialog::Rejected);
+    } else {
+        form_.error = result.error();
+        render();
+    }
+}

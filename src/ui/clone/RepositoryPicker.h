@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "app/Background.h"
+#include "ui/clone/CloneForm.h"
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QToolButton;
+
+// The rows of the GitHub repository list: the matches, the highlighted one
+// marked.
+class RepositoryListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { idRole = Qt::UserRole, highlightedRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // Replaces the rows only when they differ.
+    void setEntries(std::vector<RepositoryChoice> entries);
+    void setHighlighted(std::optional<std::string> id);
+    // The row of the entry `id`, or an invalid index.
+    QModelIndex indexOf(const std::optional<std::string>& id) const;
+
+private:
+    std::vector<RepositoryChoice> entries_;
+    std::optional<std::string> highlighted_;
+};
+
+// The clone sheet's GitHub address field: a text field with a disclosure
+// button and, while open, the list of the signed-in account's repositories
+// under it. Its state is the sheet's CloneForm; the picker changes it as the
+// user types, clicks and presses keys, then calls `changed` so that the sheet
+// shows the new state (render() included).
+class RepositoryPicker final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int rowHeight = 26;
+    static constexpr int visibleRows = 5;
+
+    RepositoryPicker(CloneForm& form, std::function<void()> changed, QWidget* parent = nullptr);
+    ~RepositoryPicker() override;
+
+    // Shows the form's picker state; starts or drops the list's reading when
+    // the list opened or closed.
+    void render();
+
+    QLineEdit* field() const { return field_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void update(const std::function<void()>& change);
+    void followListOpening();
+    void load();
+
+    CloneForm& form_;
+    std::function<void()> changed_;
+
+    QLineEdit* field_;
+    QToolButton* disclosure_;
+    QWidget* panel_;
+    QLabel* message_;
+    QWidget* loading_;
+    QListView* list_;
+    RepositoryListModel* model_;
+
+    // The list was open at the last render; each opening reads anew until
+    // the names are loaded.
+    bool listWasOpen_ = false;
+    std::optional<std::string> shownHighlight_;
+    Background::Loader loader_;
+    std::stop_source stop_;
+};
