@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "app/Background.h"
@@ -74,6 +73,8 @@ CloneRepositorySheet::CloneRepositorySheet(std::optional<std::string> initialPar
         row->setFixedWidth(width - 40);
     setDefaultButton(clone_);
     render();
+    // Typing goes to the address at once.
+    picker_->field()->setFocus();
 }
 
 CloneRepositorySheet::~CloneRepositorySheet() {
@@ -121,9 +122,13 @@ QWidget* CloneRepositorySheet::makeGrid() {
     addressLabel_ = plainLabel({});
     addressLabel_->setObjectName(QStringLiteral("addressLabel"));
     addLabel(addressLabel_, 1);
-    addressControls_ = new QStackedWidget;
+    // One of the two shows; the hidden one takes no room.
+    auto* addressControls = new QWidget;
+    auto* addressLayout = new QVBoxLayout(addressControls);
+    addressLayout->setContentsMargins(0, 0, 0, 0);
+    addressLayout->setSpacing(0);
     picker_ = new RepositoryPicker(form_, [this] { render(); });
-    addressControls_->addWidget(picker_);
+    addressLayout->addWidget(picker_);
     remoteAddress_ = new QLineEdit;
     remoteAddress_->setObjectName(QStringLiteral("remoteAddress"));
     remoteAddress_->setPlaceholderText(QStringLiteral("HTTPS or SSH clone address"));
@@ -131,13 +136,8 @@ QWidget* CloneRepositorySheet::makeGrid() {
         form_.setAddress(text.toStdString());
         render();
     });
-    auto* remoteRow = new QWidget;
-    auto* remoteLayout = new QVBoxLayout(remoteRow);
-    remoteLayout->setContentsMargins(0, 0, 0, 0);
-    remoteLayout->addWidget(remoteAddress_);
-    remoteLayout->addStretch();
-    addressControls_->addWidget(remoteRow);
-    layout->addWidget(addressControls_, 1, 1);
+    addressLayout->addWidget(remoteAddress_);
+    layout->addWidget(addressControls, 1, 1);
 
     // Clone into
     addLabel(plainLabel(QStringLiteral("Clone into")), 2);
@@ -196,8 +196,8 @@ void CloneRepositorySheet::render() {
     gitHubSource_->setChecked(gitHub);
     remoteSource_->setChecked(!gitHub);
     addressLabel_->setText(gitHub ? QStringLiteral("Repository") : QStringLiteral("Remote URL"));
-    addressControls_->setCurrentWidget(gitHub ? static_cast<QWidget*>(picker_)
-                                              : remoteAddress_->parentWidget());
+    picker_->setVisible(gitHub);
+    remoteAddress_->setVisible(!gitHub);
     showText(*remoteAddress_, form_.address);
     parentPath_->setText(form_.parent ? QString::fromStdString(*form_.parent)
                                       : QStringLiteral("Choose a parent folder"));

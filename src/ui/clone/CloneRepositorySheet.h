@@ -16,7 +16,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QStackedWidget;
 class RepositoryPicker;
 class TruncatingLabel;
 
@@ -60,7 +59,6 @@ private:
     QRadioButton* gitHubSource_ = nullptr;
     QRadioButton* remoteSource_ = nullptr;
     QLabel* addressLabel_ = nullptr;
-    QStackedWidget* addressControls_ = nullptr;
     RepositoryPicker* picker_ = nullptr;
     QLineEdit* remoteAddress_ = nullptr;
     TruncatingLabel* parentPath_ = nullptr;

@@ -220,6 +220,12 @@ bool RepositoryPicker::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusIn:
         case QEvent::FocusOut: {
             const bool editing = event->type() == QEvent::FocusIn;
+            // Another window coming up (the credential prompt that the list's
+            // reading may start) or a context menu leaves the field the
+            // focus of its own window: the list stays.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (!editing && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
+                return false;
             if (form_.editingRepository != editing) update([&] { form_.setEditingRepository(editing); });
             return false;
         }

@@ -447,8 +447,11 @@ TEST_F(GitHubPickerTest, TheDisclosureButtonAndAClickPick) {
     EXPECT_EQ(folderName()->text(), "docs");
     EXPECT_FALSE(sheet->form().listOpen);
 
-    // Leaving the field closes the list.
+    // Another window coming up keeps the list; leaving the field closes it.
     QTest::mouseClick(disclosure, Qt::LeftButton);
+    QFocusEvent deactivated(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(repository(), &deactivated);
+    EXPECT_TRUE(sheet->form().listOpen);
     folderName()->setFocus();
     EXPECT_FALSE(sheet->form().listOpen);
     EXPECT_EQ(listReads(), 1u);
