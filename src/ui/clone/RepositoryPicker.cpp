@@ -7,13 +7,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "git/command/Clone.h"
 #include "ui/clone/BusyLine.h"
 #include "ui/kit/InteractiveHover.h"
+#include "ui/kit/PlainButton.h"
 #include "ui/kit/Style.h"
 
 namespace {
@@ -65,6 +66,20 @@ public:
         return {option.rect.width(), RepositoryPicker::rowHeight};
     }
 };
+
+// The style's own filled triangle pointing down, as the disclosure's icon.
+QIcon disclosureTriangle(const QWidget& widget) {
+    const qreal ratio = widget.devicePixelRatioF();
+    QPixmap pixmap(QSize(8, 8) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QStyleOption option;
+    option.initFrom(&widget);
+    option.rect = QRect(0, 0, 8, 8);
+    widget.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &widget);
+    return QIcon(pixmap);
+}
 
 std::optional<CloneForm::Key> pickerKey(int key) {
     switch (key) {
@@ -143,15 +158,14 @@ RepositoryPicker::RepositoryPicker(CloneForm& form, std::function<void()> change
     field_->setPalette(transparent);
     field_->installEventFilter(this);
     rowLayout->addWidget(field_, 1);
-    disclosure_ = new QToolButton;
+    disclosure_ = new PlainButton({}, disclosureTriangle(*this));
     disclosure_->setObjectName(QStringLiteral("disclosure"));
-    disclosure_->setArrowType(Qt::DownArrow);
     disclosure_->setIconSize({8, 8});
-    disclosure_->setAutoRaise(true);
+    // The triangle centred in 28 × 26, all of it clickable.
+    disclosure_->setPadding({10, 9, 10, 9});
     disclosure_->setFixedSize(28, 26);
     disclosure_->setFocusPolicy(Qt::NoFocus);
     disclosure_->setAccessibleName(QStringLiteral("Choose GitHub repository"));
-    InteractiveHover::attach(disclosure_);
     rowLayout->addWidget(disclosure_);
     row->setFixedHeight(26);
     layout->addWidget(row);
@@ -188,7 +202,7 @@ RepositoryPicker::RepositoryPicker(CloneForm& form, std::function<void()> change
 
     connect(field_, &QLineEdit::textEdited, this,
             [this](const QString& text) { update([&] { form_.typeRepository(text.toStdString()); }); });
-    connect(disclosure_, &QToolButton::clicked, this, [this] {
+    connect(disclosure_, &PlainButton::clicked, this, [this] {
         update([this] { form_.listOpen ? form_.closeList() : form_.openList(); });
     });
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {

@@ -15,7 +15,7 @@
 class QLabel;
 class QLineEdit;
 class QListView;
-class QToolButton;
+class PlainButton;
 
 // The rows of the GitHub repository list: the matches, the highlighted one
 // marked.
@@ -72,7 +72,7 @@ private:
     std::function<void()> changed_;
 
     QLineEdit* field_;
-    QToolButton* disclosure_;
+    PlainButton* disclosure_;
     QWidget* panel_;
     QLabel* message_;
     QWidget* loading_;

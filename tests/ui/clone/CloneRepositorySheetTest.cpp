@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
 #include <filesystem>
 
 #include "app/Background.h"
@@ -378,8 +377,6 @@ TEST_F(GitHubPickerTest, ListsFiltersAndPicksWithTheKeyboardThenClones) {
     EXPECT_EQ(listedRows(), (QStringList{"api", "cli", "docs", "site", "tools", "octo/web", "team/web"}));
     EXPECT_EQ(sheet->form().highlighted, std::nullopt);
     EXPECT_EQ(list()->height(), 5 * RepositoryPicker::rowHeight);
-    QApplication::processEvents();
-    saveScreenshot(sheet, QStringLiteral("clone-picker-open"));
 
     QTest::keyClick(repository(), Qt::Key_Down);
     EXPECT_EQ(sheet->form().highlighted, "octo/api");
@@ -390,6 +387,8 @@ TEST_F(GitHubPickerTest, ListsFiltersAndPicksWithTheKeyboardThenClones) {
     EXPECT_EQ(sheet->form().highlighted, "team/web");
     EXPECT_TRUE(rowShown("team/web"));
     EXPECT_FALSE(rowShown("api"));
+    QApplication::processEvents();
+    saveScreenshot(sheet, QStringLiteral("clone-picker-open"));
 
     // Typing narrows by full name in any letter case and clears the highlight.
     retype(repository(), "WEB");
@@ -431,7 +430,7 @@ TEST_F(GitHubPickerTest, ListsFiltersAndPicksWithTheKeyboardThenClones) {
 
 TEST_F(GitHubPickerTest, TheDisclosureButtonAndAClickPick) {
     make("/tmp");
-    auto* disclosure = child<QToolButton>("disclosure");
+    auto* disclosure = child<QAbstractButton>("disclosure");
     EXPECT_EQ(disclosure->accessibleName(), "Choose GitHub repository");
     EXPECT_EQ(disclosure->focusPolicy(), Qt::NoFocus);
 
@@ -469,7 +468,7 @@ TEST_F(GitHubPickerTest, AFailedReadShowsItsMessageUntilTheListOpensAgain) {
     make("/tmp");
     const QString failure = "Couldn’t load repositories. Check your GitHub sign-in and repository access.";
 
-    QTest::mouseClick(child<QToolButton>("disclosure"), Qt::LeftButton);
+    QTest::mouseClick(child<QAbstractButton>("disclosure"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return listMessage() == failure; }, 20000));
     QApplication::processEvents();
     saveScreenshot(sheet, QStringLiteral("clone-picker-failed"));
