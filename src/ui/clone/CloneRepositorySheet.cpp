@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "app/Background.h"
@@ -14,7 +13,9 @@
 #include "ui/clone/BusyLine.h"
 #include "ui/clone/RepositoryPicker.h"
 #include "ui/kit/InteractiveHover.h"
+#include "ui/kit/PlainButton.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/Symbols.h"
 #include "ui/kit/TruncatingLabel.h"
 
 namespace {
@@ -102,13 +103,13 @@ QWidget* CloneRepositorySheet::makeGrid() {
     sourcesLayout->setContentsMargins(0, 0, 0, 0);
     sourcesLayout->setSpacing(12);
     for (const Git::CloneSource source : Git::allCloneSources) {
-        auto* button = new QRadioButton(QString::fromUtf8(Git::rawValue(source).data(),
-                                                          static_cast<int>(Git::rawValue(source).size())));
-        // Each click is handled here, also on the current source, so the
-        // buttons do not exclude each other by themselves.
-        button->setAutoExclusive(false);
-        InteractiveHover::attach(button);
-        connect(button, &QRadioButton::clicked, this, [this, source] {
+        auto* button = new PlainButton(QString::fromUtf8(Git::rawValue(source).data(),
+                                                         static_cast<int>(Git::rawValue(source).size())));
+        // Checked marks the current source for accessibility; each click is
+        // handled here, also on the current source.
+        button->setCheckable(true);
+        button->setIconSize({14, 14});
+        connect(button, &PlainButton::clicked, this, [this, source] {
             form_.chooseSource(source);
             render();
         });
@@ -193,8 +194,12 @@ QWidget* CloneRepositorySheet::makeFooter() {
 
 void CloneRepositorySheet::render() {
     const bool gitHub = form_.source == Git::CloneSource::github;
-    gitHubSource_->setChecked(gitHub);
-    remoteSource_->setChecked(!gitHub);
+    for (PlainButton* button : {gitHubSource_, remoteSource_}) {
+        const bool current = (button == gitHubSource_) == gitHub;
+        button->setChecked(current);
+        button->setIcon(current ? Symbols::icon("largecircle.fill.circle", palette().color(QPalette::ButtonText))
+                                : Symbols::icon("circle", Style::secondaryText(palette())));
+    }
     addressLabel_->setText(gitHub ? QStringLiteral("Repository") : QStringLiteral("Remote URL"));
     picker_->setVisible(gitHub);
     remoteAddress_->setVisible(!gitHub);

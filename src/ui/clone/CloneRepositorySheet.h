@@ -12,10 +12,10 @@
 #include "ui/kit/Sheet.h"
 
 class FolderChooser;
+class PlainButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class RepositoryPicker;
 class TruncatingLabel;
 
@@ -56,8 +56,8 @@ private:
     bool cancelling_ = false;
 
     QWidget* grid_ = nullptr;
-    QRadioButton* gitHubSource_ = nullptr;
-    QRadioButton* remoteSource_ = nullptr;
+    PlainButton* gitHubSource_ = nullptr;
+    PlainButton* remoteSource_ = nullptr;
     QLabel* addressLabel_ = nullptr;
     RepositoryPicker* picker_ = nullptr;
     QLineEdit* remoteAddress_ = nullptr;

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -16,6 +15,7 @@
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/Symbols.h"
 
 namespace {
 
@@ -66,20 +66,6 @@ public:
         return {option.rect.width(), RepositoryPicker::rowHeight};
     }
 };
-
-// The style's own filled triangle pointing down, as the disclosure's icon.
-QIcon disclosureTriangle(const QWidget& widget) {
-    const qreal ratio = widget.devicePixelRatioF();
-    QPixmap pixmap(QSize(8, 8) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QStyleOption option;
-    option.initFrom(&widget);
-    option.rect = QRect(0, 0, 8, 8);
-    widget.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &widget);
-    return QIcon(pixmap);
-}
 
 std::optional<CloneForm::Key> pickerKey(int key) {
     switch (key) {
@@ -158,7 +144,8 @@ RepositoryPicker::RepositoryPicker(CloneForm& form, std::function<void()> change
     field_->setPalette(transparent);
     field_->installEventFilter(this);
     rowLayout->addWidget(field_, 1);
-    disclosure_ = new PlainButton({}, disclosureTriangle(*this));
+    disclosure_ = new PlainButton(
+        {}, Symbols::icon("arrowtriangle.down.fill", palette().color(QPalette::ButtonText)));
     disclosure_->setObjectName(QStringLiteral("disclosure"));
     disclosure_->setIconSize({8, 8});
     // The triangle centred in 28 × 26, all of it clickable.

@@ -100,6 +100,20 @@ QIcon icon(std::string_view symbol) {
     return QIcon::fromTheme(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
+QIcon icon(std::string_view symbol, const QColor& color) {
+    if (themeIconName(symbol).empty()) return {};
+    QIcon tinted;
+    for (const int size : {8, 16, 32, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(painter, pixmap.rect(), symbol, color);
+        painter.end();
+        tinted.addPixmap(pixmap);
+    }
+    return tinted;
+}
+
 void paint(QPainter& painter, const QRect& frame, std::string_view symbol, const QColor& color) {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     QPixmap pixmap = icon(symbol).pixmap(frame.size(), ratio);

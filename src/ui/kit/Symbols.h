@@ -23,6 +23,10 @@ std::string_view themeIconName(std::string_view symbol);
 // The symbol's icon; a null icon for a name not in the table.
 QIcon icon(std::string_view symbol);
 
+// The symbol's icon drawn in one colour, for a button whose symbol must read
+// as text does ("largecircle.fill.circle", which the theme draws in red).
+QIcon icon(std::string_view symbol, const QColor& color);
+
 // Draws the symbol into `frame` in one colour ("plus.circle" in green).
 void paint(QPainter& painter, const QRect& frame, std::string_view symbol, const QColor& color);
 

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -25,6 +24,7 @@
 #include "support/qt/Screenshot.h"
 #include "ui/clone/CloneRepositorySheet.h"
 #include "ui/clone/RepositoryPicker.h"
+#include "ui/kit/PlainButton.h"
 #include "ui/kit/TruncatingLabel.h"
 #include "ui/workspace/WorkspaceView.h"
 
@@ -82,8 +82,8 @@ protected:
         return nullptr;
     }
     QPushButton* cloneButton() const { return button(QStringLiteral("Clone")); }
-    QRadioButton* source(const QString& text) const {
-        for (auto* button : sheet->findChildren<QRadioButton*>())
+    PlainButton* source(const QString& text) const {
+        for (auto* button : sheet->findChildren<PlainButton*>())
             if (button->text() == text) return button;
         return nullptr;
     }
@@ -244,7 +244,8 @@ TEST(CloneFromTheWindow, TheCloneIsAddedToTheListAndSelected) {
     EXPECT_EQ(sheet->form().parent, current.path().parent_path().string());
     chooser->choices.push_back(FolderChoice{.folder = parent.string()});
     sheet->chooseParent();
-    QTest::mouseClick(sheet->findChildren<QRadioButton*>().back(), Qt::LeftButton);
+    for (auto* button : sheet->findChildren<PlainButton*>())
+        if (button->text() == "Remote URL") QTest::mouseClick(button, Qt::LeftButton);
     QTest::keyClicks(sheet->findChild<QLineEdit*>("remoteAddress"), QString::fromStdString(origin.bare.url()));
     auto* folder = sheet->findChild<QLineEdit*>("folderName");
     folder->selectAll();
@@ -299,6 +300,8 @@ TEST_F(CloneSheetTest, RefusedAndFailedClonesShowTheirMessageAndLeaveNoFolder) {
         // Choosing a source, also the current one, clears the message.
         useRemoteAddress();
         EXPECT_FALSE(error()->isVisible());
+        EXPECT_TRUE(source("Remote URL")->isChecked());
+        EXPECT_FALSE(source("GitHub")->isChecked());
         delete sheet.data();
     }
 }
