@@ -148,7 +148,7 @@ RepositoryPicker::RepositoryPicker(CloneForm& form, std::function<void()> change
         {}, Symbols::icon("arrowtriangle.down.fill", palette().color(QPalette::ButtonText)));
     disclosure_->setObjectName(QStringLiteral("disclosure"));
     disclosure_->setIconSize({8, 8});
-    // The triangle centred in 28 × 26, all of it clickable.
+    // The symbol centred in 28 × 26, all of it clickable.
     disclosure_->setPadding({10, 9, 10, 9});
     disclosure_->setFixedSize(28, 26);
     disclosure_->setFocusPolicy(Qt::NoFocus);

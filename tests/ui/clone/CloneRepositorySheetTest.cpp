@@ -36,17 +36,12 @@ bool settle() {
     return QTest::qWaitFor([] { return Background::jobsInFlight() == 0; }, 20000);
 }
 
-// A bare repository with one commit, to clone from.
-struct Origin {
-    FixtureRepository bare = FixtureRepository::createBare();
-    std::string commit;
-
-    Origin() {
-        const auto work = FixtureRepository::create();
-        commit = work.commitFile("readme", "hello\n", "First");
-        work.git({"push", "-q", bare.path().string(), "main"});
-    }
-};
+// A bare repository whose main holds one commit, to clone from.
+FixtureRepository publishedRemote() {
+    auto remote = FixtureRepository::createBare();
+    FixtureRepository::publishedClone(remote);
+    return remote;
+}
 
 // The clone sheet over a window, with a folder panel that answers from a queue.
 class CloneSheetTest : public testing::Test {
@@ -225,7 +220,7 @@ TEST_F(CloneSheetTest, WithoutAParentTheFolderPanelChoosesOne) {
 }
 
 TEST(CloneFromTheWindow, TheCloneIsAddedToTheListAndSelected) {
-    const Origin origin;
+    const auto origin = publishedRemote();
     const auto current = FixtureRepository::create();
     const auto parent = TestEnvironment::makeFolder("parent");
     auto preferences = std::make_shared<MemoryPreferences>();
@@ -246,7 +241,7 @@ TEST(CloneFromTheWindow, TheCloneIsAddedToTheListAndSelected) {
     sheet->chooseParent();
     for (auto* button : sheet->findChildren<PlainButton*>())
         if (button->text() == "Remote URL") QTest::mouseClick(button, Qt::LeftButton);
-    QTest::keyClicks(sheet->findChild<QLineEdit*>("remoteAddress"), QString::fromStdString(origin.bare.url()));
+    QTest::keyClicks(sheet->findChild<QLineEdit*>("remoteAddress"), QString::fromStdString(origin.url()));
     auto* folder = sheet->findChild<QLineEdit*>("folderName");
     folder->selectAll();
     QTest::keyClicks(folder, "tool");
@@ -258,7 +253,7 @@ TEST(CloneFromTheWindow, TheCloneIsAddedToTheListAndSelected) {
     EXPECT_EQ(workspace.activeRepository(), clone);
     EXPECT_EQ(workspace.repositories(), (std::vector<Repository>{Repository{current.path().string()}, clone}));
     EXPECT_FALSE(workspace.showCloneSheet());
-    EXPECT_EQ(runProcess({"/usr/bin/git", "rev-parse", "HEAD"}, parent / "tool").output, origin.commit + "\n");
+    EXPECT_EQ(runProcess({"/usr/bin/git", "rev-parse", "HEAD"}, parent / "tool").output, origin.revParse("main") + "\n");
     EXPECT_EQ(runProcess({"/usr/bin/git", "remote"}, parent / "tool").output, "origin\n");
     EXPECT_TRUE(settle());
 }
@@ -355,7 +350,7 @@ protected:
     }
     std::size_t listReads() const { return server.requests().size(); }
 
-    Origin origin;
+    FixtureRepository origin = publishedRemote();
     // Sorted by short name: api, cli, docs, site, tools, then the two webs.
     std::string answer = R"([{"full_name":"octo/web"},{"full_name":"octo/api"},{"full_name":"team/web"},
         {"full_name":"octo/cli"},{"full_name":"octo/docs"},{"full_name":"octo/site"},{"full_name":"team/tools"}])";
@@ -365,7 +360,7 @@ protected:
     }};
     TestCredentialHelper helper{"username=octo\npassword=tok-123\n"};
     ScopedGitConfig config{{{"credential.helper", helper.command()},
-                            {"url." + origin.bare.url() + ".insteadOf", "https://github.com/team/web.git"}}};
+                            {"url." + origin.url() + ".insteadOf", "https://github.com/team/web.git"}}};
 };
 
 TEST_F(GitHubPickerTest, ListsFiltersAndPicksWithTheKeyboardThenClones) {
@@ -427,7 +422,7 @@ TEST_F(GitHubPickerTest, ListsFiltersAndPicksWithTheKeyboardThenClones) {
     QTest::keyClick(repository(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !cloned.empty(); }, 20000));
     EXPECT_EQ(cloned.front().path, (parent / "web").string());
-    EXPECT_EQ(runProcess({"/usr/bin/git", "rev-parse", "HEAD"}, parent / "web").output, origin.commit + "\n");
+    EXPECT_EQ(runProcess({"/usr/bin/git", "rev-parse", "HEAD"}, parent / "web").output, origin.revParse("main") + "\n");
     EXPECT_FALSE(sheet->isVisible());
 }
 
