@@ -285,6 +285,8 @@ TEST_F(CloneSheetTest, RefusedAndFailedClonesShowTheirMessageAndLeaveNoFolder) {
             EXPECT_THAT(error()->text().toStdString(), c.message);
         }
         EXPECT_EQ(error()->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QApplication::processEvents();
+        saveScreenshot(sheet, QStringLiteral("clone-failed"));
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_EQ(remoteAddress()->text(), c.address);
         EXPECT_EQ(folderName()->text(), "tool");
@@ -316,6 +318,8 @@ TEST_F(CloneSheetTest, CancellingMidCloneStopsGitAndLeavesNoFolder) {
     EXPECT_FALSE(cloneButton()->isEnabled());
     EXPECT_TRUE(child<QWidget>("cloning")->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(parent / "tool" / ".git"); }, 20000));
+    QApplication::processEvents();
+    saveScreenshot(sheet, QStringLiteral("clone-cloning"));
     // Escape does not take the sheet away from a running clone.
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(sheet->isVisible());
