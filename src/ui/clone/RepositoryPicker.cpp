@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "git/command/Clone.h"
-#include "ui/clone/BusyLine.h"
+#include "ui/kit/BusyLine.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Style.h"

@@ -1,4 +1,4 @@
-#include "ui/clone/BusyLine.h"
+#include "ui/kit/BusyLine.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

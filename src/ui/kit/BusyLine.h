@@ -5,5 +5,6 @@
 class QWidget;
 
 // A small indeterminate progress indicator followed by a text, on one line:
-// how the clone sheet says that something runs.
+// how a sheet's footer or a short list says that something runs ("Cloning
+// repository…"). A pane that waits as a whole shows StatePane's reading state.
 QWidget* makeBusyLine(const QString& text);
