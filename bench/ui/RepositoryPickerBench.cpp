@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ui/clone/CloneForm.h"
-#include "ui/clone/RepositoryPicker.h"
+#include "ui/clone/RepositoryListModel.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -15,30 +14,8 @@
 class QLabel;
 class QLineEdit;
 class QListView;
+class RepositoryListModel;
 class PlainButton;
-
-// The rows of the GitHub repository list: the matches, the highlighted one
-// marked.
-class RepositoryListModel final : public QAbstractListModel {
-    Q_OBJECT
-public:
-    enum Role { idRole = Qt::UserRole, highlightedRole };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-    // Replaces the rows only when they differ.
-    void setEntries(std::vector<RepositoryChoice> entries);
-    void setHighlighted(std::optional<std::string> id);
-    // The row of the entry `id`, or an invalid index.
-    QModelIndex indexOf(const std::optional<std::string>& id) const;
-
-private:
-    std::vector<RepositoryChoice> entries_;
-    std::optional<std::string> highlighted_;
-};
 
 // The clone sheet's GitHub address field: a text field with a disclosure
 // button and, while open, the list of the signed-in account's repositories
