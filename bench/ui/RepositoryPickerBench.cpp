@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ui/clone/CloneForm.h"
-#include "ui/clone/RepositoryListModel.h"
+#include "ui/clone/RepositoryChoiceModel.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ BENCHMARK(BM_Choices)->Arg(70)->Arg(700)->Arg(7000)->Unit(benchmark::kMicrosecon
 void BM_TypingKeystrokes(benchmark::State& state) {
     CloneForm form;
     form.repositories = RepositoryChoice::choices(fullNames(static_cast<int>(state.range(0))));
-    RepositoryListModel model;
+    RepositoryChoiceModel model;
     const std::string typed = "web-1";
     for (auto _ : state) {
         for (std::size_t length = 1; length <= typed.size(); ++length) {

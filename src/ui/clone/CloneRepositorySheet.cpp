@@ -50,10 +50,8 @@ CloneRepositorySheet::CloneRepositorySheet(std::optional<std::string> initialPar
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* title = plainLabel(QStringLiteral("Clone repository"));
-    QFont titleFont = title->font();
-    // The title-2 style: 17 points where the body text has 13.
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 17.0 / 13.0);
-    titleFont.setBold(true);
+    QFont titleFont = Style::titleFont(title->font());
+    titleFont.setWeight(QFont::Bold);
     title->setFont(titleFont);
     layout->addWidget(title);
 

@@ -31,8 +31,11 @@ std::vector<RepositoryChoice> RepositoryChoice::choices(const std::vector<std::s
         const bool unique = namesakes[lowercased(name)] == 1;
         entries.push_back({fullName, name, unique ? name : fullName});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        if (a.name != b.name) return Text::localizedStandardLess(a.name, b.name);
+    // Short names equal apart from letter case stay together, in the order of
+    // their full names.
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        const auto order = Text::localizedStandardOrder(a.name, b.name);
+        if (order != 0) return order < 0;
         return Text::localizedStandardLess(a.id, b.id);
     });
     return entries;

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "git/command/Clone.h"
-#include "ui/clone/RepositoryListModel.h"
+#include "ui/clone/RepositoryChoiceModel.h"
 #include "ui/kit/BusyLine.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/PlainButton.h"
@@ -49,7 +49,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        const bool highlighted = index.data(RepositoryListModel::highlightedRole).toBool();
+        const bool highlighted = index.data(RepositoryChoiceModel::highlightedRole).toBool();
         const auto look = hoverAppearance(option, highlighted);
         paintHoverTint(*painter, option.rect, option.palette, look.tint);
         const QRect text = option.rect.adjusted(8, 0, -8, 0);
@@ -130,7 +130,7 @@ RepositoryPicker::RepositoryPicker(CloneForm& form, std::function<void()> change
     loading_->setObjectName(QStringLiteral("listLoading"));
     loading_->setContentsMargins(6, 6, 6, 6);
     panelLayout->addWidget(loading_);
-    model_ = new RepositoryListModel(this);
+    model_ = new RepositoryChoiceModel(this);
     list_ = new QListView;
     list_->setObjectName(QStringLiteral("repositories"));
     list_->setModel(model_);
@@ -151,7 +151,7 @@ RepositoryPicker::RepositoryPicker(CloneForm& form, std::function<void()> change
         update([this] { form_.listOpen ? form_.closeList() : form_.openList(); });
     });
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        const std::string id = index.data(RepositoryListModel::idRole).toString().toStdString();
+        const std::string id = index.data(RepositoryChoiceModel::idRole).toString().toStdString();
         update([&] { form_.chooseRepository(id); });
     });
     render();

@@ -14,7 +14,7 @@
 class QLabel;
 class QLineEdit;
 class QListView;
-class RepositoryListModel;
+class RepositoryChoiceModel;
 class PlainButton;
 
 // The clone sheet's GitHub address field: a text field with a disclosure
@@ -54,7 +54,7 @@ private:
     QLabel* message_;
     QWidget* loading_;
     QListView* list_;
-    RepositoryListModel* model_;
+    RepositoryChoiceModel* model_;
 
     // The list was open at the last render; each opening reads anew until
     // the names are loaded.

@@ -8,16 +8,16 @@ TEST(RepositoryChoice, NamesakesShowTheirFullNamesAndEntriesSortByShortName) {
         "team/repo9", "trailing/slash/", "noslash",
     });
     const std::vector<RepositoryChoice> expected{
-        // Short names equal apart from case: each shown by its full name.
-        {"octo/App", "App", "octo/App"},
+        // Short names equal apart from letter case: each shown by its full
+        // name, and ordered by it.
         {"Octo/app", "app", "Octo/app"},
+        {"octo/App", "App", "octo/App"},
         {"noslash", "noslash", "noslash"},
         {"team/repo9", "repo9", "repo9"},
         {"team/repo10", "repo10", "repo10"},
         {"trailing/slash/", "slash", "slash"},
-        {"team/Tools", "Tools", "team/Tools"},
-        // Equal short names: the full names decide.
         {"octo/tools", "tools", "octo/tools"},
+        {"team/Tools", "Tools", "team/Tools"},
         {"team/tools", "tools", "team/tools"},
         {"octo/zeta", "zeta", "zeta"},
     };

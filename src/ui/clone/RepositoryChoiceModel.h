@@ -9,7 +9,7 @@
 
 // The rows of the GitHub repository list: the matches, the highlighted one
 // marked.
-class RepositoryListModel final : public QAbstractListModel {
+class RepositoryChoiceModel final : public QAbstractListModel {
     Q_OBJECT
 public:
     enum Role { idRole = Qt::UserRole, highlightedRole };

@@ -1,12 +1,12 @@
-#include "ui/clone/RepositoryListModel.h"
+#include "ui/clone/RepositoryChoiceModel.h"
 
 #include <algorithm>
 
-int RepositoryListModel::rowCount(const QModelIndex& parent) const {
+int RepositoryChoiceModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(entries_.size());
 }
 
-QVariant RepositoryListModel::data(const QModelIndex& index, int role) const {
+QVariant RepositoryChoiceModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const auto& entry = entries_[static_cast<std::size_t>(index.row())];
     switch (role) {
@@ -18,14 +18,14 @@ QVariant RepositoryListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-void RepositoryListModel::setEntries(std::vector<RepositoryChoice> entries) {
+void RepositoryChoiceModel::setEntries(std::vector<RepositoryChoice> entries) {
     if (entries == entries_) return;
     beginResetModel();
     entries_ = std::move(entries);
     endResetModel();
 }
 
-void RepositoryListModel::setHighlighted(std::optional<std::string> id) {
+void RepositoryChoiceModel::setHighlighted(std::optional<std::string> id) {
     if (id == highlighted_) return;
     const QModelIndex before = indexOf(highlighted_);
     highlighted_ = std::move(id);
@@ -34,7 +34,7 @@ void RepositoryListModel::setHighlighted(std::optional<std::string> id) {
     if (after.isValid()) emit dataChanged(after, after, {highlightedRole});
 }
 
-QModelIndex RepositoryListModel::indexOf(const std::optional<std::string>& id) const {
+QModelIndex RepositoryChoiceModel::indexOf(const std::optional<std::string>& id) const {
     if (!id) return {};
     const auto found = std::find_if(entries_.begin(), entries_.end(),
                                     [&](const RepositoryChoice& entry) { return entry.id == *id; });
