@@ -146,13 +146,13 @@ RepositoryPicker::RepositoryPicker(CloneForm& form, std::function<void()> change
     layout->addWidget(panel_);
 
     connect(field_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { update([&] { form_.typeRepository(text.toStdString()); }); });
+            [this](const QString& text) { change([&] { form_.typeRepository(text.toStdString()); }); });
     connect(disclosure_, &PlainButton::clicked, this, [this] {
-        update([this] { form_.listOpen ? form_.closeList() : form_.openList(); });
+        change([this] { form_.listOpen ? form_.closeList() : form_.openList(); });
     });
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
         const std::string id = index.data(RepositoryChoiceModel::idRole).toString().toStdString();
-        update([&] { form_.chooseRepository(id); });
+        change([&] { form_.chooseRepository(id); });
     });
     render();
 }
@@ -161,8 +161,8 @@ RepositoryPicker::~RepositoryPicker() {
     stop_.request_stop();
 }
 
-void RepositoryPicker::update(const std::function<void()>& change) {
-    change();
+void RepositoryPicker::change(const std::function<void()>& apply) {
+    apply();
     changed_();
 }
 
@@ -185,7 +185,7 @@ bool RepositoryPicker::eventFilter(QObject* watched, QEvent* event) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (!editing && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
                 return false;
-            if (form_.editingRepository != editing) update([&] { form_.setEditingRepository(editing); });
+            if (form_.editingRepository != editing) change([&] { form_.setEditingRepository(editing); });
             return false;
         }
         default:

@@ -41,7 +41,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void update(const std::function<void()>& change);
+    // Applies a change of the form, then lets the sheet show it.
+    void change(const std::function<void()>& apply);
     void followListOpening();
     void load();
 
