@@ -37,6 +37,16 @@ void runStoppingWithConflicts(const FixtureRepository& fixture,
 
 }  // namespace
 
+void mergeStoppedOnConflict(const FixtureRepository& fixture, const std::string& path) {
+    fixture.commitFile(path, "base\n", "Base");
+    fixture.switchToNewBranch("feature");
+    fixture.write("feature.txt", "feature\n");
+    fixture.commitFile(path, "feature\n", "Feature");
+    fixture.checkout("main");
+    fixture.commitFile(path, "main\n", "Main");
+    runStoppingWithConflicts(fixture, {"merge", "--no-edit", "feature"});
+}
+
 ConflictFixture pendingMerge() {
     auto fixture = FixtureRepository::create("main");
     fixture.write("shared", "1\n2\n3\n");

@@ -32,6 +32,11 @@ ConflictFixture pendingMerge();
 //   gone        "gone on main\n" / deleted
 ConflictFixture stashRestoreConflict();
 
+// A merge stopped on one conflict: `path` committed as "base\n", changed to
+// "feature\n" on a new branch "feature" that also adds "feature.txt", and to
+// "main\n" on main, then feature merged into main. feature.txt is left staged.
+void mergeStoppedOnConflict(const FixtureRepository& fixture, const std::string& path);
+
 // The content of tool.sh on the side named `side`.
 inline std::string toolScript(const std::string& side) { return "#!/bin/sh\necho " + side + "\n"; }
 
