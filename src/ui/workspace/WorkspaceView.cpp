@@ -18,6 +18,7 @@
 #include "ui/kit/InspectorBackground.h"
 #include "ui/kit/PendingPane.h"
 #include "ui/kit/TooltipContainer.h"
+#include "ui/workspace/CommitForm.h"
 #include "ui/workspace/GraphFooter.h"
 #include "ui/workspace/GraphPane.h"
 #include "ui/workspace/RepositoryHeader.h"
@@ -310,8 +311,8 @@ QWidget* WorkspaceView::commitDetails(const Repository& /*repository*/,
     return new PendingPane("commitDetails");
 }
 
-QWidget* WorkspaceView::commitFooter(const Repository& /*repository*/) {
-    return new PendingPane("commitFooter", PendingPane::Extent::bar);
+QWidget* WorkspaceView::commitFooter(const Repository& repository) {
+    return new CommitForm(model_, repository);
 }
 
 // ----- layout

@@ -10,17 +10,21 @@
 
 #include "app/Background.h"
 #include "app/FakeFolderChooser.h"
+#include "app/FakeWorkspaceBackend.h"
 #include "app/Preferences.h"
 #include "app/Workspace.h"
-#include "app/WorkspaceBackend.h"
 #include "ui/kit/TruncatingLabel.h"
 #include "ui/workspace/WorkspaceView.h"
 
 // The main window's content over a Workspace that reads real repositories
-// with git, with the folder panel played by the test.
+// with git, with the folder panel played by the test. A test may hold back the
+// git calls of one function to see the window while that work runs.
 class WorkspaceViewTest : public testing::Test {
 protected:
+    void SetUp() override { backend->useGit(); }
+
     void TearDown() override {
+        backend->releaseAll();
         view.reset();
         workspace.reset();
         EXPECT_TRUE(settle());
@@ -30,8 +34,7 @@ protected:
         std::vector<std::string> paths;
         for (const auto& repository : list) paths.push_back(repository.path);
         preferences->setStringList("repositories", paths);
-        workspace = std::make_unique<Workspace>(preferences, std::make_shared<GitWorkspaceBackend>(),
-                                                chooser);
+        workspace = std::make_unique<Workspace>(preferences, backend, chooser);
         view = std::make_unique<WorkspaceView>(*workspace, preferences);
         view->resize(1600, 680);
         view->show();
@@ -39,13 +42,34 @@ protected:
         return *view;
     }
 
-    static bool settle() {
-        return QTest::qWaitFor([] { return Background::jobsInFlight() == 0; }, 20000);
+    // The window over `list` with `active` selected, once its first reading
+    // has ended (unless `wait` is false).
+    WorkspaceView& open(const std::vector<Repository>& list, const Repository& active,
+                        bool wait = true) {
+        preferences->setString("activeRepository", active.path);
+        make(list);
+        view->resize(1400, 800);
+        if (wait) {
+            EXPECT_TRUE(settle());
+        }
+        return *view;
+    }
+
+    // Waits until only `remaining` background jobs are left.
+    static bool settle(int remaining = 0) {
+        return QTest::qWaitFor([=] { return Background::jobsInFlight() == remaining; }, 20000);
     }
 
     // The shown widget of that name; panes replaced a moment ago may linger hidden.
     QWidget* visible(const char* name) const {
         for (auto* widget : view->findChildren<QWidget*>(QString::fromUtf8(name)))
+            if (widget->isVisibleTo(view.get())) return widget;
+        return nullptr;
+    }
+
+    template <typename T>
+    T* visible(const char* name) const {
+        for (auto* widget : view->findChildren<T*>(QString::fromUtf8(name)))
             if (widget->isVisibleTo(view.get())) return widget;
         return nullptr;
     }
@@ -74,6 +98,7 @@ protected:
     }
 
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    std::shared_ptr<FakeWorkspaceBackend> backend = std::make_shared<FakeWorkspaceBackend>();
     std::shared_ptr<FakeFolderChooser> chooser = std::make_shared<FakeFolderChooser>();
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<WorkspaceView> view;
