@@ -18,11 +18,13 @@
 #include "ui/kit/InspectorBackground.h"
 #include "ui/kit/PendingPane.h"
 #include "ui/kit/TooltipContainer.h"
+#include "ui/workspace/ChangesPane.h"
 #include "ui/workspace/CommitForm.h"
 #include "ui/workspace/GraphFooter.h"
 #include "ui/workspace/GraphPane.h"
 #include "ui/workspace/RepositoryHeader.h"
 #include "ui/workspace/RepositoryListPane.h"
+#include "ui/workspace/WorkingChangesModel.h"
 #include "ui/workspace/WorkspaceColumns.h"
 
 const QString WorkspaceView::creationNotesKey = QStringLiteral("showBranchCreationNotes");
@@ -170,6 +172,14 @@ void WorkspaceView::showFileHistory(const Git::CommitDetails::File& file) {
         HistoryRequest(*repository, file.path, file.untrackedTree.value_or(selectedCommit_->id)));
 }
 
+void WorkspaceView::showWorkingFileHistory(const Change& change) {
+    const auto& repository = model_.activeRepository();
+    if (!repository) return;
+    const auto& changes = model_.workingChanges();
+    setHistoryRequest(HistoryRequest(
+        *repository, historyPath(change, changes ? changes->changes : std::vector<Change>{})));
+}
+
 void WorkspaceView::selectCommitFile(const Git::CommitDetails::File& file) {
     if (selectedCommit_) model_.showDiff(file, *selectedCommit_);
 }
@@ -303,7 +313,9 @@ QWidget* WorkspaceView::graphFooter() {
 }
 
 QWidget* WorkspaceView::changesPane() {
-    return new PendingPane("changesPane");
+    auto* pane = new ChangesPane(model_);
+    connect(pane, &ChangesPane::showHistory, this, &WorkspaceView::showWorkingFileHistory);
+    return pane;
 }
 
 QWidget* WorkspaceView::commitDetails(const Repository& /*repository*/,

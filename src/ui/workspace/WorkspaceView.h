@@ -11,6 +11,7 @@
 
 #include "app/Preferences.h"
 #include "app/Result.h"
+#include "git/model/Change.h"
 #include "git/model/Repository.h"
 #include "git/model/Stash.h"
 #include "git/model/Tag.h"
@@ -76,6 +77,9 @@ public:
     void showFileHistory(const Git::CommitDetails::File& file);
     void selectCommitFile(const Git::CommitDetails::File& file);
     void closeCommitDetails();
+    // A working change's "Show File History…": the file under its name before
+    // a rename, from HEAD.
+    void showWorkingFileHistory(const Change& change);
     // A tag was created in `repository`: read it again if it is still active.
     void tagCreated(const Repository& repository);
     // The stash conflict resolver reports the restore finished (it closes

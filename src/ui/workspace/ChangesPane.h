@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <string_view>
+
+#include "git/model/Change.h"
+
+class QPushButton;
+class StatePane;
+class Workspace;
+class WorkingFileList;
+
+// The inspector's "Uncommitted Changes": while the working changes are read,
+// failed to be read or are empty, a notice saying so; otherwise the unstaged
+// list (with the untracked and conflicted entries) over the staged list,
+// sharing the height. Above them, "Resolve stash conflicts…" while an
+// interrupted stash restore of this branch and tip is still in conflict.
+// Every action is a Workspace operation, except the file history, which the
+// window opens.
+class ChangesPane final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChangesPane(Workspace& model, QWidget* parent = nullptr);
+
+    WorkingFileList& unstagedList() const { return *unstaged_; }
+    WorkingFileList& stagedList() const { return *staged_; }
+
+signals:
+    // "Show File History…" on a row.
+    void showHistory(const Change& change);
+
+private:
+    void showChanges();
+    void showUnavailable(std::string_view symbol, const QString& title,
+                         const QString& description);
+    void showSelection();
+    void showBusy();
+    void showStashConflict();
+
+    Workspace& model_;
+    QWidget* stashConflict_;
+    StatePane* states_;
+    QWidget* lists_;
+    QString shownDescription_;
+    WorkingFileList* unstaged_;
+    WorkingFileList* staged_;
+};
