@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/kit/Sheet.h"
+#include "ui/support/contact/ContactForm.h"
+
+class Preferences;
+class QStackedLayout;
+
+// The contact form in a sheet of fixed size. The page closes it by a message;
+// while nothing is being sent, Escape and the window's close button close it
+// too, so a page that cannot be shown never holds the user. While a message is
+// being sent the sheet stays open.
+class ContactSheet final : public Sheet {
+    Q_OBJECT
+public:
+    // The bundle's page and support endpoint.
+    ContactSheet(std::shared_ptr<Preferences> preferences, QWidget* parent);
+    ContactSheet(std::shared_ptr<Preferences> preferences, ContactForm::Options options, QWidget* parent);
+
+    ContactForm* form() const { return form_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showUnavailable();
+
+    ContactForm* form_;
+    QStackedLayout* stack_;
+};
