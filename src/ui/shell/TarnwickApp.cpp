@@ -100,25 +100,39 @@ void TarnwickApp::startLaunchTask() {
     timer->start(options_.updateCheckPause);
 }
 
-AboutSheet* TarnwickApp::aboutSheet() const { return aboutSheet_; }
+AboutSheet* TarnwickApp::aboutSheet() const { return qobject_cast<AboutSheet*>(aboutSheet_.data()); }
 
 void TarnwickApp::setShowAbout(bool shown) {
-    showAbout_ = shown;
-    if (!shown) {
-        if (aboutSheet_) aboutSheet_->close();
-        aboutSheet_ = nullptr;
+    showSheet(shown, showAbout_, aboutSheet_,
+              [this] { return new AboutSheet([this] { release_->check(true); }, mainWindow_); });
+}
+
+Sheet* TarnwickApp::contactSheet() const { return contactSheet_; }
+
+void TarnwickApp::setShowContact(bool shown) {
+    if (!makeContactSheet_) shown = false;
+    showSheet(shown, showContact_, contactSheet_,
+              [this] { return makeContactSheet_(mainWindow_, preferences_); });
+}
+
+void TarnwickApp::showSheet(bool present, bool& request, QPointer<Sheet>& shown,
+                            const std::function<Sheet*()>& make) {
+    request = present;
+    if (!present) {
+        if (shown) shown->close();
+        shown = nullptr;
         return;
     }
-    if (aboutSheet_ || !mainWindow_) return;
-    auto* sheet = new AboutSheet([this] { release_->check(true); }, mainWindow_);
+    if (shown || !mainWindow_) return;
+    Sheet* sheet = make();
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    aboutSheet_ = sheet;
+    shown = sheet;
     // Also when the main window closes and takes the sheet with it. A sheet
     // that was already replaced leaves the request alone.
-    connect(sheet, &QObject::destroyed, this, [this, sheet] {
-        if (aboutSheet_ && aboutSheet_.data() != sheet) return;
-        aboutSheet_ = nullptr;
-        showAbout_ = false;
+    connect(sheet, &QObject::destroyed, this, [sheet, &request, &shown] {
+        if (shown && shown.data() != sheet) return;
+        shown = nullptr;
+        request = false;
     });
     sheet->open();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "app/Preferences.h"
@@ -15,6 +16,7 @@ class QAction;
 class QMenuBar;
 class QWidget;
 class ReleaseStatus;
+class Sheet;
 class Workspace;
 
 // The application: owns the one Workspace and the one ReleaseStatus for the
@@ -56,15 +58,22 @@ public:
     Workspace& model() const { return *model_; }
     ReleaseStatus& release() const { return *release_; }
 
+    // Makes the contact sheet over the main window. The executable supplies
+    // it: the sheet's web view lives in a library of its own, which the rest
+    // of the interface does not link.
+    using ContactSheetMaker = std::function<Sheet*(QWidget* window, std::shared_ptr<Preferences>)>;
+    void setContactSheetMaker(ContactSheetMaker maker) { makeContactSheet_ = std::move(maker); }
+
     // Set by "About Tarnwick…" and "Contact Us…" once the main window is open.
-    // True presents the about sheet on the main window; dismissing the sheet
-    // (or closing the window) sets it back. The contact sheet is not part of
-    // the window yet.
+    // True presents the sheet on the main window; dismissing the sheet (or
+    // closing the window) sets it back. Without a maker there is no contact
+    // sheet, and the request stays false.
     bool showAbout() const { return showAbout_; }
     void setShowAbout(bool shown);
     AboutSheet* aboutSheet() const;
     bool showContact() const { return showContact_; }
-    void setShowContact(bool shown) { showContact_ = shown; }
+    void setShowContact(bool shown);
+    Sheet* contactSheet() const;
 
     // The application came to the front: recount every repository's badges
     // and request an update check. Nothing while the main window is closed.
@@ -76,6 +85,9 @@ private:
     void startLaunchTask();
     QWidget* makeHelpWindow();
     void fillMenus(QMenuBar* bar);
+    // Presents the sheet that `make` builds on the main window, or closes the
+    // one shown, keeping `request` and `shown` in step with it.
+    void showSheet(bool present, bool& request, QPointer<Sheet>& shown, const std::function<Sheet*()>& make);
 
     std::shared_ptr<Preferences> preferences_;
     std::unique_ptr<Workspace> model_;
@@ -86,7 +98,9 @@ private:
 
     QPointer<QMainWindow> mainWindow_;
     QPointer<QWidget> helpWindow_;
-    QPointer<AboutSheet> aboutSheet_;
+    QPointer<Sheet> aboutSheet_;
+    QPointer<Sheet> contactSheet_;
+    ContactSheetMaker makeContactSheet_;
 
     QAction* openRepository_ = nullptr;
     QAction* createRepository_ = nullptr;

@@ -3,8 +3,11 @@
 
 #include "platform/Bundle.h"
 #include "ui/shell/TarnwickApp.h"
+#include "ui/support/contact/ContactSheet.h"
 
 int main(int argc, char* argv[]) {
+    // The contact form's web view shares the application's graphics contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setOrganizationDomain(QStringLiteral("tarnwick.local"));
@@ -13,6 +16,9 @@ int main(int argc, char* argv[]) {
             QIcon(QString::fromStdString((*bundle / "Contents" / "Resources" / "Tarnwick.svg").string())));
 
     TarnwickApp tarnwick;
+    tarnwick.setContactSheetMaker([](QWidget* window, std::shared_ptr<Preferences> preferences) {
+        return new ContactSheet(std::move(preferences), window);
+    });
     tarnwick.openWindow(TarnwickApp::WindowID::workspace);
     return QApplication::exec();
 }

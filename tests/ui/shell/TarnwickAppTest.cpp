@@ -11,6 +11,7 @@
 #include "app/WorkspaceTesting.h"
 #include "support/qt/TestBundle.h"
 #include "ui/clone/CloneRepositorySheet.h"
+#include "ui/kit/Sheet.h"
 #include "ui/shell/TarnwickApp.h"
 #include "ui/support/AboutSheet.h"
 #include "ui/workspace/WorkspaceView.h"
@@ -255,10 +256,12 @@ TEST_F(TarnwickAppTest, AboutReopensTheClosedMainWindowWithANewLaunch) {
     EXPECT_FALSE(app->showAbout());
 
     // With the window open, Contact Us only shows its sheet there.
+    app->setContactSheetMaker([](QWidget* window, std::shared_ptr<Preferences>) { return new Sheet(window); });
     contact->trigger();
     ASSERT_TRUE(settle());
     EXPECT_TRUE(app->showContact());
     EXPECT_EQ(refreshCount(), 2);
+    app->setShowContact(false);
 
     // Closing the window takes an open about sheet with it.
     about->trigger();
@@ -268,6 +271,39 @@ TEST_F(TarnwickAppTest, AboutReopensTheClosedMainWindowWithANewLaunch) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }));
     EXPECT_FALSE(app->showAbout());
     EXPECT_EQ(app->aboutSheet(), nullptr);
+}
+
+TEST_F(TarnwickAppTest, ContactUsShowsTheMadeSheetOnTheMainWindowOnce) {
+    makeApp({a}, a).openWindow(TarnwickApp::WindowID::workspace);
+    QAction* contact = menuAction(QStringLiteral("Contact Us…"));
+    // Without a maker there is no sheet to show.
+    contact->trigger();
+    EXPECT_FALSE(app->showContact());
+    EXPECT_EQ(app->contactSheet(), nullptr);
+
+    std::vector<std::pair<QWidget*, std::shared_ptr<Preferences>>> made;
+    app->setContactSheetMaker([&](QWidget* window, std::shared_ptr<Preferences> given) {
+        made.emplace_back(window, given);
+        return new Sheet(window);
+    });
+    contact->trigger();
+    contact->trigger();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].first, app->mainWindow());
+    EXPECT_EQ(made[0].second, preferences);
+    QPointer<Sheet> sheet = app->contactSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(app->showContact());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+
+    // Dismissed, the sheet goes and the request with it; the next one is new.
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
+    EXPECT_FALSE(app->showContact());
+    contact->trigger();
+    EXPECT_EQ(made.size(), 2u);
+    EXPECT_TRUE(app->showContact());
 }
 
 TEST_F(TarnwickAppTest, FileCommandsOpenTheFolderPanelOrTheCloneSheet) {
