@@ -189,6 +189,14 @@ public:
     // Reads the history again with the limit raised by one page, unless there
     // is no more, a page is loading or the first page failed.
     void loadMoreHistory();
+    // The same while the window waits to reveal `commitID`: reads at once as
+    // many pages as reach the commit (the whole history when none does), so
+    // that a deep commit costs one reading, not one per page. The graph is
+    // the one that loadMoreHistory() page after page would end on.
+    void loadHistoryReaching(const std::string& commitID);
+    // The limit that loading page after page from `loaded` rows ends on: the
+    // first that takes in the commit at `position`, else the whole history.
+    static int pagedLimit(int loaded, const Git::HistoryPosition& position);
 
     // Shows the diff of a working change of the active repository.
     void showDiff(const Change& change);
@@ -299,6 +307,11 @@ private:
     void loadReferences(const Repository& repository);
     void loadBranches(const Repository& repository);
     void readGraph(const Repository& repository, int limit, bool expanding = false);
+    // readGraph() with the limit worked out on the pool thread.
+    void readGraph(const Repository& repository, bool expanding,
+                   std::function<int(WorkspaceBackend&)> limit);
+    // The loaded graph when a further page may be read now.
+    const CommitGraph* extensibleGraph() const;
     void countBadges(std::shared_ptr<const std::vector<Repository>> snapshot, std::size_t index,
                      std::optional<Repository> excluding,
                      Background::Loader::Generation generation);

@@ -39,6 +39,11 @@ CommitGraph GitWorkspaceBackend::commitGraph(const Repository& repository, int l
     return Git::commitGraph(repository, limit);
 }
 
+Git::HistoryPosition GitWorkspaceBackend::historyPosition(const Repository& repository,
+                                                          const std::string& commitID) {
+    return Git::historyPosition(repository, commitID);
+}
+
 std::string GitWorkspaceBackend::diff(const Change& change, const Repository& repository) {
     return Git::diff(change, repository);
 }

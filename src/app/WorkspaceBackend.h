@@ -13,6 +13,7 @@
 #include "git/model/Tag.h"
 #include "git/history/CommitDetails.h"
 #include "git/model/CommitGraph.h"
+#include "git/history/HistoryLoading.h"
 #include "git/operations/BranchComparison.h"
 #include "git/operations/BranchDeletion.h"
 #include "git/operations/Revert.h"
@@ -35,6 +36,8 @@ public:
     virtual RepositoryBranches branches(const Repository& repository) = 0;
     virtual int outgoingCommitCount(const Repository& repository) = 0;
     virtual CommitGraph commitGraph(const Repository& repository, int limit) = 0;
+    virtual Git::HistoryPosition historyPosition(const Repository& repository,
+                                                 const std::string& commitID) = 0;
     // The unified diff of a working change.
     virtual std::string diff(const Change& change, const Repository& repository) = 0;
     // The unified diff of one file of a commit.
@@ -81,6 +84,8 @@ public:
     RepositoryBranches branches(const Repository& repository) override;
     int outgoingCommitCount(const Repository& repository) override;
     CommitGraph commitGraph(const Repository& repository, int limit) override;
+    Git::HistoryPosition historyPosition(const Repository& repository,
+                                         const std::string& commitID) override;
     std::string diff(const Change& change, const Repository& repository) override;
     std::string diff(const Git::CommitDetails::File& file, const CommitGraph::Commit& commit,
                      const Repository& repository) override;

@@ -106,13 +106,20 @@ void Workspace::loadBranches(const Repository& repository) {
 }
 
 void Workspace::readGraph(const Repository& repository, int limit, bool expanding) {
+    readGraph(repository, expanding, [limit](WorkspaceBackend&) { return limit; });
+}
+
+void Workspace::readGraph(const Repository& repository, bool expanding,
+                          std::function<int(WorkspaceBackend&)> limit) {
     const auto generation = graphTask_.start();
     isLoadingMoreHistory_ = expanding;
     historyLoadError_.reset();
     emit historyChanged();
     Background::run(
         this,
-        [backend = backend_, repository, limit] { return backend->commitGraph(repository, limit); },
+        [backend = backend_, repository, limit = std::move(limit)] {
+            return backend->commitGraph(repository, limit(*backend));
+        },
         [this, generation, expanding](Result<CommitGraph> result) {
             if (!graphTask_.isCurrent(generation)) return;
             isLoadingMoreHistory_ = false;
@@ -125,11 +132,36 @@ void Workspace::readGraph(const Repository& repository, int limit, bool expandin
         });
 }
 
-void Workspace::loadMoreHistory() {
-    if (!activeRepository_ || !graph_) return;
+const CommitGraph* Workspace::extensibleGraph() const {
+    if (!activeRepository_ || !graph_ || isLoadingMoreHistory_) return nullptr;
     const CommitGraph* loaded = graph_->valueIfPresent();
-    if (!loaded || !loaded->hasMore || isLoadingMoreHistory_) return;
+    return loaded && loaded->hasMore ? loaded : nullptr;
+}
+
+void Workspace::loadMoreHistory() {
+    const CommitGraph* loaded = extensibleGraph();
+    if (!loaded) return;
     readGraph(*activeRepository_, static_cast<int>(loaded->rows.size()) + historyPageSize, true);
+}
+
+void Workspace::loadHistoryReaching(const std::string& commitID) {
+    const CommitGraph* loaded = extensibleGraph();
+    if (!loaded) return;
+    const int rows = static_cast<int>(loaded->rows.size());
+    // The position and the page are read in one job, so the loading flag and
+    // a failure of either cover both.
+    readGraph(*activeRepository_, true,
+              [repository = *activeRepository_, commitID, rows](WorkspaceBackend& backend) {
+                  return pagedLimit(rows, backend.historyPosition(repository, commitID));
+              });
+}
+
+int Workspace::pagedLimit(int loaded, const Git::HistoryPosition& position) {
+    // Paging stops at the first limit above the commit's index, or once the
+    // limit covers every commit (nothing more to read).
+    const int needed = position.index ? *position.index + 1 : position.count;
+    const int pages = std::max(1, (needed - loaded + historyPageSize - 1) / historyPageSize);
+    return loaded + pages * historyPageSize;
 }
 
 // ----- badges

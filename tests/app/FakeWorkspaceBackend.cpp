@@ -174,6 +174,12 @@ CommitGraph FakeWorkspaceBackend::commitGraph(const Repository& repository, int 
                              [&] { return git_.commitGraph(repository, limit); });
 }
 
+Git::HistoryPosition FakeWorkspaceBackend::historyPosition(const Repository& repository,
+                                                           const std::string& commitID) {
+    return call<Git::HistoryPosition>("historyPosition", repository, commitID,
+                                      [&] { return git_.historyPosition(repository, commitID); });
+}
+
 std::string FakeWorkspaceBackend::diff(const Change& change, const Repository& repository) {
     return call<std::string>("diff", repository, change.id(),
                              [&] { return git_.diff(change, repository); });

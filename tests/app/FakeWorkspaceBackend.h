@@ -87,6 +87,8 @@ public:
     RepositoryBranches branches(const Repository& repository) override;
     int outgoingCommitCount(const Repository& repository) override;
     CommitGraph commitGraph(const Repository& repository, int limit) override;
+    Git::HistoryPosition historyPosition(const Repository& repository,
+                                         const std::string& commitID) override;
     std::string diff(const Change& change, const Repository& repository) override;
     std::string diff(const Git::CommitDetails::File& file, const CommitGraph::Commit& commit,
                      const Repository& repository) override;

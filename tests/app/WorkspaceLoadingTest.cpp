@@ -2,6 +2,7 @@
 #include <map>
 
 #include "WorkspaceTesting.h"
+#include "support/FixtureRepository.h"
 
 namespace {
 
@@ -213,6 +214,157 @@ TEST_F(WorkspaceTest, LoadMoreHistoryWaitsForThePageBeingRead) {
     EXPECT_EQ(countOf(backend->log(), "commitGraph /repositories/a 600"), 1);
     EXPECT_EQ(workspace->graph()->value().rows.size(), 600u);
     EXPECT_FALSE(workspace->isLoadingMoreHistory());
+}
+
+// Where loading page after page would stop: at the first page that takes in
+// the commit, or once the limit covers the whole history.
+TEST(PagedLimit, EndsWhereLoadingPageAfterPageWould) {
+    struct Case {
+        int loaded;
+        Git::HistoryPosition position;
+        int limit;
+    };
+    const Case cases[] = {
+        {300, {300, 25000}, 600},     // first commit of the next page
+        {300, {599, 25000}, 600},     // last commit of the next page
+        {300, {600, 25000}, 900},
+        {300, {2999, 25000}, 3000},   // 3,000 deep: nine pages at once
+        {300, {3000, 25000}, 3300},
+        {600, {29999, 90000}, 30000}, // counted on from what is loaded
+        {300, {{}, 301}, 600},        // not reached: the whole history
+        {300, {{}, 1000}, 1200},
+        {300, {{}, 300}, 600},        // an outdated count still reads one page
+        {300, {10, 400}, 600},        // already loaded: one page, as paging would
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Workspace::pagedLimit(c.loaded, c.position), c.limit)
+            << c.loaded << " " << c.position.index.value_or(-1) << " " << c.position.count;
+}
+
+TEST_F(WorkspaceTest, LoadingHistoryReachingACommitReadsItsPositionThenOnePage) {
+    answerBadgesAtOnce();
+    answerReadingsAtOnce("loaded");
+    backend->respond("commitGraph", [](const Repository&) -> std::any {
+        return Values::graph("page", 300, true);
+    });
+    makeWorkspace({a}, a).refresh();
+    ASSERT_TRUE(settle());
+    backend->hold("historyPosition");
+    backend->respond("commitGraph", [](const Repository&) -> std::any {
+        return Values::graph("page", 3000, true);
+    });
+
+    workspace->loadHistoryReaching("deep");
+    EXPECT_TRUE(workspace->isLoadingMoreHistory());
+    workspace->loadHistoryReaching("deep");  // waits for the reading under way
+    workspace->loadMoreHistory();
+    const auto position = backend->take("historyPosition", a, "deep");
+    ASSERT_TRUE(position);
+    EXPECT_FALSE(backend->hasWaiting("historyPosition", a));
+    position->succeed(Git::HistoryPosition{2999, 25000});
+    ASSERT_TRUE(settle());
+
+    EXPECT_FALSE(workspace->isLoadingMoreHistory());
+    EXPECT_EQ(workspace->graph()->value().rows.size(), 3000u);
+    EXPECT_EQ(callsOf({"historyPosition", "commitGraph"}),
+              (std::vector<std::string>{"commitGraph /repositories/a 300",
+                                        "historyPosition /repositories/a deep",
+                                        "commitGraph /repositories/a 3000"}));
+}
+
+TEST_F(WorkspaceTest, AFailedPositionReadingIsALoadErrorAndKeepsTheGraph) {
+    answerBadgesAtOnce();
+    answerReadingsAtOnce("loaded");
+    backend->respond("commitGraph", [](const Repository&) -> std::any {
+        return Values::graph("page", 300, true);
+    });
+    makeWorkspace({a}, a).refresh();
+    ASSERT_TRUE(settle());
+    backend->respond("historyPosition", FakeWorkspaceBackend::failing("fatal: bad object"));
+
+    workspace->loadHistoryReaching("deep");
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(workspace->isLoadingMoreHistory());
+    EXPECT_EQ(workspace->historyLoadError(), "fatal: bad object");
+    EXPECT_EQ(workspace->graph()->value().rows.size(), 300u);
+    EXPECT_EQ(countOf(backend->log(), "commitGraph /repositories/a 300"), 1);
+    EXPECT_EQ(callsOf({"commitGraph"}).size(), 1u);
+}
+
+// A history of 961 commits on main with a side branch forked every 40
+// commits and merged 12 later, so lanes open and close across page ends.
+FixtureRepository longHistory() {
+    auto fixture = FixtureRepository::create();
+    std::string stream;
+    int mark = 0;
+    const auto commit = [&](const std::string& ref, int parent, int merged) {
+        ++mark;
+        const std::string time = std::to_string(1'700'000'000 + 60 * mark) + " +0000";
+        stream += "commit " + ref + "\nmark :" + std::to_string(mark) + "\n";
+        const std::string subject = "Commit " + std::to_string(mark);
+        stream += "committer T <t@example.com> " + time + "\ndata " +
+                  std::to_string(subject.size()) + "\n" + subject + "\n";
+        if (parent) stream += "from :" + std::to_string(parent) + "\n";
+        if (merged) stream += "merge :" + std::to_string(merged) + "\n";
+        stream += "\n";
+        return mark;
+    };
+    int main = commit("refs/heads/main", 0, 0);
+    for (int round = 0; round < 24; ++round) {
+        const std::string side = "refs/heads/side" + std::to_string(round);
+        int sideHead = commit(side, main, 0);
+        for (int i = 0; i < 12; ++i) {
+            main = commit("refs/heads/main", main, 0);
+            sideHead = commit(side, sideHead, 0);
+        }
+        main = commit("refs/heads/main", main, sideHead);
+        for (int i = 0; i < 14; ++i) main = commit("refs/heads/main", main, 0);
+    }
+    fixture.git({"fast-import", "--quiet"}, stream);
+    return fixture;
+}
+
+// Reading a deep commit's pages at once ends on the very graph that loading
+// page after page does: same rows, lanes and colours, same "more" flag.
+TEST_F(WorkspaceTest, ReachingACommitGivesTheGraphOfPageAfterPage) {
+    const auto fixture = longHistory();
+    const Repository repository = fixture.repository();
+    backend->useGit();
+    const auto first = [&] {
+        makeWorkspace({repository}, repository).refresh();
+        EXPECT_TRUE(settle());
+        return workspace->graph()->value();
+    };
+    ASSERT_EQ(first().rows.size(), 300u);
+
+    for (int page = 0; page < 2; ++page) {
+        workspace->loadMoreHistory();
+        ASSERT_TRUE(settle());
+    }
+    const CommitGraph paged = workspace->graph()->value();
+    ASSERT_EQ(paged.rows.size(), 900u);
+    ASSERT_TRUE(paged.hasMore);
+
+    const std::string deep = paged.rows[700].id();
+    ASSERT_EQ(first().rows.size(), 300u);
+    workspace->loadHistoryReaching(deep);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(workspace->graph()->value() == paged);
+    EXPECT_EQ(callsOf({"historyPosition"}).size(), 1u);
+
+    // A commit no reference reaches: the whole history, as paging to its end.
+    const auto dangling = fixture.git({"commit-tree", "-m", "Loose", "main^{tree}"}).substr(0, 40);
+    workspace->loadMoreHistory();
+    ASSERT_TRUE(settle());
+    while (workspace->graph()->value().hasMore) {
+        workspace->loadMoreHistory();
+        ASSERT_TRUE(settle());
+    }
+    const CommitGraph whole = workspace->graph()->value();
+    ASSERT_EQ(first().rows.size(), 300u);
+    workspace->loadHistoryReaching(dangling);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(workspace->graph()->value() == whole);
 }
 
 TEST_F(WorkspaceTest, BadgesAreCountedOneRepositoryAtATime) {

@@ -15,6 +15,14 @@ namespace Git {
 
 namespace {
 
+// The walk both the history page and a commit's position read: every
+// reference, children before parents. Both must list commits in one order.
+std::vector<std::string> historyWalk(const char* command, std::vector<std::string> options) {
+    std::vector<std::string> arguments{command, "--all", "--topo-order"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return arguments;
+}
+
 }  // namespace
 
 BranchReferences parseBranchReferences(std::string_view output) {
@@ -94,17 +102,27 @@ CommitGraph commitGraph(const Repository& in, int limit) {
 
     // One commit more than asked for tells whether there are more.
     const long long wanted = std::max(limit, 0);
-    auto commits = parseHistoryPage(
-        run({"log", "--all", "--topo-order", "--decorate=short", "--no-color", "--no-notes",
-             "--no-show-signature", "--no-patch", "--max-count=" + std::to_string(wanted + 1), "-z",
-             "--format=%H%x00%P%x00%h%x00%D%x00%s%x00%ct"},
-            in.path));
+    const auto arguments = historyWalk("log", {"--decorate=short", "--no-color", "--no-notes",
+                                         "--no-show-signature", "--no-patch",
+                                         "--max-count=" + std::to_string(wanted + 1), "-z",
+                                         "--format=%H%x00%P%x00%h%x00%D%x00%s%x00%ct"});
+    auto commits = parseHistoryPage(run(arguments, in.path));
     const bool hasMore = std::ssize(commits) > wanted;
     if (hasMore) commits.resize(static_cast<std::size_t>(wanted));
 
     const auto recorded = events.get();
     return CommitGraph(std::move(commits), references.branchTips, references.localTips,
                        recorded.creations, hasMore, main.get(), recorded.renames);
+}
+
+HistoryPosition historyPosition(const Repository& in, std::string_view commitID) {
+    const auto output = runData(historyWalk("rev-list", {}), in.path);
+    HistoryPosition position;
+    for (const auto line : Text::split(output, '\n')) {
+        if (!position.index && line == commitID) position.index = position.count;
+        ++position.count;
+    }
+    return position;
 }
 
 }  // namespace Git

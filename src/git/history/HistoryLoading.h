@@ -40,4 +40,17 @@ std::vector<CommitGraph::Commit> parseHistoryPage(std::string_view output);
 // when the branches or the log cannot be read.
 CommitGraph commitGraph(const Repository& in, int limit);
 
+// Where a commit stands in the walk that commitGraph() reads: its index in the
+// same order (none when no reference reaches it) and the number of commits
+// the walk holds in all. A page limit above the index brings the commit in.
+struct HistoryPosition {
+    std::optional<int> index;
+    int count = 0;
+
+    friend bool operator==(const HistoryPosition&, const HistoryPosition&) = default;
+};
+
+// Throws what the runner throws.
+HistoryPosition historyPosition(const Repository& in, std::string_view commitID);
+
 }  // namespace Git

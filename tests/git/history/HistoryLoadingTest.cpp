@@ -272,3 +272,46 @@ TEST(CommitGraphLoading, StashCommitsAreReadLikeOthers) {
     EXPECT_THAT(rowOf(graph, stash).branchTips, IsEmpty());
     EXPECT_EQ(rowOf(graph, index).commit.subject, "index on main: " + base.substr(0, 7) + " Base");
 }
+
+// A reveal reads a commit's position first and then one page that reaches it,
+// so the position must count in the order the page lists.
+TEST(HistoryPosition, CountsInTheOrderOfTheHistoryPage) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commit("Base");
+    fixture.switchToNewBranch("topic");
+    fixture.commit("Topic one");
+    fixture.checkout("main");
+    fixture.commit("Main one");
+    fixture.switchToNewBranch("side");
+    fixture.commit("Side one");
+    fixture.checkout("topic");
+    fixture.commit("Topic two");
+    fixture.checkout("main");
+    fixture.merge("topic", "Merge topic");
+    fixture.commit("Main two");
+    fixture.git({"tag", "-a", "-m", "Old", "v1", "side"});
+    const auto dangling =
+        fixture.git({"commit-tree", "-m", "Dangling", "HEAD^{tree}"}).substr(0, 40);
+
+    const auto graph = Git::commitGraph(fixture.repository(), 300);
+    ASSERT_EQ(graph.rows.size(), 7u);
+    for (std::size_t i = 0; i < graph.rows.size(); ++i) {
+        const auto position = Git::historyPosition(fixture.repository(), graph.rows[i].id());
+        EXPECT_EQ(position, (Git::HistoryPosition{static_cast<int>(i), 7})) << i;
+    }
+    EXPECT_EQ(Git::historyPosition(fixture.repository(), dangling), (Git::HistoryPosition{{}, 7}));
+
+    // A page one longer than the position ends on the commit.
+    const auto& deep = graph.rows[5];
+    const auto page = Git::commitGraph(fixture.repository(), 6);
+    EXPECT_EQ(page.rows.back().id(), deep.id());
+    EXPECT_TRUE(page.hasMore);
+}
+
+TEST(HistoryPosition, EmptyAndBrokenRepositories) {
+    const auto fixture = FixtureRepository::create();
+    EXPECT_EQ(Git::historyPosition(fixture.repository(), std::string(40, 'a')),
+              (Git::HistoryPosition{{}, 0}));
+    const Repository notARepository{TestEnvironment::makeFolder("plain").string()};
+    EXPECT_THROW(Git::historyPosition(notARepository, std::string(40, 'a')), Git::Failure);
+}
