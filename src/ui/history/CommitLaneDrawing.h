@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <optional>
+
+#include "git/history/CommitGraph.h"
+
+class QPainter;
+class QPalette;
+
+// The lanes of one graph row: the lines passing it, the curves coming down
+// into its commit, the curves leaving towards the parents and the commit's
+// dot, exactly as the row's segments say. The graph view draws it in every
+// row; the help lessons draw their sample histories with it.
+namespace CommitLaneDrawing {
+
+// Points between neighbouring lanes, and from the left edge to lane 0.
+inline constexpr double spacing = 13;
+
+// Where a lane runs at height `y`: lane 0 at x 13, lane 3 at x 52.
+QPointF point(int lane, double y);
+
+// The colour of a colour index in the appearance of `palette`: indices 0 to
+// 9 follow light and dark, 10 to 15 look the same in both. An index outside
+// the palette gets a neutral grey.
+QColor color(int index, const QPalette& palette);
+
+// Draws `row` into `frame`, whose top-left corner is the drawing's origin,
+// with the dot `centerY` points below the top (the vertical middle when none).
+// Nothing is clipped or filled behind: what lies under the frame shows through.
+void paint(QPainter& painter, const CommitGraph::Row& row, const QRectF& frame,
+           std::optional<double> centerY, const QPalette& palette);
+
+}  // namespace CommitLaneDrawing
