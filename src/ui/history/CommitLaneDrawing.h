@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <optional>
 
-#include "git/history/CommitGraph.h"
+#include "git/model/CommitGraph.h"
 
 class QPainter;
 class QPalette;

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "git/history/CommitGraph.h"
+#include "git/model/CommitGraph.h"
 
 class Preferences;
 

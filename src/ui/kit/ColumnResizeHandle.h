@@ -26,6 +26,8 @@ public:
                        QWidget* parent = nullptr);
 
     void setColumnWidth(double width);
+    // For a column whose least width follows its content.
+    void setMinimum(double minimum) { minimum_ = minimum; }
 
     // The width truncated to whole points, as in "190 points".
     QString accessibleValue() const override;

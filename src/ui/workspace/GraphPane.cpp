@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/Workspace.h"
+#include "ui/history/CommitGraphView.h"
 #include "ui/kit/EmptyState.h"
 
 namespace {
@@ -27,7 +28,9 @@ QWidget* readingIndicator() {
 
 }  // namespace
 
-GraphPane::GraphPane(Workspace& model, QWidget* parent) : QWidget(parent), model_(model) {
+GraphPane::GraphPane(Workspace& model, std::function<CommitGraphView*()> makeGraph,
+                     QWidget* parent)
+    : QWidget(parent), model_(model), makeGraph_(std::move(makeGraph)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -45,11 +48,21 @@ void GraphPane::showState() {
     } else if (graph) {
         state = graph->value().rows.empty() ? State::empty : State::loaded;
     }
-    if (state == state_ && failure == failure_) return;
+    if (state == state_ && failure == failure_) {
+        // The graph first: a change of the loading flag retries a reveal in it.
+        if (graphView_) {
+            graphView_->setGraph(&graph->value());
+            graphView_->setLoadingState(model_.isLoadingMoreHistory(), model_.historyLoadError());
+        }
+        return;
+    }
     state_ = state;
     failure_ = failure;
 
-    // Not at once: the content may be what asked for the change.
+    // Not at once: the content may be what asked for the change. The graph
+    // it shows may be gone already.
+    if (graphView_) graphView_->setGraph(nullptr);
+    graphView_ = nullptr;
     if (content_) {
         content_->hide();
         content_->deleteLater();
@@ -67,8 +80,10 @@ void GraphPane::showState() {
         content_ = new EmptyState("arrow.triangle.branch", QStringLiteral("No commits yet"));
         break;
     case State::loaded:
-        // The commit graph view takes this place.
-        content_ = new QWidget;
+        graphView_ = makeGraph_();
+        graphView_->setGraph(&graph->value());
+        graphView_->setLoadingState(model_.isLoadingMoreHistory(), model_.historyLoadError());
+        content_ = graphView_;
         break;
     }
     content_->setParent(this);

@@ -12,6 +12,7 @@
 #include "git/history/CommittedFile.h"
 #include "ui/clone/CloneRepositorySheet.h"
 #include "ui/comparison/FileComparisonView.h"
+#include "ui/history/CommitGraphView.h"
 #include "ui/kit/Divider.h"
 #include "ui/kit/EmptyState.h"
 #include "ui/kit/ErrorAlert.h"
@@ -113,6 +114,7 @@ bool WorkspaceView::showCreationNotes() const {
 
 void WorkspaceView::setShowCreationNotes(bool shown) {
     preferences_->setValue(creationNotesKey, shown);
+    emit showCreationNotesChanged();
 }
 
 void WorkspaceView::setSelectedCommit(std::optional<CommitGraph::Commit> commit) {
@@ -303,7 +305,50 @@ QWidget* WorkspaceView::sideBySide() {
 }
 
 QWidget* WorkspaceView::graphPane() {
-    return new GraphPane(model_);
+    return new GraphPane(model_, [this] { return commitGraph(); });
+}
+
+// The graph shares the window's selection and reveal request, and its
+// actions go to the model and to the window's sheets.
+CommitGraphView* WorkspaceView::commitGraph() {
+    auto* view = new CommitGraphView(
+        preferences_,
+        {
+            .selectedCommit = [this]() -> const std::optional<CommitGraph::Commit>& {
+                return selectedCommit_;
+            },
+            .setSelectedCommit =
+                [this](std::optional<CommitGraph::Commit> commit) {
+                    setSelectedCommit(std::move(commit));
+                },
+            .revealTip = [this]() -> const std::optional<BranchTipRequest>& { return revealTip_; },
+            .setRevealTip =
+                [this](std::optional<BranchTipRequest> request) {
+                    setRevealTip(std::move(request));
+                },
+        },
+        {
+            .loadMore =
+                [this](const std::optional<std::string>& revealing) {
+                    if (revealing)
+                        model_.loadHistoryReaching(*revealing);
+                    else
+                        model_.loadMoreHistory();
+                },
+            .requestRevert = [this](const CommitGraph::Commit& commit) { requestRevert(commit); },
+            .requestTag = [this](const CommitGraph::Commit& commit) { requestTag(commit); },
+        });
+    view->setObjectName(QStringLiteral("commitGraph"));
+    view->setTagsByCommit(tagsByCommit(model_.tags()));
+    view->setShowCreationNotes(showCreationNotes());
+    connect(&model_, &Workspace::referencesChanged, view,
+            [this, view] { view->setTagsByCommit(tagsByCommit(model_.tags())); });
+    connect(this, &WorkspaceView::showCreationNotesChanged, view,
+            [this, view] { view->setShowCreationNotes(showCreationNotes()); });
+    connect(this, &WorkspaceView::revealTipChanged, view, &CommitGraphView::revealTipChanged);
+    connect(this, &WorkspaceView::selectedCommitChanged, view,
+            &CommitGraphView::selectedCommitChanged);
+    return view;
 }
 
 QWidget* WorkspaceView::graphFooter() {

@@ -20,6 +20,7 @@
 #include "ui/workspace/Requests.h"
 
 class CloneRepositorySheet;
+class CommitGraphView;
 class Workspace;
 class ErrorAlert;
 
@@ -101,6 +102,7 @@ public:
         const HistoryRequest& request, const std::optional<Result<CommitGraph>>& graph);
 
 signals:
+    void showCreationNotesChanged();
     void selectedCommitChanged();
     void revealTipChanged();
     void historyRequestChanged();
@@ -115,6 +117,7 @@ private:
     QWidget* diffPane(const std::string& path);
     QWidget* sideBySide();
     QWidget* graphPane();
+    CommitGraphView* commitGraph();
     QWidget* graphFooter();
     QWidget* changesPane();
     QWidget* commitDetails(const Repository& repository, const CommitGraph::Commit& commit);

@@ -13,7 +13,9 @@
 #include "app/WorkspaceBackend.h"
 #include "git/history/LaneLayout.h"
 #include "support/FixtureRepository.h"
+#include "support/GeneratedHistory.h"
 #include "support/qt/Screenshot.h"
+#include "ui/history/CommitGraphView.h"
 #include "ui/kit/AppTooltipBubble.h"
 #include "ui/kit/InspectorBackground.h"
 #include "ui/kit/TooltipContainer.h"
@@ -184,17 +186,49 @@ INSTANTIATE_TEST_SUITE_P(
                               &Workspace::openError}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The graph in the window: a commit 700 deep is revealed with one further
+// reading, selected, and its details take the inspector.
+TEST_F(WorkspaceViewTest, RevealingADeepCommitReadsUpToItAndSelectsIt) {
+    const auto fixture = generatedHistory();
+    make({fixture.repository()});
+    ASSERT_TRUE(settle());
+    auto* graph = view->findChild<CommitGraphView*>(QStringLiteral("commitGraph"));
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->rowLayout().count(), 300);
+
+    // git's own order of the whole history.
+    const auto order = fixture.git({"rev-list", "--all", "--topo-order"});
+    const std::string deep = order.substr(700 * 41, 40);
+    view->selectTip(deep);
+    EXPECT_TRUE(workspace->isLoadingMoreHistory());
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(graph->rowLayout().count(), 900);
+    ASSERT_TRUE(view->selectedCommit());
+    EXPECT_EQ(view->selectedCommit()->id, deep);
+    EXPECT_FALSE(view->revealTip());
+    EXPECT_NE(visible("commitDetails"), nullptr);
+    const QRect row = graph->rowRect(700);
+    EXPECT_TRUE(graph->viewport()->rect().contains(row.center()));
+
+    // A click on another row selects it.
+    QTest::mouseClick(graph->viewport(), Qt::LeftButton, {}, graph->rowRect(701).center());
+    EXPECT_EQ(view->selectedCommit()->id, order.substr(701 * 41, 40));
+}
+
 TEST_F(WorkspaceViewTest, RevealRequestsAreNewEachTimeAndAStashPreviewDropsThem) {
     const auto fixture = FixtureRepository::create();
-    const auto tip = fixture.commitFile("a.txt", "a\n", "First");
+    fixture.commitFile("a.txt", "a\n", "First");
     make({fixture.repository()});
     ASSERT_TRUE(settle());
 
-    view->selectTip(tip);
+    // Not in the history: the graph leaves the request pending.
+    const std::string elsewhere(40, 'f');
+    view->selectTip(elsewhere);
     const auto first = view->revealTip();
-    view->selectTip(tip);
+    view->selectTip(elsewhere);
     ASSERT_TRUE(first && view->revealTip());
-    EXPECT_EQ(view->revealTip()->commitID(), tip);
+    EXPECT_EQ(view->revealTip()->commitID(), elsewhere);
     EXPECT_NE(*view->revealTip(), *first);
 
     const Git::Stash stash{.selector = "stash@{0}", .commit = {.id = "s", .isStash = true}};
@@ -210,7 +244,7 @@ TEST_F(WorkspaceViewTest, ChangingRepositoryDropsTheSelectionAndTheRevealRequest
     make({first.repository(), second.repository()});
     ASSERT_TRUE(settle());
     view->setSelectedCommit(CommitGraph::Commit{.id = tip});
-    view->selectTip(tip);
+    view->selectTip(std::string(40, 'f'));  // stays pending: not in the history
 
     // Choosing the active repository again only reads it again.
     workspace->select(first.repository());

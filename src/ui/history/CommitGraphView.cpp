@@ -1,0 +1,345 @@
+#include "ui/history/CommitGraphView.h"
+
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/history/GraphHeader.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Symbols.h"
+
+namespace {
+
+constexpr int footerPadding = 14;
+constexpr int footerSpacing = 6;
+
+}  // namespace
+
+CommitGraphView::CommitGraphView(std::shared_ptr<Preferences> preferences, Bindings bindings,
+                                 Actions actions, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      preferences_(std::move(preferences)),
+      bindings_(std::move(bindings)),
+      actions_(std::move(actions)),
+      style_(std::make_unique<GraphRowStyle>(font(), palette())) {
+    setFrameShape(QFrame::NoFrame);
+    setViewportMargins(0, GraphHeader::height, 0, 0);
+    viewport()->setMouseTracking(true);
+    verticalScrollBar()->setSingleStep(GraphRowLayout::commitHeight / 2);
+    horizontalScrollBar()->setSingleStep(GraphRowLayout::commitHeight / 2);
+
+    header_ = new GraphHeader(
+        [this](GraphHeader::Column column, double width) {
+            switch (column) {
+            case GraphHeader::Column::branch:
+                return storeWidth(GraphColumns::branchKey, width);
+            case GraphHeader::Column::graph:
+                return storeWidth(GraphColumns::lanesKey, width);
+            case GraphHeader::Column::date:
+                return storeWidth(GraphColumns::dateKey, width);
+            }
+        },
+        this);
+
+    footer_ = new QWidget(viewport());
+    footer_->setObjectName(QStringLiteral("loadMoreFooter"));
+    auto* footerStack = new QVBoxLayout(footer_);
+    footerStack->setContentsMargins(footerPadding, footerPadding, footerPadding, footerPadding);
+    footerStack->setSpacing(footerSpacing);
+    loadMoreButton_ = new QPushButton(QStringLiteral("Load More Commits"), footer_);
+    loadMoreButton_->setAutoDefault(false);
+    connect(loadMoreButton_, &QPushButton::clicked, this, [this] {
+        if (actions_.loadMore) actions_.loadMore(std::nullopt);
+    });
+    footerStack->addWidget(loadMoreButton_, 0, Qt::AlignLeft);
+    loadErrorLabel_ = new QLabel(footer_);
+    loadErrorLabel_->setTextFormat(Qt::PlainText);
+    loadErrorLabel_->setFont(Style::captionFont(font()));
+    loadErrorLabel_->setForegroundRole(QPalette::PlaceholderText);
+    loadErrorLabel_->hide();
+    footerStack->addWidget(loadErrorLabel_, 0, Qt::AlignLeft);
+    footer_->hide();
+}
+
+CommitGraphView::~CommitGraphView() = default;
+
+// ----- inputs
+
+void CommitGraphView::setGraph(const CommitGraph* graph) {
+    graph_ = graph;
+    layout_ = graph ? GraphRowLayout(*graph, showNotes_) : GraphRowLayout();
+    footer_->setVisible(graph && graph->hasMore);
+    hoveredRow_ = -1;
+    hoveredNote_.reset();
+    relayout();
+}
+
+void CommitGraphView::setTagsByCommit(std::map<std::string, std::vector<Git::Tag>> tags) {
+    tags_ = std::move(tags);
+    viewport()->update();
+}
+
+void CommitGraphView::setShowCreationNotes(bool shown) {
+    if (shown == showNotes_) return;
+    showNotes_ = shown;
+    if (graph_) layout_ = GraphRowLayout(*graph_, showNotes_);
+    relayout();
+}
+
+void CommitGraphView::setLoadingState(bool isLoadingMore, std::optional<std::string> loadError) {
+    const bool loadingChanged = isLoadingMore != isLoadingMore_;
+    isLoadingMore_ = isLoadingMore;
+    loadError_ = std::move(loadError);
+    loadMoreButton_->setEnabled(!isLoadingMore_);
+    loadErrorLabel_->setText(QString::fromStdString(loadError_.value_or("")));
+    loadErrorLabel_->setVisible(loadError_.has_value());
+    relayout();
+    if (loadingChanged) reveal();
+}
+
+void CommitGraphView::revealTipChanged() {
+    reveal();
+}
+
+void CommitGraphView::selectedCommitChanged() {
+    viewport()->update();
+}
+
+// ----- geometry
+
+GraphColumns CommitGraphView::columns() const {
+    return GraphColumns::stored(*preferences_);
+}
+
+double CommitGraphView::contentWidth() const {
+    return columns().contentWidth(viewport()->width(), graph_ ? graph_->laneCount : 0);
+}
+
+GraphRowContext CommitGraphView::context(const GraphRowStyle& style) const {
+    return {.style = style,
+            .columns = columns(),
+            .laneCount = graph_ ? graph_->laneCount : 0,
+            .width = contentWidth(),
+            .showNotes = showNotes_,
+            .tagsByCommit = &tags_};
+}
+
+GraphRow CommitGraphView::row(int index, const GraphRowContext& context) const {
+    return GraphRow(graph_->rows[static_cast<std::size_t>(index)], layout_.top(index),
+                    layout_.height(index), context);
+}
+
+QPointF CommitGraphView::contentPoint(const QPoint& position) const {
+    return QPointF(position) +
+           QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+QRect CommitGraphView::rowRect(int row) const {
+    return QRect(-horizontalScrollBar()->value(), layout_.top(row) - verticalScrollBar()->value(),
+                 static_cast<int>(std::ceil(contentWidth())), layout_.height(row));
+}
+
+std::pair<int, std::optional<int>> CommitGraphView::hitAt(const QPointF& point) const {
+    if (!graph_) return {-1, std::nullopt};
+    const GraphRowContext shared = context(*style_);
+    const int y = static_cast<int>(std::floor(point.y()));
+    // The first note of a row reaches into the row above it and lies over it.
+    const int below = layout_.rowAt(y + GraphRowLayout::noteHeight / 2);
+    const int at = layout_.rowAt(y);
+    for (const int candidate : {below, at}) {
+        if (candidate < 0) continue;
+        if (const auto note = row(candidate, shared).noteAt(point)) return {candidate, note};
+    }
+    return {at, std::nullopt};
+}
+
+int CommitGraphView::rowAt(const QPoint& position) const {
+    return hitAt(contentPoint(position)).first;
+}
+
+std::vector<GraphRowTooltip> CommitGraphView::tooltipsAt(const QPoint& position) const {
+    const auto [index, note] = hitAt(contentPoint(position));
+    if (index < 0) return {};
+    const GraphRowContext shared = context(*style_);
+    auto targets = row(index, shared).tooltipsAt(contentPoint(position));
+    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    for (auto& target : targets) target.rect.translate(-offset);
+    return targets;
+}
+
+void CommitGraphView::relayout() {
+    const int width = static_cast<int>(std::ceil(contentWidth()));
+    const int footerHeight = footer_->isVisibleTo(this) ? footer_->sizeHint().height() : 0;
+    const QSize view = viewport()->size();
+    verticalScrollBar()->setPageStep(view.height());
+    verticalScrollBar()->setRange(0, std::max(0, layout_.bottom() + footerHeight - view.height()));
+    horizontalScrollBar()->setPageStep(view.width());
+    horizontalScrollBar()->setRange(0, std::max(0, width - view.width()));
+    placeChildren();
+    viewport()->update();
+}
+
+void CommitGraphView::placeChildren() {
+    const QRect view = viewport()->geometry();
+    header_->setGeometry(view.left(), view.top() - GraphHeader::height, view.width(),
+                         GraphHeader::height);
+    header_->layOut(columns(), graph_ ? graph_->laneCount : 0, contentWidth(),
+                    horizontalScrollBar()->value());
+    footer_->resize(footer_->sizeHint());
+    footer_->move(-horizontalScrollBar()->value(), layout_.bottom() - verticalScrollBar()->value());
+}
+
+void CommitGraphView::storeWidth(const QString& key, double width) {
+    preferences_->setValue(key, width);
+    relayout();
+}
+
+// ----- events
+
+bool CommitGraphView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave) hover(std::nullopt);
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void CommitGraphView::paintEvent(QPaintEvent* event) {
+    if (!graph_) return;
+    QPainter painter(viewport());
+    const int x = horizontalScrollBar()->value();
+    const int y = verticalScrollBar()->value();
+    const QRect dirty = event->rect();
+    // A row's first note line reaches half a line above it.
+    const auto [first, last] = layout_.rowsIn(y + dirty.top(),
+                                              y + dirty.bottom() + 1 + GraphRowLayout::noteHeight / 2);
+    const GraphRowContext shared = context(*style_);
+    const auto& selected = bindings_.selectedCommit();
+    painter.translate(-x, -y);
+    for (int i = first; i < last; ++i) {
+        const auto& commit = graph_->rows[static_cast<std::size_t>(i)].commit;
+        row(i, shared).paint(painter, {.selected = selected && selected->id == commit.id,
+                                       .hovered = i == hoveredRow_,
+                                       .hoveredNote = i == hoveredRow_ ? hoveredNote_ : std::nullopt});
+    }
+}
+
+void CommitGraphView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+    if (pendingCentre_ && viewport()->height() > 0) centre(*std::exchange(pendingCentre_, {}));
+}
+
+void CommitGraphView::scrollContentsBy(int /*dx*/, int /*dy*/) {
+    placeChildren();
+    viewport()->update();
+    hover(viewport()->underMouse() ? std::optional(viewport()->mapFromGlobal(QCursor::pos()))
+                                   : std::nullopt);
+}
+
+void CommitGraphView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    reveal();
+}
+
+void CommitGraphView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        style_ = std::make_unique<GraphRowStyle>(font(), palette());
+        loadErrorLabel_->setFont(Style::captionFont(font()));
+        relayout();
+    }
+}
+
+void CommitGraphView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+    pressedRow_ = rowAt(event->position().toPoint());
+}
+
+void CommitGraphView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
+    const int row = rowAt(event->position().toPoint());
+    // Like a button: the press and the release on the same row.
+    if (row >= 0 && row == std::exchange(pressedRow_, -1)) select(row);
+}
+
+void CommitGraphView::mouseMoveEvent(QMouseEvent* event) {
+    hover(event->position().toPoint());
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void CommitGraphView::contextMenuEvent(QContextMenuEvent* event) {
+    const int index = rowAt(event->pos());
+    if (index < 0) return;
+    const CommitGraph::Commit commit = graph_->rows[static_cast<std::size_t>(index)].commit;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu->addAction(Symbols::icon("tag"), QStringLiteral("Create Tag…")),
+            &QAction::triggered, this, [this, commit] {
+                if (actions_.requestTag) actions_.requestTag(commit);
+            });
+    if (!commit.isStash)
+        connect(menu->addAction(Symbols::icon("arrow.uturn.backward"),
+                                QStringLiteral("Revert Commit…")),
+                &QAction::triggered, this, [this, commit] {
+                    if (actions_.requestRevert) actions_.requestRevert(commit);
+                });
+    menu->popup(event->globalPos());
+}
+
+void CommitGraphView::hover(const std::optional<QPoint>& position) {
+    int row = -1;
+    std::optional<int> note;
+    if (position) std::tie(row, note) = hitAt(contentPoint(*position));
+    if (row == hoveredRow_ && note == hoveredNote_) return;
+    hoveredRow_ = row;
+    hoveredNote_ = note;
+    if (row >= 0)
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->unsetCursor();
+    viewport()->update();
+}
+
+// ----- selection and reveal
+
+void CommitGraphView::select(int row) {
+    bindings_.setRevealTip(std::nullopt);
+    bindings_.setSelectedCommit(graph_->rows[static_cast<std::size_t>(row)].commit);
+}
+
+void CommitGraphView::reveal() {
+    if (!graph_ || !bindings_.revealTip()) return;
+    const BranchTipRequest request = *bindings_.revealTip();
+    const auto& rows = graph_->rows;
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const CommitGraph::Row& each) {
+        return each.id() == request.commitID();
+    });
+    if (found == rows.end()) {
+        // One page per try; the next try comes when the loading flag changes.
+        if (graph_->hasMore && !isLoadingMore_ && !loadError_ && actions_.loadMore)
+            actions_.loadMore(request.commitID());
+        return;
+    }
+    const int index = static_cast<int>(found - rows.begin());
+    bindings_.setSelectedCommit(found->commit);
+    centre(index);
+    bindings_.setRevealTip(std::nullopt);
+}
+
+void CommitGraphView::centre(int row) {
+    if (viewport()->height() <= 0) {
+        pendingCentre_ = row;
+        return;
+    }
+    relayout();
+    const int middle = layout_.top(row) + layout_.height(row) / 2;
+    verticalScrollBar()->setValue(middle - viewport()->height() / 2);
+    horizontalScrollBar()->setValue(0);
+}

@@ -1,0 +1,357 @@
+#include "ui/history/CommitGraphView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+#include "GraphTesting.h"
+#include "git/history/HistoryLoading.h"
+#include "support/FixtureRepository.h"
+#include "ui/history/CommitLaneDrawing.h"
+#include "ui/history/GraphHeader.h"
+#include "ui/kit/ColumnResizeHandle.h"
+
+namespace {
+
+using namespace GraphTesting;
+
+// The view with the window's state and actions played by the test: the
+// selection and the request it writes, and the calls it makes. Like the
+// Workspace, a further page sets the loading flag at once.
+class CommitGraphViewTest : public testing::Test {
+protected:
+    CommitGraphView& make(const CommitGraph& graph, QSize size = {900, 400}) {
+        view = std::make_unique<CommitGraphView>(
+            preferences,
+            CommitGraphView::Bindings{
+                .selectedCommit = [this]() -> const std::optional<CommitGraph::Commit>& {
+                    return selected;
+                },
+                .setSelectedCommit = [this](auto commit) { selected = std::move(commit); },
+                .revealTip = [this]() -> const std::optional<BranchTipRequest>& { return request; },
+                .setRevealTip = [this](auto value) { request = std::move(value); },
+            },
+            CommitGraphView::Actions{
+                .loadMore =
+                    [this](const std::optional<std::string>& revealing) {
+                        loads.push_back(revealing.value_or("button"));
+                        view->setLoadingState(true, std::nullopt);
+                    },
+                .requestRevert = [this](const auto& commit) { reverts.push_back(commit.id); },
+                .requestTag = [this](const auto& commit) { tagged.push_back(commit.id); },
+            });
+        view->setGraph(&graph);
+        view->resize(size);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return *view;
+    }
+
+    // A further page arrives, as the Workspace publishes it: the graph, then the flag.
+    void arrive(const CommitGraph& graph, std::optional<std::string> error = std::nullopt) {
+        view->setGraph(&graph);
+        view->setLoadingState(false, std::move(error));
+    }
+
+    void ask(const std::string& commitID) {
+        request = BranchTipRequest(commitID);
+        view->revealTipChanged();
+    }
+
+    void click(int row, Qt::MouseButton button = Qt::LeftButton) {
+        const QPoint at = view->rowRect(row).center();
+        QTest::mouseClick(view->viewport(), button, {}, at);
+    }
+
+    // The row's vertical centre against the viewport's middle.
+    int offCentre(int row) const {
+        return view->rowRect(row).center().y() - view->viewport()->height() / 2;
+    }
+
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    std::optional<CommitGraph::Commit> selected;
+    std::optional<BranchTipRequest> request;
+    std::vector<std::string> loads, reverts, tagged;
+    std::unique_ptr<CommitGraphView> view;
+};
+
+// ----- a real history
+
+struct SmallHistory {
+    FixtureRepository fixture = FixtureRepository::create();
+    CommitGraph graph;
+
+    SmallHistory() : graph(build()) {}
+
+    CommitGraph build() {
+        fixture.commit("Base");
+        fixture.switchToNewBranch("topic");
+        fixture.commit("Topic work");
+        fixture.checkout("main");
+        fixture.commit("Main work");
+        fixture.merge("topic", "Merge branch 'topic'");
+        fixture.git({"tag", "-a", "-m", "First release", "v1"});
+        fixture.write("notes.txt", "draft\n");
+        fixture.git({"stash", "push", "-q", "--include-untracked", "-m", "Keep"});
+        auto read = Git::commitGraph(fixture.repository(), 300);
+        // As the stash list marks its commits.
+        for (auto& row : read.rows)
+            if (row.id() == fixture.revParse("refs/stash")) row.commit.isStash = true;
+        return read;
+    }
+
+    int rowOf(const std::string& revision) const {
+        const std::string id = fixture.revParse(revision);
+        for (std::size_t i = 0; i < graph.rows.size(); ++i)
+            if (graph.rows[i].id() == id) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+TEST_F(CommitGraphViewTest, AClickSelectsTheRowsCommitAndDropsAPendingReveal) {
+    const SmallHistory history;
+    make(history.graph);
+    ask(std::string(40, 'f'));  // not in the history: stays pending
+    ASSERT_TRUE(request);
+
+    const int row = history.rowOf("HEAD~1");
+    click(row);
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->id, history.fixture.revParse("HEAD~1"));
+    EXPECT_EQ(selected->subject, "Main work");
+    EXPECT_FALSE(request);
+
+    // The pointer leaving the row on the way up selects nothing.
+    selected.reset();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, view->rowRect(row).center());
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, view->rowRect(row + 1).center());
+    EXPECT_FALSE(selected);
+}
+
+TEST_F(CommitGraphViewTest, ContextMenuOffersATagForEveryRowAndARevertExceptForAStash) {
+    const SmallHistory history;
+    make(history.graph, {900, 600});
+    struct Case {
+        std::string revision;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"HEAD", {QStringLiteral("Create Tag…"), QStringLiteral("Revert Commit…")}},
+        {"refs/stash", {QStringLiteral("Create Tag…")}},
+    };
+    for (const auto& c : cases) {
+        const int row = history.rowOf(c.revision);
+        ASSERT_GE(row, 0) << c.revision;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, view->rowRect(row).center(),
+                                view->viewport()->mapToGlobal(view->rowRect(row).center()));
+        QApplication::sendEvent(view->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << c.revision;
+        QStringList items;
+        for (auto* action : menu->actions()) items << action->text();
+        EXPECT_EQ(items, c.items) << c.revision;
+        menu->actions().back()->trigger();
+        menu->close();
+    }
+    const std::string head = history.fixture.revParse("HEAD");
+    EXPECT_EQ(reverts, std::vector<std::string>{head});
+    EXPECT_EQ(tagged, std::vector<std::string>{history.fixture.revParse("refs/stash")});
+}
+
+// ----- reveal
+
+TEST_F(CommitGraphViewTest, ARevealOfALoadedCommitSelectsItAndCentresIt) {
+    const auto graph = straight(200);
+    // Asked while the view is shown, and pending when it is first shown.
+    for (const bool pendingAtFirst : {false, true}) {
+        view.reset();
+        selected.reset();
+        if (pendingAtFirst) request = BranchTipRequest("c150");
+        make(graph);
+        if (!pendingAtFirst) ask("c150");
+
+        ASSERT_TRUE(selected) << pendingAtFirst;
+        EXPECT_EQ(selected->id, "c150");
+        EXPECT_FALSE(request);
+        EXPECT_LE(std::abs(offCentre(150)), 1) << pendingAtFirst;
+        EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+        EXPECT_TRUE(loads.empty());
+    }
+
+    // A row near the top cannot come to the middle; it is selected all the same.
+    ask("c1");
+    EXPECT_EQ(selected->id, "c1");
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(CommitGraphViewTest, ARevealBeyondTheLoadedRowsReadsFurtherUntilFoundExhaustedOrFailed) {
+    const auto firstPage = straight(300, true);
+    const auto found = straight(900, true);
+    const auto exhausted = straight(420, false);
+    const auto stillMore = straight(600, true);
+    struct Case {
+        const char* name;
+        const CommitGraph* page;
+        std::optional<std::string> error;
+        bool revealed;
+    };
+    const Case cases[] = {
+        {"found", &found, std::nullopt, true},
+        {"exhausted", &exhausted, std::nullopt, false},
+        {"failed", &firstPage, "fatal: out of memory", false},
+    };
+    for (const auto& c : cases) {
+        view.reset();
+        loads.clear();
+        selected.reset();
+        make(firstPage);
+        ask("c650");
+        // One reading for the whole way, naming the commit it is for.
+        EXPECT_EQ(loads, std::vector<std::string>{"c650"}) << c.name;
+        view->revealTipChanged();  // tried again while the page is read
+        EXPECT_EQ(loads.size(), 1u) << c.name;
+
+        arrive(*c.page, c.error);
+        EXPECT_EQ(request.has_value(), !c.revealed) << c.name;
+        EXPECT_EQ(selected.has_value(), c.revealed) << c.name;
+        if (c.revealed) {
+            EXPECT_LE(std::abs(offCentre(650)), 1) << c.name;
+        }
+        EXPECT_EQ(loads.size(), 1u) << c.name;
+    }
+
+    // While more history exists and nothing failed, each finished page asks for the next.
+    view.reset();
+    loads.clear();
+    make(firstPage);
+    ask("c650");
+    arrive(stillMore);
+    EXPECT_EQ(loads, (std::vector<std::string>{"c650", "c650"}));
+    arrive(found);
+    EXPECT_EQ(selected->id, "c650");
+}
+
+// ----- footer
+
+TEST_F(CommitGraphViewTest, LoadMoreFooterFollowsTheHistoryAndTheLoading) {
+    const auto more = straight(3, true);
+    make(more);
+    QWidget* footer = view->footer();
+    QPushButton* button = view->loadMoreButton();
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("Load More Commits"));
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(view->loadErrorLabel()->isVisible());
+    // Right under the last row.
+    EXPECT_EQ(footer->y(), view->rowRect(2).bottom() + 1);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(loads, std::vector<std::string>{"button"});
+    EXPECT_FALSE(button->isEnabled());
+
+    // A failed page: the message under the button, which may be tried again.
+    view->setLoadingState(false, "fatal: out of memory");
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(view->loadErrorLabel()->isVisible());
+    EXPECT_EQ(view->loadErrorLabel()->text(), QStringLiteral("fatal: out of memory"));
+    EXPECT_EQ(view->loadErrorLabel()->textFormat(), Qt::PlainText);
+
+    // No more history: no footer, whatever the error.
+    const auto complete = straight(3, false);
+    view->setGraph(&complete);
+    EXPECT_FALSE(footer->isVisible());
+}
+
+// ----- rows and columns
+
+TEST_F(CommitGraphViewTest, NotesChangeTheRowHeightAndTheDotStaysLevelWithTheText) {
+    auto rows = straight(3);
+    rows.rows[1].branchCreations = creations(3);
+    rows.rows[1].color = 5;
+    make(rows);
+    const auto dotAt = [&](int row) {
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect rect = view->rowRect(row);
+        const double x = view->columns().graphX() + CommitLaneDrawing::point(0, 0).x();
+        return image.pixelColor(static_cast<int>(x), rect.top() + GraphRowLayout::commitHeight / 2 +
+                                                         view->rowLayout().extra(row));
+    };
+    const QColor lane5 = CommitLaneDrawing::color(5, view->palette());
+
+    EXPECT_EQ(view->rowRect(1).height(), 66);
+    EXPECT_EQ(view->rowRect(2).top(), view->rowRect(1).bottom() + 1);
+    EXPECT_EQ(dotAt(1), lane5);  // 47 points from the row's top
+    view->setShowCreationNotes(false);
+    EXPECT_EQ(view->rowRect(1).height(), 38);
+    EXPECT_EQ(dotAt(1), lane5);  // 19 points from the top
+}
+
+TEST_F(CommitGraphViewTest, DividersStoreTheirWidthsWithinTheMinimums) {
+    auto wide = straight(3);
+    wide.laneCount = 10;
+    make(wide, {1000, 300});
+    const auto drag = [&](GraphHeader::Column column, int distance) {
+        // The divider moves with the column edge: positions are the screen's.
+        ColumnResizeHandle* divider = view->header()->divider(column);
+        const QPoint start = divider->mapToGlobal(divider->rect().center());
+        const auto at = [&](int x) { return divider->mapFromGlobal(start + QPoint(x, 0)); };
+        QTest::mousePress(divider, Qt::LeftButton, {}, at(0));
+        QTest::mouseMove(divider, at(distance / 2));
+        QTest::mouseMove(divider, at(distance));
+        QTest::mouseRelease(divider, Qt::LeftButton, {}, at(distance));
+    };
+    const auto stored = [&](const QString& key) { return preferences->value(key).toDouble(); };
+
+    struct Case {
+        GraphHeader::Column column;
+        int distance;
+        QString key;
+        double width;
+    };
+    const Case cases[] = {
+        {GraphHeader::Column::branch, 40, GraphColumns::branchKey, 198},
+        {GraphHeader::Column::branch, -400, GraphColumns::branchKey, 60},
+        {GraphHeader::Column::graph, 58, GraphColumns::lanesKey, 200},  // from 142
+        {GraphHeader::Column::graph, -300, GraphColumns::lanesKey, 142},
+        // The Date divider widens its column leftwards.
+        {GraphHeader::Column::date, -20, GraphColumns::dateKey, 132},
+        {GraphHeader::Column::date, 100, GraphColumns::dateKey, 105},
+    };
+    for (const auto& c : cases) {
+        drag(c.column, c.distance);
+        EXPECT_EQ(stored(c.key), c.width) << c.key.toStdString() << " " << c.distance;
+    }
+    // The rows follow the header: the dividers sit in the gaps between the cells.
+    const GraphColumns columns = view->columns();
+    EXPECT_EQ(columns.branch, 60);
+    EXPECT_EQ(view->header()->divider(GraphHeader::Column::branch)->x(), 60);
+    EXPECT_EQ(view->header()->divider(GraphHeader::Column::graph)->x(), 60 + 8 + 142);
+
+    // More lanes than the stored width has room for: the lanes win, the preference stays.
+    preferences->setValue(GraphColumns::lanesKey, 200.0);
+    auto wider = straight(3);
+    wider.laneCount = 20;
+    view->setGraph(&wider);
+    EXPECT_EQ(view->header()->divider(GraphHeader::Column::graph)->x(), 60 + 8 + 272);
+    EXPECT_EQ(stored(GraphColumns::lanesKey), 200);
+}
+
+TEST_F(CommitGraphViewTest, ANewGraphKeepsTheScrollPositionAndTheSelection) {
+    const auto first = straight(300, true);
+    make(first);
+    click(5);
+    view->verticalScrollBar()->setValue(38 * 100);
+    const auto longer = straight(600, true);
+    arrive(longer);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 38 * 100);
+    EXPECT_EQ(view->rowAt(QPoint(300, 1)), 100);
+    EXPECT_EQ(selected->id, "c5");
+}
+
+}  // namespace

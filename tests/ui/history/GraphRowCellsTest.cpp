@@ -1,0 +1,170 @@
+#include "ui/history/GraphRowCells.h"
+
+#include <gtest/gtest.h>
+
+#include "GraphTesting.h"
+
+namespace {
+
+using namespace GraphTesting;
+using namespace GraphRowCells;
+
+Git::Tag tag(const std::string& name, const std::string& annotation = {}) {
+    return {.objectID = "o-" + name, .annotation = annotation, .name = name, .target = "c"};
+}
+
+TEST(GraphRowCells, BranchCellNamesTheRowsBranchAndCountsTheOtherTips) {
+    auto none = row("c");
+    EXPECT_EQ(branchCell(none), (BranchCell{.name = {}, .accessibleName = {}}));
+
+    auto shared = row("c");
+    shared.localTips = {"main", "topic"};
+    shared.branchLabel = "main";
+    EXPECT_EQ(branchCell(shared), (BranchCell{
+                                      .name = QStringLiteral("main"),
+                                      .others = {QStringLiteral("topic")},
+                                      .badge = QStringLiteral("+1"),
+                                      .accessibleName = QStringLiteral("main, topic"),
+                                      .sections = {{QStringLiteral("Also points here"),
+                                                    {QStringLiteral("topic")}}},
+                                  }));
+
+    // A remote label gives way to a local tip; both others are counted.
+    auto remote = row("c");
+    remote.localTips = {"a", "b", "c"};
+    remote.branchLabel = "origin/x";
+    const auto cell = branchCell(remote);
+    EXPECT_EQ(cell.name, QStringLiteral("a"));
+    EXPECT_EQ(cell.badge, QStringLiteral("+2"));
+    EXPECT_EQ(cell.accessibleName, QStringLiteral("a, b, c"));
+}
+
+TEST(GraphRowCells, TagChipCountsAndTooltip) {
+    struct Case {
+        std::vector<Git::Tag> tags;
+        TagChip chip;
+    };
+    const Case cases[] = {
+        {{tag("v1")}, {QStringLiteral("v1"), {}, QStringLiteral("Tags: v1"), {}}},
+        {{tag("v1", "First release")},
+         {QStringLiteral("v1"), {}, QStringLiteral("Tags: v1"), QStringLiteral("v1\nFirst release")}},
+        {{tag("v1"), tag("v1.0", "Same")},
+         {QStringLiteral("v1"), QStringLiteral("+1"), QStringLiteral("Tags: v1, v1.0"),
+          QStringLiteral("v1\n\nv1.0\nSame")}},
+        {{tag("a"), tag("b"), tag("c")},
+         {QStringLiteral("a"), QStringLiteral("+2"), QStringLiteral("Tags: a, b, c"),
+          QStringLiteral("a\n\nb\n\nc")}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tagChip(&c.tags), c.chip) << c.chip.accessibleName.toStdString();
+    const std::vector<Git::Tag> empty;
+    EXPECT_FALSE(tagChip(&empty));
+    EXPECT_FALSE(tagChip(nullptr));
+}
+
+TEST(GraphRowCells, MergeTitlesNameBothBranchesWithoutQuotes) {
+    struct Case {
+        std::string subject;
+        std::vector<std::string> parents;
+        std::optional<std::string> branchLabel;
+        QString text;
+        bool styled;
+    };
+    const Case cases[] = {
+        {"Merge remote-tracking branch 'origin/fix' into main", {"p", "q"}, std::nullopt,
+         QStringLiteral("Merge remote-tracking branch origin/fix into main"), true},
+        {"Merge branch 'topic' into release", {"p", "q"}, "main",
+         QStringLiteral("Merge branch topic into release"), true},
+        // git names no destination for a merge into the main branch: the row's branch does.
+        {"Merge branch 'topic'", {"p", "q"}, "main", QStringLiteral("Merge branch topic into main"),
+         true},
+        // Without a destination the subject is shown as it is.
+        {"Merge branch 'topic'", {"p", "q"}, std::nullopt, QStringLiteral("Merge branch 'topic'"),
+         false},
+        {"Merge branch 'topic' into main", {"p"}, "main",
+         QStringLiteral("Merge branch 'topic' into main"), false},  // one parent: no merge
+        {"Fix the build", {"p"}, "main", QStringLiteral("Fix the build"), false},
+        {"", {"p"}, "main", QStringLiteral("(No subject)"), false},
+    };
+    for (const auto& c : cases) {
+        auto r = row("c", c.subject);
+        r.commit.parents = c.parents;
+        r.branchLabel = c.branchLabel;
+        const auto shown = title(r);
+        EXPECT_EQ(shown.text, c.text) << c.subject;
+        EXPECT_EQ(shown.styled.has_value(), c.styled) << c.subject;
+    }
+
+    auto merge = row("c", "Merge remote-tracking branch 'origin/fix' into main");
+    merge.commit.parents = {"p", "q"};
+    const StyledText runs{
+        {.text = QStringLiteral("Merge remote-tracking branch ")},
+        {.text = QStringLiteral("origin/fix"), .weight = QFont::DemiBold},
+        {.text = QStringLiteral(" into "), .caption = true, .secondary = true},
+        {.text = QStringLiteral("main"), .weight = QFont::DemiBold},
+    };
+    EXPECT_EQ(title(merge).styled, runs);
+}
+
+TEST(GraphRowCells, NoteLinesAndTheirTooltips) {
+    using namespace std::chrono;
+    const CommitGraph::BranchNote created{"topic", " created from ", "main",
+                                          sys_days(2024y / September / 5) + hours(14) + minutes(30),
+                                          "Created"};
+    const auto line = noteLine(created);
+    EXPECT_EQ(line.tooltip, QStringLiteral("topic created from main\nCreated · 05-Sep-24 14:30"));
+    ASSERT_EQ(line.runs.size(), 3u);
+    EXPECT_EQ(line.runs[0].weight, QFont::DemiBold);
+    EXPECT_EQ(line.runs[1].text, QStringLiteral(" created from "));
+    EXPECT_FALSE(line.runs[1].weight);
+    EXPECT_EQ(line.runs[2].weight, QFont::DemiBold);
+
+    const CommitGraph::BranchNote undated{"topic", " created", "", std::nullopt, "Created"};
+    EXPECT_EQ(noteLine(undated).tooltip, QStringLiteral("topic created\nCreated · Date unavailable"));
+}
+
+TEST(GraphRowCells, ForkPointOnlyWhereNothingElseExplainsTheFork) {
+    auto fork = row("c");
+    fork.incomingLanes = {{0, 0}, {1, 1}};
+    EXPECT_TRUE(showsForkPoint(fork));
+    auto created = fork;
+    created.branchCreations = creations(1);
+    EXPECT_FALSE(showsForkPoint(created));
+    auto event = fork;
+    event.forkEvents = {{.kind = CommitGraph::ForkEvent::Kind::merge, .name = "m", .source = "s"}};
+    EXPECT_FALSE(showsForkPoint(event));
+    auto single = row("c");
+    single.incomingLanes = {{0, 0}};
+    EXPECT_FALSE(showsForkPoint(single));
+}
+
+TEST(GraphRowCells, HistorySectionsInOrderWithoutEmptyOnes) {
+    EXPECT_TRUE(historySections(row("c"), nullptr).isEmpty());
+
+    auto full = row("c");
+    full.branchTips = {"main", "origin/main"};
+    full.branchNames = {"main"};
+    full.mergedBranchNames = {"old"};
+    full.forkEvents = {
+        {.kind = CommitGraph::ForkEvent::Kind::merge, .name = "main", .source = "topic"},
+        {.kind = CommitGraph::ForkEvent::Kind::branch, .name = "f", .source = "main"},
+        {.kind = CommitGraph::ForkEvent::Kind::merge, .name = "dev"},  // no source: left out
+    };
+    full.commit.refs = "HEAD -> main, tag: v1";
+    const std::vector<Git::Tag> tags{tag("v1"), tag("v1.0")};
+    const QList<TooltipSection> expected{
+        {QStringLiteral("Tags"), {QStringLiteral("v1"), QStringLiteral("v1.0")}},
+        {QStringLiteral("Branch tips"), {QStringLiteral("main"), QStringLiteral("origin/main")}},
+        {QStringLiteral("First-parent history"), {QStringLiteral("main")}},
+        {QStringLiteral("Inferred from merge messages"), {QStringLiteral("old")}},
+        {QStringLiteral("Later merges"), {QStringLiteral("topic later merged into main")}},
+        {QStringLiteral("References"), {QStringLiteral("HEAD -> main, tag: v1")}},
+    };
+    EXPECT_EQ(historySections(full, &tags), expected);
+
+    auto some = row("c");
+    some.branchNames = {"main"};
+    EXPECT_EQ(historySections(some, nullptr),
+              (QList<TooltipSection>{{QStringLiteral("First-parent history"), {QStringLiteral("main")}}}));
+}
+
+}  // namespace
