@@ -27,10 +27,10 @@
 #include "GeneratedHistory.h"
 #include "Offscreen.h"
 #include "app/Background.h"
-#include "app/TarnwickApp.h"
+#include "ui/shell/TarnwickApp.h"
 #include "platform/TemporaryFolder.h"
 #include "ui/history/CommitGraphView.h"
-#include "ui/workspace/Symbols.h"
+#include "ui/kit/Symbols.h"
 
 extern char** environ;
 
