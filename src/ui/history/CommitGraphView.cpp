@@ -66,6 +66,7 @@ CommitGraphView::CommitGraphView(std::shared_ptr<Preferences> preferences, Bindi
     loadErrorLabel_->hide();
     footerStack->addWidget(loadErrorLabel_, 0, Qt::AlignLeft);
     footer_->hide();
+    tooltips_ = std::make_unique<PaintedTooltips>(viewport());
 }
 
 CommitGraphView::~CommitGraphView() = default;
@@ -76,14 +77,13 @@ void CommitGraphView::setGraph(const CommitGraph* graph) {
     graph_ = graph;
     layout_ = graph ? GraphRowLayout(*graph, showNotes_) : GraphRowLayout();
     footer_->setVisible(graph && graph->hasMore);
-    hoveredRow_ = -1;
-    hoveredNote_.reset();
     relayout();
 }
 
 void CommitGraphView::setTagsByCommit(std::map<std::string, std::vector<Git::Tag>> tags) {
     tags_ = std::move(tags);
     viewport()->update();
+    followPointer();
 }
 
 void CommitGraphView::setShowCreationNotes(bool shown) {
@@ -164,12 +164,12 @@ int CommitGraphView::rowAt(const QPoint& position) const {
     return hitAt(contentPoint(position)).first;
 }
 
-std::vector<GraphRowTooltip> CommitGraphView::tooltipsAt(const QPoint& position) const {
+std::vector<PaintedTooltip> CommitGraphView::tooltipsAt(const QPoint& position) const {
     const auto [index, note] = hitAt(contentPoint(position));
     if (index < 0) return {};
     const GraphRowContext shared = context(*style_);
     auto targets = row(index, shared).tooltipsAt(contentPoint(position));
-    const QPointF offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     for (auto& target : targets) target.rect.translate(-offset);
     return targets;
 }
@@ -184,6 +184,7 @@ void CommitGraphView::relayout() {
     horizontalScrollBar()->setRange(0, std::max(0, width - view.width()));
     placeChildren();
     viewport()->update();
+    followPointer();
 }
 
 void CommitGraphView::placeChildren() {
@@ -204,7 +205,10 @@ void CommitGraphView::storeWidth(const QString& key, double width) {
 // ----- events
 
 bool CommitGraphView::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Leave) hover(std::nullopt);
+    if (event->type() == QEvent::Leave || event->type() == QEvent::Hide) {
+        pointer_.reset();
+        followPointer();
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -237,8 +241,7 @@ void CommitGraphView::resizeEvent(QResizeEvent* event) {
 void CommitGraphView::scrollContentsBy(int /*dx*/, int /*dy*/) {
     placeChildren();
     viewport()->update();
-    hover(viewport()->underMouse() ? std::optional(viewport()->mapFromGlobal(QCursor::pos()))
-                                   : std::nullopt);
+    followPointer();
 }
 
 void CommitGraphView::showEvent(QShowEvent* event) {
@@ -270,7 +273,8 @@ void CommitGraphView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CommitGraphView::mouseMoveEvent(QMouseEvent* event) {
-    hover(event->position().toPoint());
+    pointer_ = event->position().toPoint();
+    followPointer();
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
@@ -293,18 +297,22 @@ void CommitGraphView::contextMenuEvent(QContextMenuEvent* event) {
     menu->popup(event->globalPos());
 }
 
-void CommitGraphView::hover(const std::optional<QPoint>& position) {
+void CommitGraphView::followPointer() {
+    if (!tooltips_) return;  // still being made
     int row = -1;
     std::optional<int> note;
-    if (position) std::tie(row, note) = hitAt(contentPoint(*position));
-    if (row == hoveredRow_ && note == hoveredNote_) return;
-    hoveredRow_ = row;
-    hoveredNote_ = note;
-    if (row >= 0)
-        viewport()->setCursor(Qt::PointingHandCursor);
-    else
-        viewport()->unsetCursor();
-    viewport()->update();
+    if (pointer_) std::tie(row, note) = hitAt(contentPoint(*pointer_));
+    if (row != hoveredRow_ || note != hoveredNote_) {
+        hoveredRow_ = row;
+        hoveredNote_ = note;
+        if (row >= 0)
+            viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            viewport()->unsetCursor();
+        viewport()->update();
+    }
+    tooltips_->setHovered(pointer_ && isVisible() ? tooltipsAt(*pointer_)
+                                                   : std::vector<PaintedTooltip>{});
 }
 
 // ----- selection and reveal

@@ -79,7 +79,7 @@ public:
     // The row a click at `position` (viewport coordinates) selects; -1 for none.
     int rowAt(const QPoint& position) const;
     // The tooltip targets at `position`, innermost first, in viewport coordinates.
-    std::vector<GraphRowTooltip> tooltipsAt(const QPoint& position) const;
+    std::vector<PaintedTooltip> tooltipsAt(const QPoint& position) const;
     GraphHeader* header() const { return header_; }
     QWidget* footer() const { return footer_; }
     QPushButton* loadMoreButton() const { return loadMoreButton_; }
@@ -107,7 +107,8 @@ private:
 
     void relayout();
     void placeChildren();
-    void hover(const std::optional<QPoint>& position);
+    // Hover, cursor and tooltips after the pointer or what lies under it moved.
+    void followPointer();
     void storeWidth(const QString& key, double width);
     void select(int row);
     void reveal();
@@ -130,6 +131,9 @@ private:
     QPushButton* loadMoreButton_;
     QLabel* loadErrorLabel_;
 
+    std::unique_ptr<PaintedTooltips> tooltips_;
+    // Where the pointer is in the viewport; none while it is outside.
+    std::optional<QPoint> pointer_;
     int hoveredRow_ = -1;
     std::optional<int> hoveredNote_;
     int pressedRow_ = -1;

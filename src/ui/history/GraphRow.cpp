@@ -207,7 +207,7 @@ void GraphRow::paint(QPainter& painter, const State& state) const {
     }
 }
 
-std::vector<GraphRowTooltip> GraphRow::tooltipsAt(const QPointF& point) const {
+std::vector<PaintedTooltip> GraphRow::tooltipsAt(const QPointF& point) const {
     const GraphRowStyle& style = context_.style;
     const auto clipped = [](const QRectF& rect, double fullWidth) {
         return TruncatingText::clipped(rect.width(), fullWidth);
@@ -218,26 +218,27 @@ std::vector<GraphRowTooltip> GraphRow::tooltipsAt(const QPointF& point) const {
         titleLabel_,
         TruncatingText::fullWidth(style.font, title_.text, title_.styled ? &*title_.styled : nullptr));
 
-    std::vector<GraphRowTooltip> targets;
+    std::vector<PaintedTooltip> targets;
     if (const auto note = noteAt(point))
-        targets.push_back({noteRects_[static_cast<std::size_t>(*note)],
+        targets.push_back({noteRects_[static_cast<std::size_t>(*note)].toAlignedRect(),
                            {notes_[static_cast<std::size_t>(*note)].tooltip, {}}});
     if (!rect_.contains(point)) return targets;
     if (branchCell_.contains(point))
         targets.push_back(
-            {branchCell_,
+            {branchCell_.toAlignedRect(),
              {truncationTooltipText(branchClipped ? std::optional(branch_.name) : std::nullopt, {}, {}),
               branch_.sections}});
-    if (chip_ && chipRect_.contains(point)) targets.push_back({chipRect_, {chip_->tooltip, {}}});
+    if (chip_ && chipRect_.contains(point))
+        targets.push_back({chipRect_.toAlignedRect(), {chip_->tooltip, {}}});
     if (forkPoint_ && forkPoint_->contains(point))
-        targets.push_back({*forkPoint_, {GraphRowCells::forkPointTooltip, {}}});
+        targets.push_back({forkPoint_->toAlignedRect(), {GraphRowCells::forkPointTooltip, {}}});
 
     // The last clipped label in the row's order speaks for the row.
     std::optional<QString> clippedText;
     if (branchClipped) clippedText = branch_.name;
     if (chipClipped) clippedText = chip_->name;
     if (titleClipped) clippedText = title_.text;
-    targets.push_back({rect_,
+    targets.push_back({rect_.toAlignedRect(),
                        {truncationTooltipText(clippedText, {}, {}),
                         GraphRowCells::historySections(row_, context_.tags(row_))}});
     return targets;

@@ -13,7 +13,7 @@
 #include "git/model/CommitGraph.h"
 #include "ui/history/GraphLayout.h"
 #include "ui/history/GraphRowCells.h"
-#include "ui/kit/Tooltip.h"
+#include "ui/kit/PaintedTooltips.h"
 
 class QPainter;
 
@@ -46,12 +46,6 @@ struct GraphRowContext {
     const std::vector<Git::Tag>* tags(const CommitGraph::Row& row) const;
 };
 
-// One tooltip target of a row, in content coordinates.
-struct GraphRowTooltip {
-    QRectF rect;
-    TooltipContent content;
-};
-
 // One row laid out in content coordinates: where each cell goes and what it
 // shows. Built for the rows in view only, each time they are painted or
 // pointed at.
@@ -73,9 +67,10 @@ public:
     };
     void paint(QPainter& painter, const State& state) const;
 
-    // The tooltip targets at `point`, innermost first: a cell's own, then the
-    // row's (the full text of a clipped label, and the history sections).
-    std::vector<GraphRowTooltip> tooltipsAt(const QPointF& point) const;
+    // The tooltip targets at `point`, innermost first, in content
+    // coordinates: a cell's own, then the row's (the full text of a clipped
+    // label, and the history sections).
+    std::vector<PaintedTooltip> tooltipsAt(const QPointF& point) const;
 
 private:
     const CommitGraph::Row& row_;

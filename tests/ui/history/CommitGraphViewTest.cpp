@@ -13,6 +13,8 @@
 #include "GraphTesting.h"
 #include "git/history/HistoryLoading.h"
 #include "support/FixtureRepository.h"
+#include "support/qt/ManualClock.h"
+#include "ui/kit/TooltipContainer.h"
 #include "ui/history/CommitLaneDrawing.h"
 #include "ui/history/GraphHeader.h"
 #include "ui/kit/ColumnResizeHandle.h"
@@ -352,6 +354,79 @@ TEST_F(CommitGraphViewTest, ANewGraphKeepsTheScrollPositionAndTheSelection) {
     EXPECT_EQ(view->verticalScrollBar()->value(), 38 * 100);
     EXPECT_EQ(view->rowAt(QPoint(300, 1)), 100);
     EXPECT_EQ(selected->id, "c5");
+}
+
+// ----- tooltips
+
+TEST_F(CommitGraphViewTest, CellsAndRowsShowTheirTooltipsAfterTheDelay) {
+    using namespace std::chrono_literals;
+    const std::string longName = "feature/a-branch-name-far-too-long-for-the-branch-column";
+    const std::string longSubject(300, 'x');
+    std::vector<CommitGraph::Row> rows;
+    rows.push_back(row("c0", "Named"));
+    rows.back().localTips = {longName, "zeta"};
+    rows.back().branchLabel = longName;
+    rows.push_back(row("c1", "Tagged"));
+    rows.push_back(row("c2", "Created"));
+    rows.back().branchCreations = creations(1);
+    rows.push_back(row("c3", longSubject));
+    rows.back().branchNames = {"main"};
+    rows.push_back(row("c4", "Forked"));
+    rows.back().incomingLanes = {{0, 0}, {1, 1}};
+    rows.push_back(row("c5", "Plain"));
+    const auto shown = graph(std::move(rows), 2);
+
+    QWidget root;
+    root.resize(1000, 500);
+    auto clock = std::make_shared<ManualClock>();
+    TooltipContainer* container = tooltipContainer(&root, clock);
+    make(shown, {1000, 500});
+    view->setParent(&root);
+    view->setTagsByCommit({{"c1", {{.name = "v1"}, {.name = "v2"}}}});
+    root.show();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+
+    const GraphColumns columns = view->columns();
+    const double titleX = columns.titleX(2);
+    const double dateX = columns.dateX(columns.contentWidth(view->viewport()->width(), 2));
+    const auto middle = [&](int r) { return view->rowRect(r).center().y(); };
+    struct Case {
+        const char* name;
+        QPoint at;
+        std::optional<TooltipContent> bubble;
+    };
+    const Case cases[] = {
+        {"clipped branch name and the other tips", QPoint(30, middle(0)),
+         TooltipContent{QString::fromStdString(longName),
+                        {{QStringLiteral("Also points here"), {QStringLiteral("zeta")}}}}},
+        {"two tags", QPoint(static_cast<int>(titleX) + 8, middle(1)),
+         TooltipContent{QStringLiteral("v1\n\nv2"), {}}},
+        {"note line", QPoint(static_cast<int>(titleX) - 35, view->rowRect(2).top() + 2),
+         TooltipContent{QStringLiteral("b0 created\nCreated · Date unavailable"), {}}},
+        {"clipped title and the row's history", QPoint(static_cast<int>(titleX) + 100, middle(3)),
+         TooltipContent{QString::fromStdString(longSubject),
+                        {{QStringLiteral("First-parent history"), {QStringLiteral("main")}}}}},
+        {"fork point", QPoint(static_cast<int>(dateX) - 8 - 4, middle(4)),
+         TooltipContent{GraphRowCells::forkPointTooltip, {}}},
+        {"nothing to tell", QPoint(static_cast<int>(titleX) + 20, middle(5)), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseMove(view->viewport(), c.at);
+        clock->advance(449ms);
+        EXPECT_FALSE(container->shown()) << c.name;
+        clock->advance(1ms);
+        const auto bubble = container->shown();
+        EXPECT_EQ(bubble.has_value(), c.bubble.has_value()) << c.name;
+        if (bubble && c.bubble) {
+            EXPECT_EQ(bubble->content.text.toStdString(), c.bubble->text.toStdString()) << c.name;
+            EXPECT_EQ(bubble->content.sections, c.bubble->sections) << c.name;
+        }
+    }
+    // Leaving the rows takes the bubble away at once.
+    QTest::mouseMove(view->viewport(), QPoint(30, view->rowRect(5).bottom() + 20));
+    EXPECT_FALSE(container->shown());
+    view->setParent(nullptr);
 }
 
 }  // namespace
