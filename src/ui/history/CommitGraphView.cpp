@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/history/CommitGraphAccessible.h"
 #include "ui/history/GraphHeader.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
@@ -29,6 +30,7 @@ CommitGraphView::CommitGraphView(std::shared_ptr<Preferences> preferences, Bindi
       bindings_(std::move(bindings)),
       actions_(std::move(actions)),
       style_(std::make_unique<GraphRowStyle>(font(), palette())) {
+    CommitGraphAccessible::install();
     setFrameShape(QFrame::NoFrame);
     setViewportMargins(0, GraphHeader::height, 0, 0);
     viewport()->setMouseTracking(true);
@@ -164,6 +166,21 @@ int CommitGraphView::rowAt(const QPoint& position) const {
     return hitAt(contentPoint(position)).first;
 }
 
+std::pair<int, int> CommitGraphView::rowsInView() const {
+    const int top = verticalScrollBar()->value();
+    return layout_.rowsIn(top, top + viewport()->height());
+}
+
+bool CommitGraphView::isSelected(int row) const {
+    const auto& selected = bindings_.selectedCommit();
+    return graph_ && selected && selected->id == graph_->rows[static_cast<std::size_t>(row)].id();
+}
+
+QString CommitGraphView::accessibleName(int index) const {
+    const GraphRowContext shared = context(*style_);
+    return row(index, shared).accessibleName();
+}
+
 std::vector<PaintedTooltip> CommitGraphView::tooltipsAt(const QPoint& position) const {
     const auto [index, note] = hitAt(contentPoint(position));
     if (index < 0) return {};
@@ -222,11 +239,9 @@ void CommitGraphView::paintEvent(QPaintEvent* event) {
     const auto [first, last] = layout_.rowsIn(y + dirty.top(),
                                               y + dirty.bottom() + 1 + GraphRowLayout::noteHeight / 2);
     const GraphRowContext shared = context(*style_);
-    const auto& selected = bindings_.selectedCommit();
     painter.translate(-x, -y);
     for (int i = first; i < last; ++i) {
-        const auto& commit = graph_->rows[static_cast<std::size_t>(i)].commit;
-        row(i, shared).paint(painter, {.selected = selected && selected->id == commit.id,
+        row(i, shared).paint(painter, {.selected = isSelected(i),
                                        .hovered = i == hoveredRow_,
                                        .hoveredNote = i == hoveredRow_ ? hoveredNote_ : std::nullopt});
     }

@@ -80,6 +80,13 @@ public:
     int rowAt(const QPoint& position) const;
     // The tooltip targets at `position`, innermost first, in viewport coordinates.
     std::vector<PaintedTooltip> tooltipsAt(const QPoint& position) const;
+    // The rows in view, first and one past the last.
+    std::pair<int, int> rowsInView() const;
+    bool isSelected(int row) const;
+    QString accessibleName(int row) const;
+    // Selects a row as a click does.
+    void select(int row);
+
     GraphHeader* header() const { return header_; }
     QWidget* footer() const { return footer_; }
     QPushButton* loadMoreButton() const { return loadMoreButton_; }
@@ -110,7 +117,6 @@ private:
     // Hover, cursor and tooltips after the pointer or what lies under it moved.
     void followPointer();
     void storeWidth(const QString& key, double width);
-    void select(int row);
     void reveal();
     void centre(int row);
 

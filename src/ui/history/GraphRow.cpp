@@ -207,6 +207,16 @@ void GraphRow::paint(QPainter& painter, const State& state) const {
     }
 }
 
+QString GraphRow::accessibleName() const {
+    QStringList parts;
+    if (!branch_.accessibleName.isEmpty()) parts << branch_.accessibleName;
+    if (chip_) parts << chip_->accessibleName;
+    parts << title_.text;
+    if (forkPoint_) parts << GraphRowCells::forkPointText;
+    parts << date_;
+    return parts.join(QStringLiteral(", "));
+}
+
 std::vector<PaintedTooltip> GraphRow::tooltipsAt(const QPointF& point) const {
     const GraphRowStyle& style = context_.style;
     const auto clipped = [](const QRectF& rect, double fullWidth) {

@@ -67,6 +67,11 @@ public:
     };
     void paint(QPainter& painter, const State& state) const;
 
+    // What assistive technologies read for the row: the branch cell, the
+    // tags, the title, the fork-point label and the date (the lanes are
+    // left out).
+    QString accessibleName() const;
+
     // The tooltip targets at `point`, innermost first, in content
     // coordinates: a cell's own, then the row's (the full text of a clipped
     // label, and the history sections).

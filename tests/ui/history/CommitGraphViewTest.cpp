@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include "support/qt/ManualClock.h"
 #include "ui/kit/TooltipContainer.h"
 #include "ui/history/CommitLaneDrawing.h"
+#include "ui/history/GraphDate.h"
 #include "ui/history/GraphHeader.h"
 #include "ui/kit/ColumnResizeHandle.h"
 
@@ -354,6 +356,37 @@ TEST_F(CommitGraphViewTest, ANewGraphKeepsTheScrollPositionAndTheSelection) {
     EXPECT_EQ(view->verticalScrollBar()->value(), 38 * 100);
     EXPECT_EQ(view->rowAt(QPoint(300, 1)), 100);
     EXPECT_EQ(selected->id, "c5");
+}
+
+// ----- assistive technologies
+
+TEST_F(CommitGraphViewTest, RowsInViewAreAListOfNamedSelectableItems) {
+    auto rows = straight(50);
+    rows.rows[0].localTips = {"main", "topic"};
+    rows.rows[0].branchLabel = "main";
+    make(rows, {900, 200});
+    view->setTagsByCommit({{"c0", {{.name = "v1"}}}});
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view->viewport());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    const auto [first, last] = view->rowsInView();
+    EXPECT_EQ(list->childCount(), last - first);
+    EXPECT_LT(list->childCount(), 10);  // the rows in view, not all 50
+
+    QAccessibleInterface* top = list->child(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->role(), QAccessible::ListItem);
+    EXPECT_EQ(top->text(QAccessible::Name),
+              QStringLiteral("main, topic, Tags: v1, Commit 0, ") +
+                  graphDate(rows.rows[0].commit.committedAt));
+    EXPECT_FALSE(top->state().selected);
+
+    // Pressing an item selects its commit, as a click does.
+    top->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->id, "c0");
+    EXPECT_TRUE(top->state().selected);
+    EXPECT_FALSE(list->child(1)->state().selected);
 }
 
 // ----- tooltips
