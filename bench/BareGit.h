@@ -14,22 +14,22 @@
 
 extern char** environ;
 
-// Runs /usr/bin/git with exactly `arguments` in `folder`; returns its output.
-inline std::string bareGit(const std::vector<std::string>& arguments, const std::string& folder) {
+// Runs `line` (the program's path and its arguments) with `environment`, in
+// `folder` when one is given; returns its standard output once it has ended.
+inline std::string runProgram(std::vector<std::string> line, char** environment,
+                              const char* folder = nullptr) {
     int out[2];
     if (::pipe(out) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<std::string> line{"/usr/bin/git"};
-    line.insert(line.end(), arguments.begin(), arguments.end());
+    if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder);
     std::vector<char*> argv;
     for (auto& argument : line) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (error != 0) {
@@ -44,6 +44,13 @@ inline std::string bareGit(const std::vector<std::string>& arguments, const std:
     int status = 0;
     ::waitpid(pid, &status, 0);
     return output;
+}
+
+// Runs /usr/bin/git with exactly `arguments` in `folder`; returns its output.
+inline std::string bareGit(const std::vector<std::string>& arguments, const std::string& folder) {
+    std::vector<std::string> line{"/usr/bin/git"};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return runProgram(std::move(line), environ, folder.c_str());
 }
 
 // Processor time of this process and of its waited-for children.

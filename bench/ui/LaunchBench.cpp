@@ -10,7 +10,6 @@
 // moment, "idleMs" to the moment no background job is left; "rssMiB" is the
 // resident memory then and "peakMiB" the most it ever was.
 #include <QApplication>
-#include <QIcon>
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdio>
@@ -19,20 +18,15 @@
 #include <memory>
 #include <sstream>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
+#include "BareGit.h"
 #include "GeneratedHistory.h"
 #include "Offscreen.h"
 #include "app/Background.h"
 #include "ui/shell/TarnwickApp.h"
 #include "platform/TemporaryFolder.h"
 #include "ui/history/CommitGraphView.h"
-#include "ui/kit/Symbols.h"
-
-extern char** environ;
 
 namespace {
 
@@ -57,9 +51,7 @@ long long statusKilobytes(const std::string& field) {
 
 int runChild(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    QApplication::setOrganizationDomain(QStringLiteral("tarnwick.local"));
-    QIcon::setThemeName(QString::fromUtf8(Symbols::themeName));
+    TarnwickApp::prepareProcess();
     TarnwickApp tarnwick;
     tarnwick.openWindow(TarnwickApp::WindowID::workspace);
 
@@ -128,29 +120,9 @@ Launch launch(const Prepared& prepared) {
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string flag = childFlag;
-    char* argv[] = {self.data(), flag.data(), nullptr};
-
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = -1;
     const long long start = monotonicNanoseconds();
-    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (error != 0) throw std::runtime_error("posix_spawn");
-    std::string report;
-    char buffer[256];
-    ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) report.append(buffer, n);
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const std::string report = runProgram(
+        {std::filesystem::read_symlink("/proc/self/exe").string(), childFlag}, envp.data());
     std::istringstream fields(report);
     long long firstRows = 0, idle = 0, rss = 0, peak = 0;
     if (!(fields >> firstRows >> idle >> rss >> peak)) throw std::runtime_error("no report: " + report);

@@ -144,13 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.function); });
 
 TEST_F(WorkspaceTest, AFailedFurtherPageKeepsTheGraphAndTheNextTryAsksForTheSamePage) {
-    answerBadgesAtOnce();
-    answerReadingsAtOnce("loaded");
-    backend->respond("commitGraph", [](const Repository&) -> std::any {
-        return Values::graph("page", 300, true);
-    });
-    makeWorkspace({a}, a).refresh();
-    ASSERT_TRUE(settle());
+    showFirstPage();
 
     backend->respond("commitGraph", FakeWorkspaceBackend::failing("fatal: out of memory"));
     workspace->loadMoreHistory();
@@ -196,13 +190,7 @@ TEST_F(WorkspaceTest, LoadMoreHistoryDoesNothingWithoutMoreToRead) {
 }
 
 TEST_F(WorkspaceTest, LoadMoreHistoryWaitsForThePageBeingRead) {
-    answerBadgesAtOnce();
-    answerReadingsAtOnce("loaded");
-    backend->respond("commitGraph", [](const Repository&) -> std::any {
-        return Values::graph("page", 300, true);
-    });
-    makeWorkspace({a}, a).refresh();
-    ASSERT_TRUE(settle());
+    showFirstPage();
 
     backend->respond("commitGraph", [](const Repository&) -> std::any {
         return Values::graph("page", 600, true);
@@ -242,13 +230,7 @@ TEST(PagedLimit, EndsWhereLoadingPageAfterPageWould) {
 }
 
 TEST_F(WorkspaceTest, LoadingHistoryReachingACommitReadsItsPositionThenOnePage) {
-    answerBadgesAtOnce();
-    answerReadingsAtOnce("loaded");
-    backend->respond("commitGraph", [](const Repository&) -> std::any {
-        return Values::graph("page", 300, true);
-    });
-    makeWorkspace({a}, a).refresh();
-    ASSERT_TRUE(settle());
+    showFirstPage();
     backend->hold("historyPosition");
     backend->respond("commitGraph", [](const Repository&) -> std::any {
         return Values::graph("page", 3000, true);
@@ -273,13 +255,7 @@ TEST_F(WorkspaceTest, LoadingHistoryReachingACommitReadsItsPositionThenOnePage) 
 }
 
 TEST_F(WorkspaceTest, AFailedPositionReadingIsALoadErrorAndKeepsTheGraph) {
-    answerBadgesAtOnce();
-    answerReadingsAtOnce("loaded");
-    backend->respond("commitGraph", [](const Repository&) -> std::any {
-        return Values::graph("page", 300, true);
-    });
-    makeWorkspace({a}, a).refresh();
-    ASSERT_TRUE(settle());
+    showFirstPage();
     backend->respond("historyPosition", FakeWorkspaceBackend::failing("fatal: bad object"));
 
     workspace->loadHistoryReaching("deep");

@@ -114,6 +114,17 @@ protected:
                          [=](const Repository&) -> std::any { return Values::graph(mark); });
     }
 
+    // Repository `a` active and read, its first page of history with more to read.
+    void showFirstPage() {
+        answerBadgesAtOnce();
+        answerReadingsAtOnce("loaded");
+        backend->respond("commitGraph", [](const Repository&) -> std::any {
+            return Values::graph("page", 300, true);
+        });
+        makeWorkspace({a}, a).refresh();
+        ASSERT_TRUE(settle());
+    }
+
     RefreshCalls takeRefresh(const Repository& repository) {
         RefreshCalls calls{
             backend->take("toolbarState", repository), backend->take("workingChanges", repository),

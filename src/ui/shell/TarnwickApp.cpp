@@ -1,7 +1,10 @@
 #include "ui/shell/TarnwickApp.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -11,6 +14,7 @@
 #include "app/ReleaseStatus.h"
 #include "app/Workspace.h"
 #include "app/WorkspaceBackend.h"
+#include "platform/Bundle.h"
 #include "ui/support/AboutSheet.h"
 #include "ui/support/ReleaseAlertBoxes.h"
 #include "ui/workspace/RepositoryFolderDialog.h"
@@ -64,6 +68,14 @@ TarnwickApp::TarnwickApp(std::shared_ptr<Preferences> preferences, std::unique_p
 TarnwickApp::~TarnwickApp() {
     delete mainWindow_;
     delete helpWindow_;
+}
+
+void TarnwickApp::prepareProcess() {
+    QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tarnwick.local"));
+    if (const auto bundle = Bundle::folder())
+        QApplication::setWindowIcon(
+            QIcon(QString::fromStdString((*bundle / "Contents" / "Resources" / "Tarnwick.svg").string())));
 }
 
 QString TarnwickApp::windowTitle() {

@@ -45,6 +45,10 @@ public:
                 std::unique_ptr<ReleaseStatus> release, Options options);
     ~TarnwickApp() override;
 
+    // Names the application and its settings store and gives its windows the
+    // bundle's icon; once, right after the QApplication is made.
+    static void prepareProcess();
+
     // The display name and " v" with the short version from the bundle's
     // information keys ("Tarnwick" when the name is missing, the name alone
     // when the version is).

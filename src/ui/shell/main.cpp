@@ -1,7 +1,5 @@
 #include <QApplication>
-#include <QIcon>
 
-#include "platform/Bundle.h"
 #include "ui/shell/TarnwickApp.h"
 #include "ui/support/contact/ContactSheet.h"
 
@@ -9,11 +7,7 @@ int main(int argc, char* argv[]) {
     // The contact form's web view shares the application's graphics contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    QApplication::setOrganizationDomain(QStringLiteral("tarnwick.local"));
-    if (const auto bundle = Bundle::folder())
-        QApplication::setWindowIcon(
-            QIcon(QString::fromStdString((*bundle / "Contents" / "Resources" / "Tarnwick.svg").string())));
+    TarnwickApp::prepareProcess();
 
     TarnwickApp tarnwick;
     tarnwick.setContactSheetMaker([](QWidget* window, std::shared_ptr<Preferences> preferences) {
