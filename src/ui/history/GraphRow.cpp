@@ -2,7 +2,6 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -65,17 +64,6 @@ GraphRowStyle::GraphRowStyle(const QFont& base, const QPalette& colors)
     chip.setWeight(QFont::Medium);
     date = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     date.setPointSizeF(caption.pointSizeF() > 0 ? caption.pointSizeF() : date.pointSizeF());
-}
-
-const QPixmap& GraphRowStyle::tagIcon(const QColor& color, int size) const {
-    if (tagIcon_.width() == size) return tagIcon_;
-    // The symbol's shape in the chip's colour.
-    tagIcon_ = Symbols::icon("tag").pixmap(size, size);
-    if (tagIcon_.isNull()) return tagIcon_;
-    QPainter painter(&tagIcon_);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(tagIcon_.rect(), color);
-    return tagIcon_;
 }
 
 const std::vector<Git::Tag>* GraphRowContext::tags(const CommitGraph::Row& row) const {
@@ -179,7 +167,7 @@ void GraphRow::paint(QPainter& painter, const State& state) const {
         fillCapsule(painter, chipRect_, accent, 0.12);
         const double icon = chipName_.height();
         const QRectF iconRect(chipRect_.left() + chipPadding, centerY_ - icon / 2, icon, icon);
-        painter.drawPixmap(iconRect.toRect(), style.tagIcon(accent, static_cast<int>(icon)));
+        Symbols::paint(painter, iconRect.toRect(), "tag", accent);
         TruncatingText::paint(painter, chipName_.toAlignedRect(), style.chip, palette, accent,
                               chip_->name, nullptr, TruncationMode::tail);
         if (!chip_->count.isEmpty())

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QPalette>
-#include <QPixmap>
 #include <QRectF>
 #include <map>
 #include <optional>
@@ -27,12 +26,6 @@ struct GraphRowStyle {
     QFont chip;         // tag names
     QFont date;         // monospaced
     QPalette palette;
-
-    // The tag symbol in `color`, `size` pixels square; made once per style.
-    const QPixmap& tagIcon(const QColor& color, int size) const;
-
-private:
-    mutable QPixmap tagIcon_;
 };
 
 struct GraphRowContext {

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <vector>
 
+#include "ui/kit/PaintedTooltips.h"
 #include "ui/kit/Tooltip.h"
 
 class QAbstractItemView;
@@ -49,15 +50,9 @@ public:
 
 private:
     explicit ItemViewTooltips(QAbstractItemView* view);
-    struct Hovered {
-        QPersistentModelIndex index;
-        ItemTooltip target;
-    };
-    std::vector<Hovered> targetsAt(const QPoint& position) const;
+    std::vector<PaintedTooltip> targetsAt(const QPoint& position) const;
 
     QAbstractItemView* view_;
     class ItemViewPointer* pointer_;
-    // The targets reported to the container as hovered, and the container.
-    std::vector<Hovered> hovered_;
-    QPointer<class TooltipContainer> container_;
+    PaintedTooltips tooltips_;
 };

@@ -160,6 +160,7 @@ TEST_F(CommitGraphViewTest, ContextMenuOffersATagForEveryRowAndARevertExceptForA
         QStringList items;
         for (auto* action : menu->actions()) items << action->text();
         EXPECT_EQ(items, c.items) << c.revision;
+        for (auto* action : menu->actions()) EXPECT_FALSE(action->icon().isNull()) << c.revision;
         menu->actions().back()->trigger();
         menu->close();
     }
