@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -250,10 +251,11 @@ void CommitGraphView::paintEvent(QPaintEvent* event) {
 void CommitGraphView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
-    if (pendingCentre_ && viewport()->height() > 0) centre(*std::exchange(pendingCentre_, {}));
+    if (centredRow_) centre(*centredRow_);
 }
 
 void CommitGraphView::scrollContentsBy(int /*dx*/, int /*dy*/) {
+    if (!centring_) centredRow_.reset();
     placeChildren();
     viewport()->update();
     followPointer();
@@ -333,6 +335,7 @@ void CommitGraphView::followPointer() {
 // ----- selection and reveal
 
 void CommitGraphView::select(int row) {
+    centredRow_.reset();
     bindings_.setRevealTip(std::nullopt);
     bindings_.setSelectedCommit(graph_->rows[static_cast<std::size_t>(row)].commit);
 }
@@ -357,10 +360,9 @@ void CommitGraphView::reveal() {
 }
 
 void CommitGraphView::centre(int row) {
-    if (viewport()->height() <= 0) {
-        pendingCentre_ = row;
-        return;
-    }
+    centredRow_ = row;
+    if (row >= layout_.count()) return centredRow_.reset();
+    const QScopedValueRollback<bool> centring(centring_, true);
     relayout();
     const int middle = layout_.top(row) + layout_.height(row) / 2;
     verticalScrollBar()->setValue(middle - viewport()->height() / 2);

@@ -143,7 +143,10 @@ private:
     int hoveredRow_ = -1;
     std::optional<int> hoveredNote_;
     int pressedRow_ = -1;
-    // A row to centre once the viewport has a height.
-    std::optional<int> pendingCentre_;
+    // The row a reveal centred: kept in the middle while the viewport's size
+    // settles (the window's layout, scroll bars coming and going), until the
+    // rows are scrolled by other means.
+    std::optional<int> centredRow_;
+    bool centring_ = false;
     bool shown_ = false;
 };

@@ -216,6 +216,25 @@ TEST_F(WorkspaceViewTest, RevealingADeepCommitReadsUpToItAndSelectsIt) {
     EXPECT_EQ(view->selectedCommit()->id, order.substr(701 * 41, 40));
 }
 
+// A request made before the history arrives is met when the graph is first
+// shown, its row in the middle once the window has laid the graph out.
+TEST_F(WorkspaceViewTest, ARequestPendingBeforeTheGraphIsShownIsMetThen) {
+    const auto fixture = generatedHistory();
+    make({fixture.repository()}, false);
+    const std::string row250 = fixture.git({"rev-list", "--all", "--topo-order"}).substr(250 * 41, 40);
+    view->selectTip(row250);
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+    QTest::qWait(20);  // the window's layout settles
+
+    auto* graph = view->findChild<CommitGraphView*>(QStringLiteral("commitGraph"));
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(view->selectedCommit());
+    EXPECT_EQ(view->selectedCommit()->id, row250);
+    EXPECT_FALSE(view->revealTip());
+    EXPECT_LE(std::abs(graph->rowRect(250).center().y() - graph->viewport()->height() / 2), 2);
+}
+
 TEST_F(WorkspaceViewTest, RevealRequestsAreNewEachTimeAndAStashPreviewDropsThem) {
     const auto fixture = FixtureRepository::create();
     fixture.commitFile("a.txt", "a\n", "First");
