@@ -12,13 +12,13 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 
-#include <time.h>
 
 #include "BareGit.h"
 #include "GeneratedHistory.h"
@@ -32,10 +32,11 @@ namespace {
 
 constexpr const char* childFlag = "--launch-child";
 
+// The steady clock counts from the machine's start, the same in every process.
 long long monotonicNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // A "Vm..." line of /proc/self/status, in kB.
