@@ -125,8 +125,8 @@ double CommitGraphView::contentWidth() const {
     return columns().contentWidth(viewport()->width(), graph_ ? graph_->laneCount : 0);
 }
 
-GraphRowContext CommitGraphView::context(const GraphRowStyle& style) const {
-    return {.style = style,
+GraphRowContext CommitGraphView::context() const {
+    return {.style = *style_,
             .columns = columns(),
             .laneCount = graph_ ? graph_->laneCount : 0,
             .width = contentWidth(),
@@ -151,7 +151,7 @@ QRect CommitGraphView::rowRect(int row) const {
 
 std::pair<int, std::optional<int>> CommitGraphView::hitAt(const QPointF& point) const {
     if (!graph_) return {-1, std::nullopt};
-    const GraphRowContext shared = context(*style_);
+    const GraphRowContext shared = context();
     const int y = static_cast<int>(std::floor(point.y()));
     // The first note of a row reaches into the row above it and lies over it.
     const int below = layout_.rowAt(y + GraphRowLayout::noteHeight / 2);
@@ -178,14 +178,14 @@ bool CommitGraphView::isSelected(int row) const {
 }
 
 QString CommitGraphView::accessibleName(int index) const {
-    const GraphRowContext shared = context(*style_);
+    const GraphRowContext shared = context();
     return row(index, shared).accessibleName();
 }
 
 std::vector<PaintedTooltip> CommitGraphView::tooltipsAt(const QPoint& position) const {
     const auto [index, note] = hitAt(contentPoint(position));
     if (index < 0) return {};
-    const GraphRowContext shared = context(*style_);
+    const GraphRowContext shared = context();
     auto targets = row(index, shared).tooltipsAt(contentPoint(position));
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     for (auto& target : targets) target.rect.translate(-offset);
@@ -239,7 +239,7 @@ void CommitGraphView::paintEvent(QPaintEvent* event) {
     // A row's first note line reaches half a line above it.
     const auto [first, last] = layout_.rowsIn(y + dirty.top(),
                                               y + dirty.bottom() + 1 + GraphRowLayout::noteHeight / 2);
-    const GraphRowContext shared = context(*style_);
+    const GraphRowContext shared = context();
     painter.translate(-x, -y);
     for (int i = first; i < last; ++i) {
         row(i, shared).paint(painter, {.selected = isSelected(i),

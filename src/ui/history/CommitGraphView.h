@@ -105,7 +105,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    GraphRowContext context(const GraphRowStyle& style) const;
+    GraphRowContext context() const;
     GraphRow row(int index, const GraphRowContext& context) const;
     double contentWidth() const;
     QPointF contentPoint(const QPoint& position) const;
