@@ -5,13 +5,15 @@
 // once its layout has arrived ("firstPaintMs": handing the graph to the view
 // and painting the screen; "withViewMs": the same with the view made, as the
 // window does when the first page of a repository arrives).
+#include <benchmark/benchmark.h>
+
 #include <QImage>
 #include <QScrollBar>
 #include <map>
 #include <memory>
 #include <optional>
 
-#include "Offscreen.h"
+#include "BenchTiming.h"
 #include "SyntheticHistory.h"
 #include "app/Preferences.h"
 #include "ui/history/CommitGraphView.h"
@@ -118,4 +120,3 @@ void FirstPaint100k(benchmark::State& state) {
 BENCHMARK(PaintOneScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(FirstPaint100k)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-TARNWICK_OFFSCREEN_BENCHMARK_MAIN();

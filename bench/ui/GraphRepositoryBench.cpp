@@ -11,14 +11,16 @@
 // repository whose first page is shown, until the commit is selected in the
 // window and painted ("revealMs"), against one bare "git log" of that depth
 // with the loader's arguments ("logMs"); "ratio" is the first over the second.
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QImage>
 #include <map>
 #include <memory>
 
 #include "BareGit.h"
+#include "BenchTiming.h"
 #include "GeneratedHistory.h"
-#include "Offscreen.h"
 #include "app/Background.h"
 #include "app/Preferences.h"
 #include "app/Workspace.h"
@@ -156,4 +158,3 @@ BENCHMARK(RefreshToFirstRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 BENCHMARK(Reveal)->ArgName("depth")->Arg(3'000)->Arg(30'000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->MinTime(5.0);
 
-TARNWICK_OFFSCREEN_BENCHMARK_MAIN();

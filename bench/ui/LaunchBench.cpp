@@ -9,6 +9,8 @@
 // graph has painted rows. "firstRowsMs" runs from the parent's spawn to that
 // moment, "idleMs" to the moment no background job is left; "rssMiB" is the
 // resident memory then and "peakMiB" the most it ever was.
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
@@ -22,11 +24,10 @@
 
 #include "BareGit.h"
 #include "GeneratedHistory.h"
-#include "Offscreen.h"
 #include "app/Background.h"
-#include "ui/shell/TarnwickApp.h"
 #include "platform/TemporaryFolder.h"
 #include "ui/history/CommitGraphView.h"
+#include "ui/shell/TarnwickApp.h"
 
 namespace {
 
