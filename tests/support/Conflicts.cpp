@@ -95,7 +95,7 @@ ConflictFixture pendingMerge() {
     return {fixture, comparison};
 }
 
-ConflictFixture stashRestoreConflict() {
+FixtureRepository stashToRestore() {
     auto fixture = FixtureRepository::create("main");
     fixture.write("shared", "1\n2\n3\n");
     writeTool(fixture, "base");
@@ -106,13 +106,18 @@ ConflictFixture stashRestoreConflict() {
     writeTool(fixture, "stash");
     fixture.remove("gone");
     fixture.git({"stash", "push", "-q", "-m", "Work in progress"});
-    const auto stashID = fixture.revParse("stash@{0}");
 
     fixture.write("shared", "1\n2\nmain\n");
     writeTool(fixture, "main");
     fixture.write("gone", "gone on main\n");
-    const auto tip = fixture.commit("Main");
+    fixture.commit("Main");
+    return fixture;
+}
 
+ConflictFixture stashRestoreConflict() {
+    auto fixture = stashToRestore();
+    const auto stashID = fixture.revParse("stash@{0}");
+    const auto tip = fixture.head();
     runStoppingWithConflicts(fixture, {"stash", "apply", stashID});
     const Git::StashConflict record(fixture.path().string(), "main", tip, stashID,
                                     "On main: Work in progress", fixture.unmergedEntries());

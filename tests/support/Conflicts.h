@@ -37,6 +37,10 @@ ConflictFixture stashRestoreConflict();
 // "main\n" on main, then feature merged into main. feature.txt is left staged.
 void mergeStoppedOnConflict(const FixtureRepository& fixture, const std::string& path);
 
+// The repository of stashRestoreConflict() before the restore: the stash
+// "On main: Work in progress" (stash@{0}) conflicts with the commit on main.
+FixtureRepository stashToRestore();
+
 // The content of tool.sh on the side named `side`.
 inline std::string toolScript(const std::string& side) { return "#!/bin/sh\necho " + side + "\n"; }
 

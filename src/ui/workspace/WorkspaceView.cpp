@@ -12,6 +12,7 @@
 #include "git/history/CommittedFile.h"
 #include "ui/clone/CloneRepositorySheet.h"
 #include "ui/comparison/FileComparisonView.h"
+#include "ui/comparison/MergeResolutionView.h"
 #include "ui/history/CommitGraphView.h"
 #include "ui/kit/Divider.h"
 #include "ui/kit/EmptyState.h"
@@ -86,6 +87,7 @@ WorkspaceView::WorkspaceView(Workspace& model, std::shared_ptr<Preferences> pref
     connect(&model_, &Workspace::diffChanged, this, &WorkspaceView::showHistoryContent);
     connect(&model_, &Workspace::workingChangesChanged, this, &WorkspaceView::showCommitFooter);
     connect(this, &WorkspaceView::selectedCommitChanged, this, &WorkspaceView::showInspector);
+    connect(&model_, &Workspace::stashResolverChanged, this, &WorkspaceView::presentStashResolver);
     connect(&model_, &Workspace::showCloneSheetChanged, this, &WorkspaceView::showCloneSheet);
 
     const auto alert = [this](const QString& title, auto changed, auto message, auto clear) {
@@ -101,6 +103,7 @@ WorkspaceView::WorkspaceView(Workspace& model, std::shared_ptr<Preferences> pref
           [this] { return model_.openError(); }, [this] { model_.setOpenError(std::nullopt); });
     for (const auto& [title, shown] : alerts_) shown->sync();
     showCloneSheet();
+    presentStashResolver();
 }
 
 WorkspaceView::~WorkspaceView() = default;
@@ -202,6 +205,31 @@ void WorkspaceView::finishStashResolution() {
 void WorkspaceView::closeStashResolver() {
     model_.setStashResolver(std::nullopt);
     model_.refresh();
+}
+
+void WorkspaceView::resolveMerge(const Git::BranchComparison& comparison,
+                                 std::function<void()> closed) {
+    auto* sheet = new MergeResolutionView(
+        comparison, preferences_, {.close = [this, closed = std::move(closed)] {
+            if (closed) closed();
+            model_.refresh();
+        }},
+        this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void WorkspaceView::presentStashResolver() {
+    const auto& conflict = model_.stashResolver();
+    if (!conflict || stashResolver_) return;
+    stashResolver_ = new MergeResolutionView(
+        *conflict, preferences_,
+        {.didFinish = [this] { finishStashResolution(); }, .close = [this] { closeStashResolver(); }},
+        this);
+    stashResolver_->setAttribute(Qt::WA_DeleteOnClose);
+    // Let go at once: a new conflict may come before the sheet is deleted.
+    connect(stashResolver_, &QDialog::finished, this, [this] { stashResolver_ = nullptr; });
+    stashResolver_->open();
 }
 
 void WorkspaceView::cloned(const Repository& repository) {

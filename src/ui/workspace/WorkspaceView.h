@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +24,10 @@ class CloneRepositorySheet;
 class CommitGraphView;
 class Workspace;
 class ErrorAlert;
+class MergeResolutionView;
+namespace Git {
+struct BranchComparison;
+}
 
 // The main window's content: the repository list beside an empty state while
 // no repository is active, else the four columns (repository list, repository
@@ -87,6 +92,12 @@ public:
     // afterwards), or closes without finishing.
     void finishStashResolution();
     void closeStashResolver();
+    // Opens the conflict resolver over the window for the pending merge of
+    // `comparison` (the branch comparison sheet and the repository browser
+    // use it). Finishing or aborting the merge, or "Continue later", closes
+    // it; then `closed` runs and the repository is read again. A sheet of the
+    // window still open goes first: the resolver waits for it to close.
+    void resolveMerge(const Git::BranchComparison& comparison, std::function<void()> closed = {});
     // The clone sheet made a new repository.
     void cloned(const Repository& repository);
 
@@ -133,6 +144,8 @@ private:
 
     void activeRepositoryChanged();
     void stashesPublished();
+    // Presents the resolver for the model's stash conflict, once.
+    void presentStashResolver();
     // Presents the clone sheet while the model asks for it.
     void showCloneSheet();
 
@@ -159,6 +172,9 @@ private:
     // What the history slot and the inspector slot show now.
     std::optional<std::optional<std::string>> shownPath_;
     std::optional<std::optional<std::string>> detailsCommit_;
+
+    // The resolver shown for the model's stash conflict.
+    QPointer<MergeResolutionView> stashResolver_;
 
     // The window's error alerts by title.
     std::map<QString, std::unique_ptr<ErrorAlert>> alerts_;
