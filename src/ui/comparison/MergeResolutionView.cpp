@@ -44,8 +44,13 @@ QPushButton* sheetButton(const QString& title, const char* name, QWidget* parent
 // it the default: no button here reacts to Return.
 void makeProminent(QPushButton* button) {
     QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, Style::accent(palette));
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+    const QColor accent = Style::accent(palette);
+    const QColor text = palette.color(QPalette::HighlightedText);
+    // A disabled button keeps the plain look.
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Button, accent);
+        palette.setColor(group, QPalette::ButtonText, text);
+    }
     button->setPalette(palette);
 }
 

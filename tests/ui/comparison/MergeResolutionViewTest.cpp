@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include "support/Conflicts.h"
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
+#include "support/qt/Screenshot.h"
 #include "ui/comparison/ComparisonPane.h"
 #include "ui/comparison/ComparisonTables.h"
 #include "ui/comparison/ConflictFileView.h"
@@ -178,6 +180,8 @@ TEST_F(MergeResolutionViewTest, EachChoiceResolvesItsPathInGit) {
         EXPECT_EQ(file->sideButton(1)->text(),
                   c.theirsCover == deleted ? QStringLiteral("Use deletion") : QStringLiteral("Use this version"));
         EXPECT_EQ(file->editor() != nullptr, c.editor);
+        QCoreApplication::processEvents();  // pending layouts, for the picture
+        saveScreenshot(sheet, QStringLiteral("conflict-resolver-case-%1").arg(&c - cases));
         if (!c.typed.empty()) typeLines(file->editor(), c.typed);
 
         const auto entries = fixture.unmergedEntries();

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -99,11 +100,14 @@ TEST_F(StashResolutionTest, DoneKeepsTheStashAndForgetsTheRecord) {
     EXPECT_TRUE(sheet->fileView()->editor()->toPlainText().contains(QStringLiteral("<<<<<<< ")));
     EXPECT_EQ(declaredTooltip(sheet->fileView()->sideButton(0))->text,
               QStringLiteral("Use the version from Working tree"));
+    QCoreApplication::processEvents();  // pending layouts, for the picture
     saveScreenshot(sheet, QStringLiteral("conflict-resolver"));
 
     while (!sheet->paths().empty()) click(sheet->fileView()->sideButton(0));
     EXPECT_EQ(named<StatePane>(sheet, "editorColumn")->text(),
               QStringLiteral("All stash conflicts resolved"));
+    QCoreApplication::processEvents();  // pending layouts, for the picture
+    saveScreenshot(sheet, QStringLiteral("conflict-resolver-resolved"));
     EXPECT_EQ(fixture.unmergedEntries(), std::set<std::string>{});
     EXPECT_TRUE(recorded());
 
