@@ -135,6 +135,9 @@ public:
     const std::optional<Repository>& committing() const { return committing_; }
     bool switching() const { return switching_; }
     bool toolbarBusy() const { return toolbarBusy_; }
+    // Any of them, a commit in any repository included: what disables the
+    // window's staging controls.
+    bool busy() const { return staging_ || toolbarBusy_ || switching_ || committing_.has_value(); }
 
     // None from the start of a refresh until it has been read.
     const std::optional<Git::ToolbarState>& toolbarState() const { return toolbarState_; }

@@ -40,7 +40,13 @@ void StatePane::showReading(const QString& message) {
 
 void StatePane::showUnavailable(std::string_view symbol, const QString& title,
                                 const QString& description) {
+    // The same notice again keeps the one shown.
+    if (state_ == State::unavailable && text_ == title && shown_ && symbol_ == symbol &&
+        description_ == description)
+        return;
     replace(new EmptyState(symbol, title, description), State::unavailable, title);
+    symbol_ = symbol;
+    description_ = description;
 }
 
 void StatePane::showContent(QWidget* content) {
@@ -63,6 +69,8 @@ void StatePane::replace(QWidget* widget, State state, const QString& text) {
     shown_ = widget;
     state_ = state;
     text_ = text;
+    symbol_.clear();
+    description_.clear();
     widget->setParent(this);
     layout()->addWidget(widget);
     // Shown now, not by the layout's queued show: whoever reads the pane after

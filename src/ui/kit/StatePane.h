@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <string>
 #include <string_view>
 
 // The one way a pane shows its reading, unavailable and loaded states in
@@ -23,6 +24,7 @@ public:
     explicit StatePane(QWidget* parent = nullptr);
 
     void showReading(const QString& message);
+    // Showing the notice that is shown changes nothing.
     void showUnavailable(std::string_view symbol, const QString& title,
                          const QString& description = {});
     // Shows `content`, which the pane owns from now on; showing the widget it
@@ -40,6 +42,9 @@ private:
 
     State state_ = State::reading;
     QString text_;
+    // The symbol and description of the notice shown.
+    std::string symbol_;
+    QString description_;
     QPointer<QWidget> shown_;
     QPointer<QWidget> content_;
 };

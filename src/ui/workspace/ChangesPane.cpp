@@ -106,25 +106,15 @@ void ChangesPane::showChanges() {
     showStashConflict();
 
     if (const auto& error = model_.statusError()) {
-        showUnavailable("exclamationmark.circle", QStringLiteral("Couldn’t read changes"),
+        states_->showUnavailable("exclamationmark.circle", QStringLiteral("Couldn’t read changes"),
                         QString::fromStdString(*error));
     } else if (!changes) {
         states_->showReading(QStringLiteral("Reading changes…"));
     } else if (listed.empty()) {
-        showUnavailable("checkmark.circle", QStringLiteral("Working tree is clean"), {});
+        states_->showUnavailable("checkmark.circle", QStringLiteral("Working tree is clean"), {});
     } else {
         states_->showContent(lists_);
     }
-}
-
-// Only a notice that differs from the one shown is built again.
-void ChangesPane::showUnavailable(std::string_view symbol, const QString& title,
-                                  const QString& description) {
-    if (states_->state() == StatePane::State::unavailable && states_->text() == title &&
-        shownDescription_ == description)
-        return;
-    shownDescription_ = description;
-    states_->showUnavailable(symbol, title, description);
 }
 
 void ChangesPane::showSelection() {
@@ -133,10 +123,8 @@ void ChangesPane::showSelection() {
 }
 
 void ChangesPane::showBusy() {
-    const bool busy =
-        model_.toolbarBusy() || model_.staging() || model_.committing() || model_.switching();
-    unstaged_->setBusy(busy);
-    staged_->setBusy(busy);
+    unstaged_->setBusy(model_.busy());
+    staged_->setBusy(model_.busy());
 }
 
 void ChangesPane::showStashConflict() {

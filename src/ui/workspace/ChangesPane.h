@@ -32,8 +32,6 @@ signals:
 
 private:
     void showChanges();
-    void showUnavailable(std::string_view symbol, const QString& title,
-                         const QString& description);
     void showSelection();
     void showBusy();
     void showStashConflict();
@@ -42,7 +40,6 @@ private:
     QWidget* stashConflict_;
     StatePane* states_;
     QWidget* lists_;
-    QString shownDescription_;
     WorkingFileList* unstaged_;
     WorkingFileList* staged_;
 };

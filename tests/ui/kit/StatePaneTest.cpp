@@ -8,6 +8,7 @@
 #include <QProgressBar>
 
 #include "support/qt/QtPrinters.h"
+#include "ui/kit/EmptyState.h"
 #include "ui/kit/StatePane.h"
 
 namespace {
@@ -50,6 +51,24 @@ TEST(StatePane, ShowsEachStateAndKeepsTheSameContentAcrossAReading) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(list.isNull());
     EXPECT_EQ(pane.content(), other);
+}
+
+// A pane told the same notice again after every reading of its model keeps
+// the one shown; another description makes a new one.
+TEST(StatePane, KeepsTheNoticeShownWhenToldItAgain) {
+    StatePane pane;
+    pane.show();
+    const QString title = QStringLiteral("Couldn’t read diff");
+    pane.showUnavailable("exclamationmark.circle", title, QStringLiteral("fatal: one"));
+    QPointer<EmptyState> shown = pane.findChild<EmptyState*>();
+    pane.showUnavailable("exclamationmark.circle", title, QStringLiteral("fatal: one"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shown.isNull());
+
+    pane.showUnavailable("exclamationmark.circle", title, QStringLiteral("fatal: two"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(pane.text(), title);
 }
 
 }  // namespace
