@@ -22,6 +22,7 @@
 #include "ui/kit/TooltipContainer.h"
 #include "ui/workspace/ChangesPane.h"
 #include "ui/workspace/CommitForm.h"
+#include "ui/workspace/DiffPane.h"
 #include "ui/workspace/GraphFooter.h"
 #include "ui/workspace/GraphPane.h"
 #include "ui/workspace/RepositoryHeader.h"
@@ -123,6 +124,12 @@ void WorkspaceView::setShowCreationNotes(bool shown) {
 void WorkspaceView::setSelectedCommit(std::optional<CommitGraph::Commit> commit) {
     selectedCommit_ = std::move(commit);
     emit selectedCommitChanged();
+}
+
+void WorkspaceView::setFileView(bool shown) {
+    if (fileView_ == shown) return;
+    fileView_ = shown;
+    emit fileViewChanged();
 }
 
 void WorkspaceView::setRevealTip(std::optional<BranchTipRequest> request) {
@@ -276,8 +283,11 @@ QWidget* WorkspaceView::repositoryHeader(const Repository& repository) {
     return header;
 }
 
-QWidget* WorkspaceView::diffPane(const std::string& /*path*/) {
-    return fileView_ ? sideBySide() : new PendingPane("diffPane");
+QWidget* WorkspaceView::diffPane(const std::string& path) {
+    auto* pane = new DiffPane(model_, path, fileView_, [this] { return sideBySide(); });
+    connect(pane, &DiffPane::fileViewChosen, this, &WorkspaceView::setFileView);
+    connect(this, &WorkspaceView::fileViewChanged, pane, [this, pane] { pane->setFileView(fileView_); });
+    return pane;
 }
 
 // The side-by-side comparison of the selected file: a working change stages
@@ -290,11 +300,7 @@ QWidget* WorkspaceView::sideBySide() {
     host->setObjectName(QStringLiteral("sideBySide"));
     QVBoxLayout* layout = stack(host);
     auto identity = std::make_shared<std::optional<std::string>>();
-    const auto busy = [this] {
-        return model_.staging() || model_.toolbarBusy() || model_.switching() ||
-               model_.committing().has_value();
-    };
-    const auto rebuild = [this, host, layout, identity, busy] {
+    const auto rebuild = [this, host, layout, identity] {
         const auto& repository = model_.activeRepository();
         std::optional<std::string> key;
         FileComparisonView::Load load;
@@ -303,7 +309,7 @@ QWidget* WorkspaceView::sideBySide() {
             const Change change = *model_.selectedChange();
             key = model_.comparisonID().toString().toStdString();
             load = [change, repository = *repository] { return Git::comparison(change, repository); };
-            options.stagingBusy = busy();
+            options.stagingBusy = model_.busy();
             options.stageLines = [this, change](const FileComparison& file,
                                                 const std::set<std::size_t>& rows) {
                 model_.updateIndex(Git::StageLines{change, file, rows});
@@ -325,8 +331,9 @@ QWidget* WorkspaceView::sideBySide() {
         if (key) layout->addWidget(new FileComparisonView(std::move(load), std::move(options)));
     };
     connect(&model_, &Workspace::diffChanged, host, rebuild);
-    connect(&model_, &Workspace::busyChanged, host, [host, busy] {
-        if (auto* view = host->findChild<FileComparisonView*>()) view->setStagingBusy(busy());
+    connect(&model_, &Workspace::busyChanged, host, [this, host] {
+        if (auto* view = host->findChild<FileComparisonView*>())
+            view->setStagingBusy(model_.busy());
     });
     rebuild();
     return host;

@@ -56,9 +56,10 @@ public:
     // A pending request that the graph reveal a commit; the graph clears it.
     const std::optional<BranchTipRequest>& revealTip() const { return revealTip_; }
     void setRevealTip(std::optional<BranchTipRequest> request);
-    // The diff pane's choice: the side-by-side comparison instead of the unified diff.
+    // The diff pane's choice: the side-by-side comparison instead of the
+    // unified diff, kept for the window's life across files and repositories.
     bool fileView() const { return fileView_; }
-    void setFileView(bool shown) { fileView_ = shown; }
+    void setFileView(bool shown);
     // The repository list's filter text.
     const QString& search() const { return search_; }
     void setSearch(const QString& text) { search_ = text; }
@@ -116,6 +117,7 @@ signals:
     void showCreationNotesChanged();
     void selectedCommitChanged();
     void revealTipChanged();
+    void fileViewChanged();
     void historyRequestChanged();
     void revertTargetChanged();
     void tagTargetChanged();
