@@ -4,6 +4,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ui/comparison/ComparisonMetrics.h"
 #include "ui/comparison/DiffLines.h"
@@ -86,27 +87,28 @@ bool isLong(QStringView line) {
     return line.size() > longLine;
 }
 
+void extend(LinePieces& pieces, QStringView line, CharacterAdvances& advances, double x,
+            qsizetype position) {
+    pieces.length = line.size();
+    if (pieces.length == 0 && pieces.count() == 0) {  // an empty line is one empty piece
+        pieces.starts.push_back(0);
+        pieces.x.push_back(0);
+    }
+    while (!pieces.complete() &&
+           (pieces.count() == 0 || pieces.x.back() <= x || pieces.starts.back() <= position)) {
+        const qsizetype start = pieces.starts.back();
+        qsizetype end = std::min(start + pieceLength, pieces.length);
+        for (qsizetype moved = 0;
+             end < pieces.length && moved < longestAttachedRun && attaches(line, end); ++moved)
+            ++end;
+        pieces.starts.push_back(end);
+        pieces.x.push_back(pieces.x.back() + advances.width(line.mid(start, end - start)));
+    }
+}
+
 LinePieces pieces(QStringView line, CharacterAdvances& advances) {
     LinePieces result;
-    const qsizetype length = line.size();
-    qsizetype start = 0;
-    double x = 0;
-    result.starts.push_back(0);
-    result.x.push_back(0);
-    while (start < length) {
-        qsizetype end = std::min(start + pieceLength, length);
-        for (qsizetype moved = 0; end < length && moved < longestAttachedRun && attaches(line, end);
-             ++moved)
-            ++end;
-        x += advances.width(line.mid(start, end - start));
-        result.starts.push_back(end);
-        result.x.push_back(x);
-        start = end;
-    }
-    if (result.starts.size() == 1) {  // an empty line is one empty piece
-        result.starts.push_back(0);
-        result.x.push_back(0);
-    }
+    extend(result, line, advances, std::numeric_limits<double>::infinity(), line.size());
     return result;
 }
 

@@ -36,17 +36,20 @@ private:
 
 // A line cut into pieces of about `DiffLayout::pieceLength` units, each laid
 // out on its own at the sum of the widths before it: what drawing and hit
-// testing of a long line touch is the few pieces in view.
+// testing of a long line touch is the few pieces in view. The pieces are cut
+// from the start as far as they are needed (DiffLayout::extend).
 struct LinePieces {
     // Piece k covers units [starts[k], starts[k + 1]) and begins at x[k];
-    // the last entries are the line's length and width.
-    std::vector<qsizetype> starts;
-    std::vector<double> x;
+    // the last entries are where the pieces cut so far end.
+    std::vector<qsizetype> starts{0};
+    std::vector<double> x{0};
+    qsizetype length = 0;
 
     std::size_t count() const { return starts.size() - 1; }
-    // The piece that holds `x` (the last one past the end).
+    bool complete() const { return count() > 0 && starts.back() == length; }
+    // The piece that holds `x` (the last one cut past the end).
     std::size_t pieceAt(double x) const;
-    // The piece that holds unit `position` (the last one for the line's end).
+    // The piece that holds unit `position` (the last one cut for the end).
     std::size_t pieceOf(qsizetype position) const;
 };
 
@@ -60,7 +63,11 @@ inline constexpr qsizetype pieceLength = 1024;
 inline constexpr std::size_t longestHighlightedLine = 256 * 1024;
 
 bool isLong(QStringView line);
-// The pieces of a line; a short line is one piece.
+// Cuts further pieces of `line` until they reach past `x` and `position`
+// or the line's end.
+void extend(LinePieces& pieces, QStringView line, CharacterAdvances& advances, double x,
+            qsizetype position);
+// All pieces of a line; a short line is one piece.
 LinePieces pieces(QStringView line, CharacterAdvances& advances);
 // The width of a line as drawn in `font`: a short line that is not plain
 // printable ASCII is laid out, every other one summed from its characters.

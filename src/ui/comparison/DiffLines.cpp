@@ -1,18 +1,15 @@
 #include "ui/comparison/DiffLines.h"
 
-#include <algorithm>
 
 DiffLines::DiffLines(std::string_view diff)
     : text_(QString::fromUtf8(diff.data(), static_cast<qsizetype>(diff.size()))) {
     // The decoder turns a malformed byte into U+FFFD and never takes an LF
     // into a sequence, so the LFs here are the LFs of the bytes.
-    const char16_t* units = reinterpret_cast<const char16_t*>(text_.utf16());
-    const auto length = static_cast<std::size_t>(text_.size());
-    starts_.reserve(static_cast<std::size_t>(std::count(diff.begin(), diff.end(), '\n')) + 2);
+    const QStringView text(text_);
     starts_.push_back(0);
-    for (std::size_t i = 0; i < length; ++i)
-        if (units[i] == u'\n') starts_.push_back(static_cast<std::uint32_t>(i + 1));
-    starts_.push_back(static_cast<std::uint32_t>(length + 1));
+    for (qsizetype end = text.indexOf(u'\n'); end >= 0; end = text.indexOf(u'\n', end + 1))
+        starts_.push_back(static_cast<std::uint32_t>(end + 1));
+    starts_.push_back(static_cast<std::uint32_t>(text.size() + 1));
 }
 
 QStringView DiffLines::line(std::size_t index) const {

@@ -272,24 +272,29 @@ void DiffView::placeButtons() {
 
 // ----- one line's text
 
-const LinePieces& DiffView::piecesOf(std::size_t index) const {
-    const auto found = pieces_.find(index);
-    if (found != pieces_.end()) return found->second;
+const LinePieces& DiffView::piecesOf(std::size_t index, double x, qsizetype position) const {
     const QStringView line = lines_->line(index);
-    LinePieces pieces;
-    if (DiffLayout::isLong(line)) {
-        if (!advances_) advances_ = std::make_unique<CharacterAdvances>(codeFont());
-        pieces = DiffLayout::pieces(line, *advances_);
-    } else {
-        // A short line is laid out whole; its width is never asked of the pieces.
-        pieces.starts = {0, line.size()};
-        pieces.x = {0, 0};
+    auto found = pieces_.find(index);
+    if (found == pieces_.end()) {
+        LinePieces pieces;
+        if (!DiffLayout::isLong(line)) {
+            // A short line is laid out whole; its width is never asked of the pieces.
+            pieces.starts = {0, line.size()};
+            pieces.x = {0, 0};
+            pieces.length = line.size();
+        }
+        found = pieces_.emplace(index, std::move(pieces)).first;
     }
-    return pieces_.emplace(index, std::move(pieces)).first->second;
+    LinePieces& pieces = found->second;
+    if (!pieces.complete()) {
+        if (!advances_) advances_ = std::make_unique<CharacterAdvances>(codeFont());
+        DiffLayout::extend(pieces, line, *advances_, x, position);
+    }
+    return pieces;
 }
 
 void DiffView::layOutPiece(QTextLayout& layout, std::size_t index, std::size_t piece) const {
-    const LinePieces& pieces = piecesOf(index);
+    const LinePieces& pieces = pieces_.at(index);
     const qsizetype start = pieces.starts[piece];
     layout.setText(DiffLines::drawn(lines_->line(index).mid(start, pieces.starts[piece + 1] - start)));
     ComparisonMetrics::layOut(layout, codeFont());
@@ -297,7 +302,7 @@ void DiffView::layOutPiece(QTextLayout& layout, std::size_t index, std::size_t p
 
 qsizetype DiffView::columnAtX(std::size_t index, double x) const {
     if (x <= 0) return 0;
-    const LinePieces& pieces = piecesOf(index);
+    const LinePieces& pieces = piecesOf(index, x, 0);
     const std::size_t piece = pieces.pieceAt(x);
     QTextLayout layout;
     layOutPiece(layout, index, piece);
@@ -307,7 +312,7 @@ qsizetype DiffView::columnAtX(std::size_t index, double x) const {
 }
 
 double DiffView::xOfColumn(std::size_t index, qsizetype column) const {
-    const LinePieces& pieces = piecesOf(index);
+    const LinePieces& pieces = piecesOf(index, 0, column);
     const std::size_t piece = pieces.pieceOf(column);
     QTextLayout layout;
     layOutPiece(layout, index, piece);
@@ -362,7 +367,7 @@ void DiffView::paintRow(QPainter& painter, std::size_t index, int y, int content
         line.startsWith(u'-') ? Style::red(palette()) : Style::green(palette()), highlightOpacity));
 
     painter.setPen(header ? Style::secondaryText(palette()) : color(line));
-    const LinePieces& pieces = piecesOf(index);
+    const LinePieces& pieces = piecesOf(index, viewport()->width() - textX, 0);
     const std::size_t first = pieces.pieceAt(-textX);
     const std::size_t last = pieces.pieceAt(viewport()->width() - textX);
     std::optional<double> lineEnd;
@@ -381,7 +386,7 @@ void DiffView::paintRow(QPainter& painter, std::size_t index, int y, int content
         }
         addFormat(formats, selectedFrom, selectedTo, start, end, selectedFormat);
         layout.draw(&painter, QPointF(textX + pieces.x[piece], textY), formats);
-        if (piece + 1 == pieces.count() && layout.lineCount() > 0)
+        if (piece + 1 == pieces.count() && pieces.complete() && layout.lineCount() > 0)
             lineEnd = pieces.x[piece] + layout.lineAt(0).naturalTextWidth();
     }
     if (selectsLineEnd && lineEnd) {

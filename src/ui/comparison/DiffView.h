@@ -160,7 +160,9 @@ private:
     QPushButton* makeButton();
 
     // ----- one line's text
-    const LinePieces& piecesOf(std::size_t index) const;
+    // The pieces of a line, cut at least as far as `x` and `position`.
+    const LinePieces& piecesOf(std::size_t index, double x, qsizetype position) const;
+    // Lays out a piece of a line whose pieces have been cut that far.
     void layOutPiece(QTextLayout& layout, std::size_t index, std::size_t piece) const;
     void paintRow(QPainter& painter, std::size_t index, int y, int contentLeft) const;
     qsizetype columnAtX(std::size_t index, double x) const;
