@@ -2,7 +2,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QPushButton>
+#include <QToolButton>
 #include <QSignalBlocker>
 
 #include "ui/kit/InteractiveHover.h"
@@ -16,9 +16,12 @@ SegmentedPicker::SegmentedPicker(const QString& title, const QStringList& segmen
     layout->setSpacing(0);
     group_->setExclusive(true);
     for (int index = 0; index < segments.size(); ++index) {
-        auto* button = new QPushButton(segments[index], this);
+        // Tool buttons: as wide as their titles, where push buttons would
+        // take a minimum width each.
+        auto* button = new QToolButton(this);
+        button->setText(segments[index]);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setCheckable(true);
-        button->setAutoDefault(false);
         InteractiveHover::attach(button);
         group_->addButton(button, index);
         layout->addWidget(button);

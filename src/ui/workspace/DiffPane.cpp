@@ -70,9 +70,9 @@ QWidget* DiffPane::makeHeader() {
     auto* path = new TruncatingLabel(QString::fromStdString(Text::decodeLossy(path_)), header);
     path->setObjectName(QStringLiteral("diffPath"));
     path->setFont(Style::headlineFont(font()));
+    truncationTooltip(path);
     row->addWidget(path, 0);
     row->addStretch(1);
-    truncationTooltip(header);
 
     picker_ = new SegmentedPicker(QStringLiteral("View"),
                                   {QStringLiteral("Changes"), QStringLiteral("Side by Side")},

@@ -12,6 +12,7 @@
 #include "ui/comparison/FileComparisonView.h"
 #include "ui/kit/SegmentedPicker.h"
 #include "ui/kit/StatePane.h"
+#include "ui/kit/Tooltip.h"
 #include "ui/workspace/DiffPane.h"
 #include "ui/workspace/GraphPane.h"
 #include "ui/workspace/WorkspaceViewFixture.h"
@@ -20,10 +21,10 @@ namespace {
 
 // notes.txt of 30 numbered lines, committed, then lines 3 and 20 edited in
 // the working tree: its diff has hunk headers at lines 4 and 12.
-FixtureRepository twoHunkFixture() {
+FixtureRepository twoHunkFixture(const std::string& path = "notes.txt") {
     auto fixture = FixtureRepository::create();
-    fixture.commitFile("notes.txt", numberedLines(30), "Add notes");
-    fixture.write("notes.txt", numberedLines(30, {3, 20}));
+    fixture.commitFile(path, numberedLines(30), "Add notes");
+    fixture.write(path, numberedLines(30, {3, 20}));
     return fixture;
 }
 
@@ -48,13 +49,18 @@ protected:
 
 // ----- the header and the states
 
+// A path too long for the header is shortened, and shown in full in its tooltip.
 TEST_F(DiffPaneTest, ShowsThePathAndGoesBackToTheGraph) {
-    const auto fixture = twoHunkFixture();
+    const std::string path = "documentation/guides/installation/on-linux/notes-for-packagers.txt";
+    const auto fixture = twoHunkFixture(path);
     open({fixture.repository()}, fixture.repository());
     clickFirstUnstagedRow();
     ASSERT_TRUE(settle());
     ASSERT_NE(pane(), nullptr);
-    EXPECT_EQ(labels("diffHeader"), QStringList{"notes.txt"});
+    EXPECT_EQ(labels("diffHeader"), QStringList{QString::fromStdString(path)});
+    auto* label = visible<TruncatingLabel>("diffPath");
+    ASSERT_TRUE(label->isClipped());
+    EXPECT_EQ(declaredTooltip(label)->text, QString::fromStdString(path));
     EXPECT_EQ(picker()->current(), 0);
     EXPECT_EQ(picker()->segment(0)->text(), "Changes");
     EXPECT_EQ(picker()->segment(1)->text(), "Side by Side");
