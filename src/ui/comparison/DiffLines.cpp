@@ -16,8 +16,8 @@ QStringView DiffLines::line(std::size_t index) const {
     const std::size_t start = starts_[index];
     std::size_t end = starts_[index + 1] - 1;
     // Only a CR that an LF follows is part of the line end.
-    if (index + 2 < starts_.size() && end > start && text_[static_cast<qsizetype>(end - 1)] == u'\r')
-        --end;
+    const bool lineFeedFollows = index + 2 < starts_.size();
+    if (lineFeedFollows && end > start && text_[static_cast<qsizetype>(end - 1)] == u'\r') --end;
     return QStringView(text_).mid(static_cast<qsizetype>(start),
                                   static_cast<qsizetype>(end - start));
 }

@@ -296,7 +296,8 @@ const LinePieces& DiffView::piecesOf(std::size_t index, double x, qsizetype posi
 void DiffView::layOutPiece(QTextLayout& layout, std::size_t index, std::size_t piece) const {
     const LinePieces& pieces = pieces_.at(index);
     const qsizetype start = pieces.starts[piece];
-    layout.setText(DiffLines::drawn(lines_->line(index).mid(start, pieces.starts[piece + 1] - start)));
+    const qsizetype length = pieces.starts[piece + 1] - start;
+    layout.setText(DiffLines::drawn(lines_->line(index).mid(start, length)));
     ComparisonMetrics::layOut(layout, codeFont());
 }
 
@@ -480,8 +481,9 @@ void DiffView::ensureVisible(Position position) {
         down->setValue(bottom + padding - height);
 
     QScrollBar* across = horizontalScrollBar();
-    const int x = static_cast<int>(std::round(padding + (hasStageButton(position.line) ? stageRoom_ : 0) +
-                                              xOfColumn(position.line, position.column)));
+    const double lineX = xOfColumn(position.line, position.column);
+    const int x = static_cast<int>(
+        std::round(padding + (hasStageButton(position.line) ? stageRoom_ : 0) + lineX));
     const int width = viewport()->width();
     if (x - padding < across->value())
         across->setValue(x - padding);
@@ -562,8 +564,9 @@ void DiffView::keyPressEvent(QKeyEvent* event) {
     for (const KeyMotion& key : keyMotions) {
         const bool extend = event->matches(key.select);
         if (!extend && !event->matches(key.move)) continue;
-        const bool vertical = key.motion == Motion::nextLine || key.motion == Motion::previousLine ||
-                              key.motion == Motion::nextPage || key.motion == Motion::previousPage;
+        const Motion motion = key.motion;
+        const bool vertical = motion == Motion::nextLine || motion == Motion::previousLine ||
+                              motion == Motion::nextPage || motion == Motion::previousPage;
         const std::optional<double> goal =
             vertical ? std::optional(goalX_ ? *goalX_ : xOfColumn(cursor_.line, cursor_.column))
                      : std::nullopt;

@@ -106,8 +106,9 @@ void ChangesPane::showChanges() {
     showStashConflict();
 
     if (const auto& error = model_.statusError()) {
-        states_->showUnavailable("exclamationmark.circle", QStringLiteral("Couldn’t read changes"),
-                        QString::fromStdString(*error));
+        states_->showUnavailable("exclamationmark.circle",
+                                 QStringLiteral("Couldn’t read changes"),
+                                 QString::fromStdString(*error));
     } else if (!changes) {
         states_->showReading(QStringLiteral("Reading changes…"));
     } else if (listed.empty()) {

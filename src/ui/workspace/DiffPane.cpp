@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "app/Workspace.h"
@@ -21,13 +22,6 @@ namespace {
 constexpr int headerPadding = 14;
 constexpr int headerSpacing = 12;
 
-QVBoxLayout* stack(QWidget* widget) {
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
-
 }  // namespace
 
 DiffPane::DiffPane(Workspace& model, std::string path, bool fileView,
@@ -38,12 +32,13 @@ DiffPane::DiffPane(Workspace& model, std::string path, bool fileView,
       fileView_(fileView),
       sideBySide_(std::move(sideBySide)) {
     setObjectName(QStringLiteral("diffPane"));
-    QVBoxLayout* layout = stack(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(makeHeader());
     layout->addWidget(new Divider(Qt::Horizontal));
-    body_ = new QWidget(this);
+    body_ = new QStackedWidget(this);
     body_->setObjectName(QStringLiteral("diffBody"));
-    stack(body_);
     layout->addWidget(body_, 1);
 
     connect(&model_, &Workspace::diffChanged, this, &DiffPane::showUnified);
@@ -103,12 +98,12 @@ DiffView* DiffPane::diffView() const {
 void DiffPane::showBody() {
     const bool sideBySide = fileView_ && model_.activeRepository();
     if (sideBySide == (sideBySideBody_ != nullptr) && (sideBySide || states_)) return;
-    QLayout* layout = body_->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        // It may be the body whose control led here; it goes once that has returned.
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
+    // The body shown may be the one whose control led here; it goes once
+    // that has returned.
+    while (QWidget* old = body_->currentWidget()) {
+        body_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
     }
     states_ = nullptr;
     sideBySideBody_ = nullptr;
@@ -121,9 +116,8 @@ void DiffPane::showBody() {
         states_->setObjectName(QStringLiteral("unifiedDiff"));
         showUnified();
     }
-    layout->addWidget(shown);
-    // Shown now, not by the layout's queued show, so that it starts loading at once.
-    shown->show();
+    body_->addWidget(shown);
+    body_->setCurrentWidget(shown);
 }
 
 void DiffPane::showUnified() {

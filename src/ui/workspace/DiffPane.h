@@ -6,6 +6,7 @@
 #include <string>
 
 class DiffView;
+class QStackedWidget;
 class SegmentedPicker;
 class StatePane;
 class Workspace;
@@ -50,7 +51,7 @@ private:
     std::function<QWidget*()> sideBySide_;
 
     SegmentedPicker* picker_ = nullptr;
-    QWidget* body_ = nullptr;
+    QStackedWidget* body_ = nullptr;
     StatePane* states_ = nullptr;
     QWidget* sideBySideBody_ = nullptr;
     // What the shown diff view is for: the staging change's showing, or the path.

@@ -286,7 +286,8 @@ QWidget* WorkspaceView::repositoryHeader(const Repository& repository) {
 QWidget* WorkspaceView::diffPane(const std::string& path) {
     auto* pane = new DiffPane(model_, path, fileView_, [this] { return sideBySide(); });
     connect(pane, &DiffPane::fileViewChosen, this, &WorkspaceView::setFileView);
-    connect(this, &WorkspaceView::fileViewChanged, pane, [this, pane] { pane->setFileView(fileView_); });
+    connect(this, &WorkspaceView::fileViewChanged, pane,
+            [this, pane] { pane->setFileView(fileView_); });
     return pane;
 }
 
