@@ -4,6 +4,14 @@
 
 namespace Style {
 
+namespace {
+
+bool isDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+}  // namespace
+
 QFont captionFont(const QFont& base) {
     QFont font = base;
     if (base.pointSizeF() > 0)
@@ -37,13 +45,19 @@ QColor accent(const QPalette& palette) {
 }
 
 QColor green(const QPalette& palette) {
-    const bool dark = palette.color(QPalette::Window).lightness() < 128;
-    return dark ? QColor(48, 209, 88) : QColor(52, 199, 89);
+    return isDark(palette) ? QColor(48, 209, 88) : QColor(52, 199, 89);
 }
 
 QColor red(const QPalette& palette) {
-    const bool dark = palette.color(QPalette::Window).lightness() < 128;
-    return dark ? QColor(255, 69, 58) : QColor(255, 59, 48);
+    return isDark(palette) ? QColor(255, 69, 58) : QColor(255, 59, 48);
+}
+
+QColor blue(const QPalette& palette) {
+    return isDark(palette) ? QColor(10, 132, 255) : QColor(0, 122, 255);
+}
+
+QColor orange(const QPalette& palette) {
+    return isDark(palette) ? QColor(255, 159, 10) : QColor(255, 149, 0);
 }
 
 QColor withOpacity(QColor color, double opacity) {

@@ -31,6 +31,12 @@ QColor green(const QPalette& palette);
 // The system red (removed lines), lighter on a dark palette.
 QColor red(const QPalette& palette);
 
+// The system blue (links, tinted tags, outgoing counts), lighter on a dark palette.
+QColor blue(const QPalette& palette);
+
+// The system orange (uncommitted-change counts), lighter on a dark palette.
+QColor orange(const QPalette& palette);
+
 // `color` at `opacity` (0 transparent, 1 opaque).
 QColor withOpacity(QColor color, double opacity);
 

@@ -17,7 +17,7 @@ constexpr const char* themeName = "breeze";
 
 // Symbol name, Breeze icon name: every symbol the windows name, sorted by
 // symbol name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 43> table{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 46> table{{
     {"arrow.clockwise", "view-refresh"},
     {"arrow.down.to.line", "download"},
     {"arrow.right", "arrow-right"},
@@ -30,7 +30,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 43> table{{
     {"arrow.uturn.forward", "edit-redo"},
     {"arrowtriangle.down.fill", "arrow-down"},
     {"checklist", "view-task"},
-    {"checkmark", "checkmark"},
+    {"checkmark", "dialog-ok"},
     {"checkmark.circle", "dialog-ok-apply"},
     {"checkmark.square.fill", "checkbox"},
     {"chevron.down", "go-down"},
@@ -43,9 +43,12 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 43> table{{
     {"doc.on.doc", "edit-copy"},
     {"doc.text", "document-preview"},
     {"exclamationmark.circle", "emblem-important"},
+    {"eye", "view-visible"},
     {"folder", "folder"},
     {"folder.badge.plus", "folder-new"},
+    {"globe", "globe"},
     {"largecircle.fill.circle", "media-record"},
+    {"link", "link"},
     {"magnifyingglass", "edit-find"},
     {"network", "globe"},
     {"pencil", "document-edit"},
