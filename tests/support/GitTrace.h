@@ -33,6 +33,12 @@ public:
         return false;
     }
 
+    // Whether any git command ran at all.
+    bool ranAny() const {
+        std::ifstream stream(file_);
+        return stream && stream.peek() != std::ifstream::traits_type::eof();
+    }
+
 private:
     std::filesystem::path file_;
 };
