@@ -9,12 +9,14 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "app/BundleInformation.h"
 #include "app/ReleaseStatus.h"
 #include "app/Workspace.h"
 #include "app/WorkspaceBackend.h"
 #include "platform/Bundle.h"
+#include "ui/help/TarnwickHelpView.h"
 #include "ui/support/AboutSheet.h"
 #include "ui/support/ReleaseAlertBoxes.h"
 #include "ui/workspace/RepositoryFolderDialog.h"
@@ -222,6 +224,9 @@ QWidget* TarnwickApp::makeHelpWindow() {
     window->setObjectName(QStringLiteral("help"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Tarnwick Help"));
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new TarnwickHelpView(window));
     window->resize(fitted(helpWindowSize, window));
     return window;
 }
