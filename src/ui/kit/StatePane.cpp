@@ -49,6 +49,20 @@ void StatePane::showUnavailable(std::string_view symbol, const QString& title,
     description_ = description;
 }
 
+void StatePane::showMessage(const QString& text) {
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto* label = new QLabel(text, holder);
+    label->setObjectName(QStringLiteral("title"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+    layout->addStretch();
+    replace(holder, State::unavailable, text);
+}
+
 void StatePane::showContent(QWidget* content) {
     if (state_ == State::content && content == content_) return;
     if (content_ && content_ != content) {

@@ -15,6 +15,7 @@
 //   auto* pane = new StatePane(this);
 //   pane->showReading(QStringLiteral("Reading changes…"));
 //   pane->showUnavailable("exclamationmark.triangle", QStringLiteral("Couldn’t read changes"), error);
+//   pane->showMessage(error);  // a list whose reading failed: the text alone
 //   pane->showContent(list);   // the pane owns it from now on
 class StatePane final : public QWidget {
     Q_OBJECT
@@ -27,6 +28,9 @@ public:
     // Showing the notice that is shown changes nothing.
     void showUnavailable(std::string_view symbol, const QString& title,
                          const QString& description = {});
+    // The unavailable state as one plain line of text (wrapped when long) at
+    // the top of the pane, for a list whose reading failed.
+    void showMessage(const QString& text);
     // Shows `content`, which the pane owns from now on; showing the widget it
     // already shows changes nothing. A replaced content widget is deleted.
     void showContent(QWidget* content);

@@ -10,6 +10,7 @@
 #include "app/Workspace.h"
 #include "git/command/WorkingComparison.h"
 #include "git/history/CommittedFile.h"
+#include "ui/browser/RepositoryBrowser.h"
 #include "ui/clone/CloneRepositorySheet.h"
 #include "ui/comparison/FileComparisonView.h"
 #include "ui/comparison/MergeResolutionView.h"
@@ -152,6 +153,11 @@ void WorkspaceView::setTagTarget(std::optional<CommitTarget> target) {
     emit tagTargetChanged();
 }
 
+void WorkspaceView::setComparisonRequest(std::optional<Git::BranchComparisonRequest> request) {
+    comparisonRequest_ = std::move(request);
+    emit comparisonRequestChanged();
+}
+
 // ----- actions of the embedded views
 
 void WorkspaceView::selectTip(const std::string& commitID) {
@@ -272,7 +278,23 @@ QWidget* WorkspaceView::repositories() {
 }
 
 QWidget* WorkspaceView::branchesPane() {
-    return new PendingPane("branchesPane");
+    const QPointer<WorkspaceView> window(this);
+    auto* browser = new RepositoryBrowser(
+        model_, {
+                    .selectTip = [this](const std::string& commitID) { selectTip(commitID); },
+                    .preview = [this](const Git::Stash& stash) { previewStash(stash); },
+                    .showComparison =
+                        [this](const Git::BranchComparisonRequest& request) {
+                            setComparisonRequest(request);
+                        },
+                    // A direct merge may end after the browser has gone.
+                    .showResolution =
+                        [window](const Git::BranchComparison& comparison) {
+                            if (window) window->resolveMerge(comparison);
+                        },
+                });
+    browser->setObjectName(QStringLiteral("branchesPane"));
+    return browser;
 }
 
 QWidget* WorkspaceView::repositoryHeader(const Repository& repository) {
@@ -528,6 +550,8 @@ void WorkspaceView::activeRepositoryChanged() {
     if (repository == shownRepository_) return;
     setSelectedCommit(std::nullopt);
     setRevealTip(std::nullopt);
+    // The comparison belongs to the repository that was shown.
+    setComparisonRequest(std::nullopt);
     if (repository.has_value() != shownRepository_.has_value()) return buildLayout();
     shownRepository_ = repository;
     showRepository(*repository);

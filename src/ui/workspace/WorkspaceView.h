@@ -18,6 +18,7 @@
 #include "git/model/Tag.h"
 #include "git/history/CommitDetails.h"
 #include "git/model/CommitGraph.h"
+#include "git/operations/BranchComparison.h"
 #include "ui/workspace/Requests.h"
 
 class CloneRepositorySheet;
@@ -25,9 +26,6 @@ class CommitGraphView;
 class Workspace;
 class ErrorAlert;
 class MergeResolutionView;
-namespace Git {
-struct BranchComparison;
-}
 
 // The main window's content: the repository list beside an empty state while
 // no repository is active, else the four columns (repository list, repository
@@ -70,6 +68,12 @@ public:
     void setRevertTarget(std::optional<CommitTarget> target);
     const std::optional<CommitTarget>& tagTarget() const { return tagTarget_; }
     void setTagTarget(std::optional<CommitTarget> target);
+    // While set, the branch comparison sheet is shown for it; the browser's
+    // "Compare with …" sets it.
+    const std::optional<Git::BranchComparisonRequest>& comparisonRequest() const {
+        return comparisonRequest_;
+    }
+    void setComparisonRequest(std::optional<Git::BranchComparisonRequest> request);
 
     // ----- actions of the embedded views
 
@@ -121,6 +125,7 @@ signals:
     void historyRequestChanged();
     void revertTargetChanged();
     void tagTargetChanged();
+    void comparisonRequestChanged();
 
 private:
     // The panes of the window, each rebuilt when its identity changes.
@@ -161,6 +166,7 @@ private:
     std::optional<HistoryRequest> historyRequest_;
     std::optional<CommitTarget> revertTarget_;
     std::optional<CommitTarget> tagTarget_;
+    std::optional<Git::BranchComparisonRequest> comparisonRequest_;
 
     // The layout shown, the repository it shows, and the slots of the column
     // layout (null while the window has no active repository).

@@ -32,6 +32,15 @@ TEST(StatePane, ShowsEachStateAndKeepsTheSameContentAcrossAReading) {
     EXPECT_EQ(pane.state(), StatePane::State::unavailable);
     EXPECT_EQ(shownTitle(pane), QStringLiteral("Couldn’t read changes"));
 
+    // A failed list reading: its message alone, never read as markup.
+    pane.showMessage(QStringLiteral("<b>fatal</b>: bad object"));
+    EXPECT_EQ(pane.state(), StatePane::State::unavailable);
+    EXPECT_EQ(shownTitle(pane), QStringLiteral("<b>fatal</b>: bad object"));
+    for (auto* label : pane.findChildren<QLabel*>(QStringLiteral("title")))
+        if (label->isVisibleTo(&pane)) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+
     QPointer<QListView> list = new QListView;
     pane.showContent(list);
     EXPECT_EQ(pane.content(), list);
