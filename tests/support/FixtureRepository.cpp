@@ -144,6 +144,13 @@ void FixtureRepository::addRemote(const std::string& name, const std::string& ur
     git({"remote", "add", name, url});
 }
 
+void FixtureRepository::createReferences(const std::vector<std::string>& references,
+                                         const std::string& target) const {
+    std::string commands;
+    for (const auto& reference : references) commands += "create " + reference + " " + target + "\n";
+    git({"update-ref", "--stdin"}, commands);
+}
+
 std::string FixtureRepository::head() const { return revParse("HEAD"); }
 
 std::string FixtureRepository::revParse(const std::string& revision) const {

@@ -55,6 +55,10 @@ public:
     void createBranch(const std::string& name, const std::string& from = "HEAD") const;
     void switchToNewBranch(const std::string& name) const;
     void addRemote(const std::string& name, const std::string& url) const;
+    // Creates every reference of `references` (full names) at `target` with
+    // one `git update-ref --stdin`, for repositories with thousands of them.
+    void createReferences(const std::vector<std::string>& references,
+                          const std::string& target) const;
 
     std::string head() const;  // full ID of HEAD
     std::string revParse(const std::string& revision) const;

@@ -24,8 +24,10 @@ BranchGroups::BranchGroups(std::string repositoryPath, Actions actions, QWidget*
     view_->setItemDelegate(new BranchRowDelegate(view_));
     ItemViewTooltips::attach(view_);
     ItemViewHover::attach(view_);
+    // The rows stand 8 points in from every edge: the delegate takes the
+    // sides (so the scroll bar stays at the edge), the layout top and bottom.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, 8, 0, 8);
     layout->addWidget(view_);
 
     connect(view_, &QAbstractItemView::clicked, this, &BranchGroups::click);

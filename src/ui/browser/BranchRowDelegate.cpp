@@ -18,6 +18,7 @@ namespace {
 using Kind = BranchTreeModel::Kind;
 
 constexpr int rowGap = 3;
+constexpr int pagePadding = 8;
 constexpr int verticalPadding = 4;
 constexpr int symbolSize = 14;
 constexpr int chevronSize = 10;
@@ -65,7 +66,7 @@ QFont BranchRowDelegate::labelFont(const QFont& base, const QModelIndex& index) 
 BranchRowDelegate::Layout BranchRowDelegate::layout(const QRect& rect, const QFont& font,
                                                     const QModelIndex& index) {
     Layout parts;
-    parts.content = rect.adjusted(0, 0, 0, -rowGap);
+    parts.content = content(rect);
     const QRect& row = parts.content;
     const int depth = index.data(BranchTreeModel::DepthRole).toInt();
     const bool hasSymbol = !index.data(BranchTreeModel::SymbolRole).toString().isEmpty();
@@ -108,6 +109,10 @@ BranchRowDelegate::Layout BranchRowDelegate::layout(const QRect& rect, const QFo
     }
     parts.clipped = TruncatingText::clipped(parts.label.width(), fullWidth);
     return parts;
+}
+
+QRect BranchRowDelegate::content(const QRect& rect) {
+    return rect.adjusted(pagePadding, 0, -pagePadding, -rowGap);
 }
 
 QSize BranchRowDelegate::sizeHint(const QStyleOptionViewItem& option,

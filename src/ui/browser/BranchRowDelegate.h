@@ -33,5 +33,8 @@ public:
         bool clipped = false;
     };
     static Layout layout(const QRect& rect, const QFont& font, const QModelIndex& index);
+    // The row's drawn rectangle: the page's 8-point side padding and the gap
+    // below taken off its visual rectangle.
+    static QRect content(const QRect& rect);
     static QFont labelFont(const QFont& base, const QModelIndex& index);
 };

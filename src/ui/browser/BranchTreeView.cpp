@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/browser/BranchRowDelegate.h"
 #include "ui/browser/BranchTreeModel.h"
 #include "ui/kit/Style.h"
 
@@ -39,8 +40,6 @@ BranchTreeView::BranchTreeView(BranchTreeModel* model, QWidget* parent)
     setDropIndicatorShown(false);
     setAutoScroll(true);
     viewport()->setAutoFillBackground(false);
-    // The page's rows stand 8 points in from every edge.
-    setViewportMargins(8, 8, 8, 8);
 
     // Every header and folder opens expanded, also one that a new reading adds.
     connect(model, &QAbstractItemModel::rowsInserted, this,
@@ -156,7 +155,7 @@ void BranchTreeView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     // The row without its gap, inside the stroke.
-    const QRectF outline = QRectF(visualRect(dropHover_)).adjusted(1, 1, -1, -4);
+    const QRectF outline = QRectF(BranchRowDelegate::content(visualRect(dropHover_))).adjusted(1, 1, -1, -1);
     QPainterPath shape;
     shape.addRoundedRect(outline, 4, 4);
     painter.setPen(QPen(Style::accent(palette()), 2));

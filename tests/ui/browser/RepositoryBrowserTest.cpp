@@ -1,0 +1,526 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include "support/qt/QtPrinters.h"
+#include "support/qt/Screenshot.h"
+#include "ui/browser/BrowserTabs.h"
+#include "ui/browser/BrowserFixture.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+QAction* menuAction(QMenu& menu, const QString& title) {
+    for (QAction* action : menu.actions())
+        if (action->text() == title) return action;
+    return nullptr;
+}
+
+// Chooses an item of a branch row's context menu.
+void choose(BranchGroups& groups, const QModelIndex& row, const QString& title) {
+    QMenu* menu = groups.contextMenu(row);
+    ASSERT_NE(menu, nullptr);
+    QAction* action = menuAction(*menu, title);
+    ASSERT_NE(action, nullptr) << title.toStdString();
+    action->trigger();
+    delete menu;
+}
+
+QString shownError(const QDialog& sheet) {
+    const auto* error = sheet.findChild<QLabel*>(QStringLiteral("error"));
+    return error && error->isVisibleTo(&sheet) ? error->text() : QString();
+}
+
+void press(const QDialog& sheet, const char* button) {
+    auto* found = sheet.findChild<QPushButton*>(QString::fromLatin1(button));
+    ASSERT_NE(found, nullptr) << button;
+    ASSERT_TRUE(found->isEnabled()) << button;
+    found->click();
+}
+
+class BranchesPageTest : public BrowserTest {
+protected:
+    BrowsedRepositories repositories;
+    const FixtureRepository& repo = repositories.repo;
+
+    std::string head() const { return trimmed(repo.git({"symbolic-ref", "-q", "HEAD"})); }
+    bool exists(const FixtureRepository& in, const std::string& reference) const {
+        return in.gitStatus({"show-ref", "--verify", "-q", reference}) == 0;
+    }
+};
+
+TEST_F(BranchesPageTest, ShowsLocalBranchesAndEachRemoteAsFolderTrees) {
+    open(repo);
+    EXPECT_EQ(shownRows(), (Rows{"Local",
+                                 "  feature",
+                                 "    login",
+                                 "  main ^1 *",
+                                 "  topic ^2",
+                                 "Remote",
+                                 "  origin",
+                                 "    feature",
+                                 "      api",
+                                 "        orders",
+                                 "      login",
+                                 "    main",
+                                 "  upstream",
+                                 "    main"}));
+    EXPECT_EQ(row("refs/heads/topic").data(BranchTreeModel::BadgeNotesRole).toString(),
+              QStringLiteral("Local branch awaiting publication. 2 outgoing commits compared with "
+                             "known remote branches"));
+    saveScreenshot(view.get(), QStringLiteral("branches-page"));
+}
+
+TEST_F(BranchesPageTest, AClickSelectsTheRowAndRevealsItsTipInTheGraph) {
+    open(repo);
+    click(row("refs/remotes/origin/feature/login"));
+    ASSERT_TRUE(view->revealTip());
+    EXPECT_EQ(view->revealTip()->commitID(), repo.revParse("origin/feature/login"));
+    EXPECT_EQ(model().selection(), "refs/remotes/origin/feature/login");
+    EXPECT_FALSE(row("refs/heads/main").data(BranchTreeModel::SelectedRole).toBool());
+
+    // The selection outlives a new reading.
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(row("refs/remotes/origin/feature/login").data(BranchTreeModel::SelectedRole).toBool());
+    EXPECT_EQ(head(), "refs/heads/main");
+}
+
+TEST_F(BranchesPageTest, ADoubleClickSwitchesToTheBranchUnlessItIsCurrent) {
+    open(repo);
+    doubleClick(row("refs/heads/main"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(view->revealTip()->commitID(), repo.revParse("main"));
+    EXPECT_EQ(head(), "refs/heads/main");
+
+    doubleClick(row("refs/heads/topic"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(head(), "refs/heads/topic");
+    EXPECT_TRUE(row("refs/heads/topic").data(BranchTreeModel::CurrentRole).toBool());
+
+    // A remote branch is switched to through a local branch that tracks it.
+    doubleClick(row("refs/remotes/origin/feature/api/orders"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(head(), "refs/heads/feature/api/orders");
+    EXPECT_EQ(trimmed(repo.git({"rev-parse", "--abbrev-ref", "feature/api/orders@{upstream}"})),
+              "origin/feature/api/orders");
+}
+
+TEST_F(BranchesPageTest, DroppingABranchOnTheCurrentOneMergesItAsGitWould) {
+    open(repo);
+    const std::string main = repo.revParse("main");
+    const std::string topic = repo.revParse("topic");
+    const std::string merged =
+        trimmed(repo.git({"merge-tree", "--write-tree", "main", "topic"}));
+
+    EXPECT_TRUE(drop(row("refs/heads/topic"), row("refs/heads/main")));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(repo.revParse("main^{tree}"), merged);
+    EXPECT_EQ(repo.revParse("main^1"), main);
+    EXPECT_EQ(repo.revParse("main^2"), topic);
+    EXPECT_EQ(head(), "refs/heads/main");
+    EXPECT_EQ(workspace->toolbarError(), std::nullopt);
+    EXPECT_EQ(view->mergeResolution(), std::nullopt);
+}
+
+TEST_F(BranchesPageTest, DroppingOnAnotherLocalBranchSwitchesToItAndMergesThere) {
+    open(repo);
+    const std::string main = repo.revParse("main");
+    EXPECT_TRUE(drop(row("refs/heads/main"), row("refs/heads/feature/login")));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(head(), "refs/heads/feature/login");
+    EXPECT_EQ(repo.revParse("feature/login^2"), main);
+}
+
+TEST_F(BranchesPageTest, DropsThatTheRulesRefuseChangeNothing) {
+    open(repo);
+    const std::string references = repo.git({"show-ref"});
+    const BranchDragItem elsewhere{"/elsewhere", "refs/heads/topic"};
+    const std::unique_ptr<QMimeData> foreign(elsewhere.mimeData());
+    struct Case {
+        const char* what;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {"onto itself", drop(row("refs/heads/topic"), row("refs/heads/topic"))},
+        {"onto a remote branch", drop(row("refs/heads/topic"), row("refs/remotes/origin/main"))},
+        {"onto a header", drop(row("refs/heads/topic"), model().indexOfKey({"remote"}))},
+        {"from another repository", drop(*foreign, row("refs/heads/main"))},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(c.taken) << c.what;
+
+    // Every local row shows where a drag would land, the dragged branch's own
+    // included; rows of remotes never do.
+    const std::unique_ptr<QMimeData> topic(model().mimeData({row("refs/heads/topic")}));
+    EXPECT_TRUE(dragOver(*topic, row("refs/heads/main")));
+    EXPECT_EQ(tree().dropHover(), row("refs/heads/main"));
+    saveScreenshot(view.get(), QStringLiteral("branch-drag-over-main"));
+    EXPECT_TRUE(dragOver(*topic, row("refs/heads/topic")));
+    EXPECT_EQ(tree().dropHover(), row("refs/heads/topic"));
+    EXPECT_FALSE(dragOver(*topic, row("refs/remotes/origin/main")));
+    EXPECT_FALSE(tree().dropHover().isValid());
+    EXPECT_FALSE(workspace->toolbarBusy());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(repo.git({"show-ref"}), references);
+    EXPECT_EQ(workspace->toolbarError(), std::nullopt);
+}
+
+TEST_F(BranchesPageTest, AMergeLeftWithConflictsAsksForTheResolverAndACompareForTheSheet) {
+    repo.createBranch("clash", "main~1");
+    repo.checkout("clash");
+    repo.commitFile("main", "other\n", "Clash");
+    repo.checkout("main");
+    open(repo);
+
+    choose(groups(), row("refs/heads/clash"), QStringLiteral("Merge into ‘main’…"));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(view->mergeResolution());
+    EXPECT_EQ(view->mergeResolution()->id(), "refs/heads/clash:main");
+    EXPECT_EQ(repo.gitStatus({"rev-parse", "-q", "--verify", "MERGE_HEAD"}), 0);
+    EXPECT_EQ(workspace->toolbarError(), std::nullopt);
+    view->closeMergeResolver();
+    EXPECT_EQ(view->mergeResolution(), std::nullopt);
+    ASSERT_TRUE(settle());
+
+    choose(groups(), row("refs/remotes/origin/feature/login"), QStringLiteral("Compare with main…"));
+    ASSERT_TRUE(view->comparisonRequest());
+    const auto& request = *view->comparisonRequest();
+    EXPECT_EQ(request.repository, repo.repository());
+    EXPECT_EQ(request.source, "origin/feature/login");
+    EXPECT_EQ(request.sourceRef, "refs/remotes/origin/feature/login");
+    EXPECT_EQ(request.destination, "main");
+    EXPECT_FALSE(request.direct);
+    EXPECT_EQ(request.originalBranch, "main");
+}
+
+TEST_F(BranchesPageTest, AMergeThatEndsAfterAnotherRepositoryWasChosenOpensNoResolver) {
+    repo.createBranch("clash", "main~1");
+    repo.checkout("clash");
+    repo.commitFile("main", "other\n", "Clash");
+    repo.checkout("main");
+    const auto other = FixtureRepository::create("main", "other");
+    other.commitFile("file", "1\n", "First");
+    auto backend = useFake();
+    backend->hold("mergeComparedBranch");
+    open(repo, backend);
+
+    choose(groups(), row("refs/heads/clash"), QStringLiteral("Merge into ‘main’…"));
+    auto merging = backend->take("mergeComparedBranch", repo.repository());
+    ASSERT_TRUE(merging);
+    workspace->addAndSelect(other.repository());
+    merging->proceed();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(repo.gitStatus({"rev-parse", "-q", "--verify", "MERGE_HEAD"}), 0);
+    EXPECT_EQ(view->mergeResolution(), std::nullopt);
+    EXPECT_EQ(workspace->toolbarError(), std::nullopt);
+}
+
+TEST_F(BranchesPageTest, DeletingAnUnmergedBranchTakesTheAllowChoice) {
+    open(repo);
+    click(row("refs/heads/topic"));
+    choose(groups(), row("refs/heads/topic"), QStringLiteral("Delete Branch…"));
+    BranchDeleteSheet* sheet = groups().deleteSheet();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    auto* allow = sheet->findChild<QCheckBox*>(QStringLiteral("allowUnmerged"));
+    auto* warning = sheet->findChild<QLabel*>(QStringLiteral("warning"));
+    EXPECT_FALSE(allow->isChecked());
+    EXPECT_FALSE(warning->isVisibleTo(sheet));
+
+    press(*sheet, "deleteBranch");
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(shownError(*sheet),
+              QStringLiteral("This branch has commits outside the current branch. Select “Allow "
+                             "deletion of an unmerged branch” to delete it."));
+    EXPECT_TRUE(exists(repo, "refs/heads/topic"));
+
+    allow->click();
+    EXPECT_TRUE(warning->isVisibleTo(sheet));
+    saveScreenshot(sheet, QStringLiteral("delete-branch-refused"));
+    QPointer<BranchDeleteSheet> watched(sheet);
+    press(*sheet, "deleteBranch");
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(watched.isNull() || !watched->isVisible());
+    EXPECT_FALSE(exists(repo, "refs/heads/topic"));
+    // The deleted branch was selected: the current branch shows selected again.
+    EXPECT_EQ(model().selection(), std::nullopt);
+    EXPECT_TRUE(row("refs/heads/main").data(BranchTreeModel::SelectedRole).toBool());
+}
+
+TEST_F(BranchesPageTest, DeletingARemoteBranchDeletesItOnItsRemote) {
+    open(repo);
+    choose(groups(), row("refs/remotes/origin/feature/api/orders"), QStringLiteral("Delete Branch…"));
+    BranchDeleteSheet* sheet = groups().deleteSheet();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("explanation"))->text(),
+              QStringLiteral("Delete this branch from “origin” for everyone using that remote. "
+                             "Local branches are kept."));
+    EXPECT_EQ(sheet->findChild<QCheckBox*>(), nullptr);
+
+    press(*sheet, "deleteBranch");
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(exists(repositories.origin, "refs/heads/feature/api/orders"));
+    EXPECT_FALSE(exists(repo, "refs/remotes/origin/feature/api/orders"));
+    EXPECT_TRUE(exists(repositories.origin, "refs/heads/feature/login"));
+    // Its folder went with it.
+    EXPECT_FALSE(model().indexOfKey({"remote", "remote:origin", "folder:feature", "folder:feature/api"})
+                     .isValid());
+    EXPECT_TRUE(model().indexOfKey({"remote", "remote:origin", "folder:feature"}).isValid());
+}
+
+TEST_F(BranchesPageTest, RenamingRenamesTheBranchAndTheBranchItTracks) {
+    open(repo);
+    click(row("refs/heads/feature/login"));
+    choose(groups(), row("refs/heads/feature/login"), QStringLiteral("Rename Branch…"));
+    BranchRenameSheet* sheet = groups().renameSheet();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("newName"));
+    auto* rename = sheet->findChild<QPushButton*>(QStringLiteral("rename"));
+    EXPECT_EQ(name->text(), QStringLiteral("feature/login"));
+    struct Case {
+        QString typed;
+        bool enabled;
+    };
+    for (const auto& c : {Case{QString(), false}, Case{QStringLiteral("feature/login "), true},
+                          Case{QStringLiteral("feature/login"), false},
+                          Case{QStringLiteral("bad name"), true}}) {
+        name->setText(c.typed);
+        EXPECT_EQ(rename->isEnabled(), c.enabled) << c.typed.toStdString();
+    }
+
+    // Return presses Rename; git's check refuses the name.
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(shownError(*sheet), QStringLiteral("Enter a valid branch name."));
+    EXPECT_EQ(name->text(), QStringLiteral("bad name"));
+    saveScreenshot(sheet, QStringLiteral("rename-branch-refused"));
+
+    name->setText(QStringLiteral("feature/signin"));
+    QPointer<BranchRenameSheet> watched(sheet);
+    press(*sheet, "rename");
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(watched.isNull() || !watched->isVisible());
+    EXPECT_TRUE(exists(repo, "refs/heads/feature/signin"));
+    EXPECT_FALSE(exists(repo, "refs/heads/feature/login"));
+    EXPECT_TRUE(exists(repositories.origin, "refs/heads/feature/signin"));
+    EXPECT_FALSE(exists(repositories.origin, "refs/heads/feature/login"));
+    // The row stays selected under its new name.
+    EXPECT_TRUE(row("refs/heads/feature/signin").data(BranchTreeModel::SelectedRole).toBool());
+}
+
+TEST_F(BranchesPageTest, WhileAnotherOperationRunsEveryBranchOperationIsRefusedWithItsMessage) {
+    auto backend = useFake();
+    backend->hold("switchBranch");
+    open(repo, backend);
+    const std::string main = repo.revParse("main");
+    doubleClick(row("refs/heads/topic"));
+    auto running = backend->take("switchBranch", repo.repository());
+    ASSERT_TRUE(running);
+    ASSERT_TRUE(workspace->switching());
+
+    EXPECT_TRUE(drop(row("refs/heads/feature/login"), row("refs/heads/main")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->toolbarError().has_value(); }));
+    EXPECT_EQ(workspace->toolbarError(),
+              "Another Git operation is in progress or the repository changed.");
+
+    choose(groups(), row("refs/heads/topic"), QStringLiteral("Delete Branch…"));
+    BranchDeleteSheet* deletion = groups().deleteSheet();
+    press(*deletion, "deleteBranch");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shownError(*deletion).isEmpty(); }));
+    EXPECT_EQ(shownError(*deletion),
+              QStringLiteral("The repository changed or another Git operation is in progress."));
+    EXPECT_TRUE(deletion->isVisible());
+    press(*deletion, "cancel");
+
+    choose(groups(), row("refs/heads/topic"), QStringLiteral("Rename Branch…"));
+    BranchRenameSheet* renaming = groups().renameSheet();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return renaming->isVisible(); }));
+    renaming->findChild<QLineEdit*>()->setText(QStringLiteral("topic-2"));
+    press(*renaming, "rename");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shownError(*renaming).isEmpty(); }));
+    EXPECT_EQ(shownError(*renaming), QStringLiteral("Wait for the current Git operation to finish."));
+    EXPECT_TRUE(renaming->isVisible());
+
+    running->proceed();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(head(), "refs/heads/topic");
+    EXPECT_TRUE(exists(repo, "refs/heads/topic"));
+    EXPECT_EQ(repo.revParse("main"), main);
+}
+
+TEST_F(BranchesPageTest, ARunningDeletionHoldsItsSheetOpenAndDisabled) {
+    auto backend = useFake();
+    backend->hold("deleteBranch");
+    open(repo, backend);
+    choose(groups(), row("refs/remotes/origin/feature/login"), QStringLiteral("Delete Branch…"));
+    QPointer<BranchDeleteSheet> sheet = groups().deleteSheet();
+    press(*sheet, "deleteBranch");
+    auto running = backend->take("deleteBranch", repo.repository());
+    ASSERT_TRUE(running);
+    EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("cancel"))->isEnabled());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    sheet->reject();
+    EXPECT_TRUE(sheet->isVisible());
+
+    running->proceed();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
+    EXPECT_FALSE(exists(repositories.origin, "refs/heads/feature/login"));
+}
+
+TEST_F(BranchesPageTest, ANewReadingUpdatesTheRowsInPlace) {
+    open(repo);
+    const QModelIndex upstream = model().indexOfKey({"remote", "remote:upstream"});
+    const QModelIndex feature = model().indexOfKey({"local", "folder:feature"});
+    tree().collapse(upstream);
+    tree().collapse(feature);
+    click(row("refs/heads/topic"));
+    BranchGroups* before = &groups();
+    QSignalSpy resets(&model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(&model(), &QAbstractItemModel::rowsRemoved);
+
+    repo.checkout("topic");
+    repo.commitFile("topic", "3\n", "Topic three");
+    repo.checkout("main");
+    repo.createBranch("feature/new");
+    repo.createBranch("release/v1");
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(&groups(), before);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(removals.count(), 0);
+    // A folder that is new opens expanded; the collapsed ones stay so.
+    EXPECT_EQ(shownRows(), (Rows{"Local",
+                                 "  feature",
+                                 "  main ^1",
+                                 "  release",
+                                 "    v1 ^",
+                                 "  topic ^3 *",
+                                 "Remote",
+                                 "  origin",
+                                 "    feature",
+                                 "      api",
+                                 "        orders",
+                                 "      login",
+                                 "    main",
+                                 "  upstream"}));
+    tree().expand(feature);
+    EXPECT_TRUE(row("refs/heads/feature/new").isValid());
+}
+
+TEST_F(BranchesPageTest, HeadersToggleOnClickAndClosingOneForgetsWhatWasClosedInside) {
+    open(repo);
+    const auto header = [this](std::vector<std::string> keys) { return model().indexOfKey(keys); };
+    click(header({"remote", "remote:upstream"}));
+    EXPECT_FALSE(tree().isExpanded(header({"remote", "remote:upstream"})));
+    click(header({"remote"}));
+    EXPECT_FALSE(tree().isExpanded(header({"remote"})));
+    EXPECT_EQ(shownRows().back(), "Remote");
+    click(header({"remote"}));
+    EXPECT_TRUE(tree().isExpanded(header({"remote", "remote:upstream"})));
+    EXPECT_EQ(shownRows().back(), "    main");
+}
+
+TEST_F(BranchesPageTest, TabsKeepEveryPageAsItWasLeft) {
+    open(repo);
+    BrowserTabBar* tabs = browser()->tabBar();
+    const QModelIndex feature = model().indexOfKey({"local", "folder:feature"});
+    tree().collapse(feature);
+    click(row("refs/heads/topic"));
+
+    tabs->button(BrowserTab::tags)->click();
+    EXPECT_EQ(browser()->tab(), BrowserTab::tags);
+    EXPECT_FALSE(tree().isVisible());
+    EXPECT_TRUE(tabs->button(BrowserTab::tags)->isChecked());
+    EXPECT_FALSE(tabs->button(BrowserTab::branches)->isChecked());
+
+    tabs->button(BrowserTab::branches)->click();
+    EXPECT_TRUE(tree().isVisible());
+    EXPECT_FALSE(tree().isExpanded(feature));
+    EXPECT_EQ(model().selection(), "refs/heads/topic");
+}
+
+TEST_F(BranchesPageTest, TheStashesTabCountsLoadedStashesOnly) {
+    for (const char* content : {"a\n", "b\n", "c\n"}) {
+        repo.write("file", content);
+        repo.git({"stash", "-q"});
+    }
+    auto backend = useFake();
+    backend->hold("stashes");
+    preferences->setStringList("repositories", {repo.path().string()});
+    workspace = std::make_unique<Workspace>(preferences, backend, chooser);
+    view = std::make_unique<WorkspaceView>(*workspace, preferences);
+    view->show();
+    const auto badge = [this] { return browser()->tabBar()->button(BrowserTab::stashes)->badge(); };
+
+    workspace->refresh();
+    auto reading = backend->take("stashes", repo.repository());
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(badge(), 0);
+    reading->proceed();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return badge() == 3; }));
+
+    workspace->refresh();
+    auto failing = backend->take("stashes", repo.repository());
+    ASSERT_TRUE(failing);
+    failing->fail("fatal: bad stash");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return badge() == 0; }));
+    EXPECT_EQ(BrowserTabs::fromTitle(QStringLiteral("Stashes")), BrowserTab::stashes);
+    EXPECT_EQ(BrowserTabs::fromTitle(QStringLiteral("stashes")), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// 10,000 remote-tracking branches in 100 folders of 100.
+class ManyBranchesTest : public BrowserTest {
+protected:
+    FixtureRepository origin = FixtureRepository::createBare("main", "origin.git");
+    FixtureRepository repo = FixtureRepository::publishedClone(origin);
+
+    void SetUp() override {
+        std::vector<std::string> references;
+        for (int team = 0; team < 100; ++team)
+            for (int topic = 0; topic < 100; ++topic)
+                references.push_back("refs/remotes/origin/team-" + std::to_string(100 + team) +
+                                     "/topic-" + std::to_string(100 + topic));
+        repo.createReferences(references, repo.head());
+    }
+};
+
+TEST_F(ManyBranchesTest, ANewReadingKeepsTheScrollPositionAndWhatIsCollapsed) {
+    open(repo);
+    const QModelIndex origin = model().indexOfKey({"remote", "remote:origin"});
+    ASSERT_EQ(model().rowCount(origin), 101);  // main, then the folders
+    const QModelIndex collapsed = model().indexOfKey({"remote", "remote:origin", "folder:team-150"});
+    tree().collapse(collapsed);
+    QScrollBar* bar = tree().verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    const QModelIndex top = tree().indexAt(QPoint(20, 5));
+    QSignalSpy resets(&model(), &QAbstractItemModel::modelReset);
+
+    const std::string moved = "refs/remotes/origin/team-120/topic-120";
+    repo.git({"update-ref", moved, repo.head()});
+    repo.commitFile("file", "2\n", "Second");
+    repo.git({"update-ref", moved, repo.head()});
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(tree().indexAt(QPoint(20, 5)), top);
+    EXPECT_FALSE(tree().isExpanded(collapsed));
+    EXPECT_TRUE(tree().isExpanded(model().indexOfKey({"remote", "remote:origin", "folder:team-151"})));
+    EXPECT_EQ(model().row(row(moved))->branch.tip, repo.head());
+}
+
+}  // namespace
