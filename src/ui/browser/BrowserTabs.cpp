@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int labelPadding = 4;
+constexpr int labelPadding = 4;  // above and below
 constexpr int badgeSpacing = 4;
 constexpr int badgeSide = 4;
 constexpr int badgeMinimum = 16;
@@ -80,11 +80,13 @@ QSize BrowserTabButton::sizeHint() const {
     const QFontMetrics metrics = fontMetrics();
     int width = metrics.horizontalAdvance(text());
     if (badge_ > 0) width += badgeSpacing + badgeRect().width();
-    return {width + 2 * labelPadding, metrics.height() + 2 * labelPadding};
+    return {width, metrics.height() + 2 * labelPadding};
 }
 
+// A narrow column cuts the title; the badge keeps its size.
 QSize BrowserTabButton::minimumSizeHint() const {
-    return sizeHint();
+    const int badge = badge_ > 0 ? badgeSpacing + badgeRect().width() : 0;
+    return {badge, sizeHint().height()};
 }
 
 // The hover and selection tint is painted behind this by InteractiveHover.
@@ -92,13 +94,15 @@ void BrowserTabButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics metrics = fontMetrics();
-    const int titleWidth = metrics.horizontalAdvance(text());
     QRect badge = badgeRect();
-    const int total = titleWidth + (badge.isNull() ? 0 : badgeSpacing + badge.width());
-    const int left = (width() - total) / 2;
+    const int badgeRoom = badge.isNull() ? 0 : badgeSpacing + badge.width();
+    const QString title = metrics.elidedText(text(), Qt::ElideRight,
+                                             std::max(0, width() - badgeRoom));
+    const int titleWidth = metrics.horizontalAdvance(title);
+    const int left = (width() - titleWidth - badgeRoom) / 2;
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.drawText(QRect(left, 0, titleWidth, height()), Qt::AlignCenter | Qt::TextSingleLine,
-                     text());
+                     title);
     if (badge.isNull()) return;
     badge.moveTo(left + titleWidth + badgeSpacing,
                  std::max(0, (height() - badge.height()) / 2 - badgeRaise));
@@ -121,7 +125,8 @@ BrowserTabBar::BrowserTabBar(QWidget* parent) : QWidget(parent) {
     for (BrowserTab tab : BrowserTabs::allCases) {
         auto* button = new BrowserTabButton(tab);
         connect(button, &QAbstractButton::clicked, this, [this, tab] { emit chosen(tab); });
-        outer->addWidget(button);
+        // The tabs share the bar's width equally.
+        outer->addWidget(button, 1);
         buttons_.push_back(button);
     }
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -457,7 +457,10 @@ TEST_F(BranchesPageTest, TheStashesTabCountsLoadedStashesOnly) {
     preferences->setStringList("repositories", {repo.path().string()});
     workspace = std::make_unique<Workspace>(preferences, backend, chooser);
     view = std::make_unique<WorkspaceView>(*workspace, preferences);
+    view->resize(1000, 500);
+    parkPointer();
     view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     const auto badge = [this] { return browser()->tabBar()->button(BrowserTab::stashes)->badge(); };
 
     workspace->refresh();
@@ -466,6 +469,7 @@ TEST_F(BranchesPageTest, TheStashesTabCountsLoadedStashesOnly) {
     EXPECT_EQ(badge(), 0);
     reading->proceed();
     EXPECT_TRUE(QTest::qWaitFor([&] { return badge() == 3; }));
+    saveScreenshot(browser()->tabBar(), QStringLiteral("browser-tabs-with-stashes"));
 
     workspace->refresh();
     auto failing = backend->take("stashes", repo.repository());
