@@ -10,6 +10,7 @@
 #include "support/qt/Screenshot.h"
 #include "ui/browser/BrowserTabs.h"
 #include "ui/browser/BrowserFixture.h"
+#include "ui/comparison/MergeResolutionView.h"
 
 namespace {
 
@@ -45,6 +46,18 @@ void press(const QDialog& sheet, const char* button) {
 
 class BranchesPageTest : public BrowserTest {
 protected:
+    // Whether the graph comes to select `commit`, which the click revealed.
+    bool graphSelects(const std::string& commit) const {
+        return QTest::qWaitFor([&] {
+            return view->selectedCommit() && view->selectedCommit()->id == commit;
+        });
+    }
+    MergeResolutionView* shownResolver() const {
+        for (auto* sheet : view->findChildren<MergeResolutionView*>())
+            if (sheet->isVisible()) return sheet;
+        return nullptr;
+    }
+
     BrowsedRepositories repositories;
     const FixtureRepository& repo = repositories.repo;
 
@@ -79,8 +92,7 @@ TEST_F(BranchesPageTest, ShowsLocalBranchesAndEachRemoteAsFolderTrees) {
 TEST_F(BranchesPageTest, AClickSelectsTheRowAndRevealsItsTipInTheGraph) {
     open(repo);
     click(row("refs/remotes/origin/feature/login"));
-    ASSERT_TRUE(view->revealTip());
-    EXPECT_EQ(view->revealTip()->commitID(), repo.revParse("origin/feature/login"));
+    EXPECT_TRUE(graphSelects(repo.revParse("origin/feature/login")));
     EXPECT_EQ(model().selection(), "refs/remotes/origin/feature/login");
     EXPECT_FALSE(row("refs/heads/main").data(BranchTreeModel::SelectedRole).toBool());
 
@@ -95,7 +107,7 @@ TEST_F(BranchesPageTest, ADoubleClickSwitchesToTheBranchUnlessItIsCurrent) {
     open(repo);
     doubleClick(row("refs/heads/main"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(view->revealTip()->commitID(), repo.revParse("main"));
+    EXPECT_TRUE(graphSelects(repo.revParse("main")));
     EXPECT_EQ(head(), "refs/heads/main");
 
     doubleClick(row("refs/heads/topic"));
@@ -125,7 +137,7 @@ TEST_F(BranchesPageTest, DroppingABranchOnTheCurrentOneMergesItAsGitWould) {
     EXPECT_EQ(repo.revParse("main^2"), topic);
     EXPECT_EQ(head(), "refs/heads/main");
     EXPECT_EQ(workspace->toolbarError(), std::nullopt);
-    EXPECT_EQ(view->mergeResolution(), std::nullopt);
+    EXPECT_EQ(shownResolver(), nullptr);
 }
 
 TEST_F(BranchesPageTest, DroppingOnAnotherLocalBranchSwitchesToItAndMergesThere) {
@@ -170,7 +182,7 @@ TEST_F(BranchesPageTest, DropsThatTheRulesRefuseChangeNothing) {
     EXPECT_EQ(workspace->toolbarError(), std::nullopt);
 }
 
-TEST_F(BranchesPageTest, AMergeLeftWithConflictsAsksForTheResolverAndACompareForTheSheet) {
+TEST_F(BranchesPageTest, AMergeLeftWithConflictsOpensTheResolverAndACompareAsksForTheSheet) {
     repo.createBranch("clash", "main~1");
     repo.checkout("clash");
     repo.commitFile("main", "other\n", "Clash");
@@ -179,12 +191,13 @@ TEST_F(BranchesPageTest, AMergeLeftWithConflictsAsksForTheResolverAndACompareFor
 
     choose(groups(), row("refs/heads/clash"), QStringLiteral("Merge into ‘main’…"));
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(view->mergeResolution());
-    EXPECT_EQ(view->mergeResolution()->id(), "refs/heads/clash:main");
+    MergeResolutionView* resolver = shownResolver();
+    ASSERT_NE(resolver, nullptr);
+    EXPECT_EQ(resolver->paths(), std::vector<std::string>{"main"});
     EXPECT_EQ(repo.gitStatus({"rev-parse", "-q", "--verify", "MERGE_HEAD"}), 0);
     EXPECT_EQ(workspace->toolbarError(), std::nullopt);
-    view->closeMergeResolver();
-    EXPECT_EQ(view->mergeResolution(), std::nullopt);
+    resolver->continueLater();
+    EXPECT_EQ(shownResolver(), nullptr);
     ASSERT_TRUE(settle());
 
     choose(groups(), row("refs/remotes/origin/feature/login"), QStringLiteral("Compare with main…"));
@@ -216,7 +229,7 @@ TEST_F(BranchesPageTest, AMergeThatEndsAfterAnotherRepositoryWasChosenOpensNoRes
     merging->proceed();
     ASSERT_TRUE(settle());
     EXPECT_EQ(repo.gitStatus({"rev-parse", "-q", "--verify", "MERGE_HEAD"}), 0);
-    EXPECT_EQ(view->mergeResolution(), std::nullopt);
+    EXPECT_EQ(shownResolver(), nullptr);
     EXPECT_EQ(workspace->toolbarError(), std::nullopt);
 }
 
