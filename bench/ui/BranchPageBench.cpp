@@ -34,8 +34,13 @@ std::vector<std::string> names(int count) {
         const std::string team = teams[i % 8];
         switch (i % 4) {
         case 0: result.push_back("feature/" + team + "/topic-" + std::to_string(i)); break;
-        case 1: result.push_back("users/" + team + "-" + std::to_string(i % 97) + "/fix-" + std::to_string(i)); break;
-        case 2: result.push_back("release/" + std::to_string(i / 100) + "." + std::to_string(i % 100)); break;
+        case 1:
+            result.push_back("users/" + team + "-" + std::to_string(i % 97) + "/fix-" +
+                             std::to_string(i));
+            break;
+        case 2:
+            result.push_back("release/" + std::to_string(i / 100) + "." + std::to_string(i % 100));
+            break;
         default: result.push_back("bugfix-" + std::to_string(i)); break;
         }
     }

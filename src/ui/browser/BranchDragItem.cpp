@@ -45,7 +45,8 @@ QMimeData* BranchDragItem::mimeData() const {
 std::vector<BranchDragItem> BranchDragItem::items(const QMimeData& data) {
     if (!data.hasFormat(mimeTypeName())) return {};
     const QByteArray bytes = data.data(mimeTypeName());
-    auto item = decoded(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    auto item =
+        decoded(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!item) return {};
     return {std::move(*item)};
 }

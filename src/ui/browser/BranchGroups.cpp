@@ -107,7 +107,8 @@ QMenu* BranchGroups::contextMenu(const QModelIndex& index) {
                 fillInner(*into.addMenu(item.title), item.items, fillInner);
                 continue;
             case BranchMenuItem::Action::compare:
-                into.addAction(item.title, this, [this, call = *item.call] { actions_.compare(call); });
+                into.addAction(item.title, this,
+                               [this, call = *item.call] { actions_.compare(call); });
                 continue;
             case BranchMenuItem::Action::rename:
                 into.addAction(item.title, this,

@@ -35,7 +35,8 @@ std::vector<BranchNode> build(const std::vector<Member>& members, const std::str
         if (member.path.empty()) continue;
         const std::string_view key = member.path.front();
         auto [found, inserted] = byKey.try_emplace(key, groups.size());
-        if (inserted) groups.push_back({key, isAscii(key) ? std::string() : Text::composed(key), {}});
+        if (inserted)
+            groups.push_back({key, isAscii(key) ? std::string() : Text::composed(key), {}});
         groups[found->second].members.push_back(member);
     }
     const auto sortKey = [](const Group& group) -> std::string_view {

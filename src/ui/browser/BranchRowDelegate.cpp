@@ -98,7 +98,8 @@ BranchRowDelegate::Layout BranchRowDelegate::layout(const QRect& rect, const QFo
         const int width = std::min(room, static_cast<int>(std::ceil(fullWidth)));
         parts.label = QRect(x, row.top(), width, row.height());
         if (badge) {
-            parts.badge = centred(x + width + labelSpacing, row, badgeWidth(font, index), badgeHeight);
+            parts.badge =
+                centred(x + width + labelSpacing, row, badgeWidth(font, index), badgeHeight);
         }
         break;
     }
@@ -151,8 +152,8 @@ void BranchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         Symbols::icon(symbol.toStdString()).paint(painter, frame);
     }
     const QColor color = kind == Kind::empty ? Style::secondaryText(palette) : text;
-    TruncatingText::paint(*painter, parts.label, labelFont(option.font, index), palette, color, title,
-                          nullptr, TruncationMode::tail);
+    TruncatingText::paint(*painter, parts.label, labelFont(option.font, index), palette, color,
+                          title, nullptr, TruncationMode::tail);
 
     if (!parts.badge.isEmpty()) {
         const QColor accent = Style::accent(palette);
@@ -185,6 +186,7 @@ std::vector<ItemTooltip> BranchRowDelegate::itemTooltips(const QAbstractItemView
         targets.push_back(
             {parts.badge, {index.data(BranchTreeModel::BadgeNotesRole).toString(), {}}});
     }
-    if (parts.clipped) targets.push_back({parts.content, {index.data(Qt::DisplayRole).toString(), {}}});
+    if (parts.clipped)
+        targets.push_back({parts.content, {index.data(Qt::DisplayRole).toString(), {}}});
     return targets;
 }

@@ -134,7 +134,8 @@ QString badgeNotes(const RepositoryBranches::Branch& branch) {
     if (branch.outgoing > 0) {
         notes << QStringLiteral("%1 outgoing %2 compared with %3")
                      .arg(branch.outgoing)
-                     .arg(branch.outgoing == 1 ? QStringLiteral("commit") : QStringLiteral("commits"))
+                     .arg(branch.outgoing == 1 ? QStringLiteral("commit")
+                                               : QStringLiteral("commits"))
                      .arg(displayed(branch.comparison.value_or(std::string())));
     }
     return notes.join(QStringLiteral(". "));

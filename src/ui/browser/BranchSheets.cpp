@@ -92,8 +92,8 @@ BranchDeleteSheet::BranchDeleteSheet(Git::BranchDeletion deletion, Perform perfo
         allowUnmerged_ = new QCheckBox(QStringLiteral("Allow deletion of an unmerged branch"));
         allowUnmerged_->setObjectName(QStringLiteral("allowUnmerged"));
         layout->addWidget(allowUnmerged_);
-        warning_ = plainLabel(QStringLiteral("Commits unique to this branch may become unreachable."),
-                              "warning");
+        warning_ = plainLabel(
+            QStringLiteral("Commits unique to this branch may become unreachable."), "warning");
         warning_->setForegroundRole(QPalette::PlaceholderText);
         layout->addWidget(warning_);
         connect(allowUnmerged_, &QCheckBox::toggled, this, [this] { render(); });
@@ -168,8 +168,8 @@ BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget*
     connect(name_, &QLineEdit::textChanged, this, [this] { render(); });
     layout->addWidget(name_);
 
-    QLabel* note = plainLabel(
-        QStringLiteral("If this branch tracks a remote branch, Tarnwick will rename it there too."));
+    QLabel* note = plainLabel(QStringLiteral(
+        "If this branch tracks a remote branch, Tarnwick will rename it there too."));
     note->setFont(Style::captionFont(note->font()));
     layout->addWidget(note);
 

@@ -45,7 +45,8 @@ std::unique_ptr<Item> makeItem(Kind kind, std::string key, QString title, int de
     return item;
 }
 
-Items nodeItems(std::vector<BranchNode>& nodes, int depth, const std::optional<std::string>& remote) {
+Items nodeItems(std::vector<BranchNode>& nodes, int depth,
+                const std::optional<std::string>& remote) {
     Items items;
     items.reserve(nodes.size());
     for (BranchNode& node : nodes) {
@@ -79,7 +80,8 @@ Items listItems(const std::vector<RepositoryBranches::Branch>& branches, int dep
 Items pageItems(const RepositoryBranches& branches) {
     Items items;
     auto local = makeItem(Kind::header, "local", QStringLiteral("Local"), 0);
-    local->children = listItems(branches.local, 1, std::nullopt, QStringLiteral("No local branches"));
+    local->children =
+        listItems(branches.local, 1, std::nullopt, QStringLiteral("No local branches"));
     items.push_back(std::move(local));
 
     auto remote = makeItem(Kind::header, "remote", QStringLiteral("Remote"), 0);

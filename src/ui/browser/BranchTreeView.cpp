@@ -155,7 +155,8 @@ void BranchTreeView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     // The row without its gap, inside the stroke.
-    const QRectF outline = QRectF(BranchRowDelegate::content(visualRect(dropHover_))).adjusted(1, 1, -1, -1);
+    const QRectF outline =
+        QRectF(BranchRowDelegate::content(visualRect(dropHover_))).adjusted(1, 1, -1, -1);
     QPainterPath shape;
     shape.addRoundedRect(outline, 4, 4);
     painter.setPen(QPen(Style::accent(palette()), 2));

@@ -60,7 +60,8 @@ TEST(BranchNodeTree, NestsFoldersAndOrdersEachLevelByComposedText) {
          nfd + "{y} " + nfc + "{x}"},
         {"non-ASCII after ASCII", {"\xC3\xBC" "ber", "zebra", "Zulu"}, "Zulu zebra \xC3\xBC" "ber"},
     };
-    for (const auto& c : cases) EXPECT_EQ(outline(BranchNode::tree(named(c.names))), c.tree) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(outline(BranchNode::tree(named(c.names))), c.tree) << c.what;
 }
 
 TEST(BranchNodeTree, IdsAreTheNodesPathsAndLeavesKeepTheirBranch) {

@@ -39,7 +39,9 @@ TEST(BranchRowTooltips, TheBadgeTellsItsNotesAndAClippedNameOrTitleItsFullText) 
               QStringList{QStringLiteral("1 outgoing commit compared with origin/main")});
     EXPECT_EQ(tooltips(page, model.indexOfReference("refs/heads/" + longName)),
               QStringList{QStringLiteral("checkout-with-saved-payment-methods-and-gift-cards")});
-    EXPECT_EQ(tooltips(page, model.indexOfKey({"remote", "remote:a-remote-whose-name-is-far-too-long-for-the-column"})),
+    EXPECT_EQ(tooltips(page, model.indexOfKey(
+                                 {"remote",
+                                  "remote:a-remote-whose-name-is-far-too-long-for-the-column"})),
               QStringList{QStringLiteral("a-remote-whose-name-is-far-too-long-for-the-column")});
     EXPECT_EQ(tooltips(page, model.indexOfKey({"local", "folder:feature"})), QStringList{});
 

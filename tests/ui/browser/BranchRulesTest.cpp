@@ -78,7 +78,8 @@ TEST(BranchMenu, OffersWhatTheRowAndTheCheckedOutBranchAllow) {
          "Merge main into ‘feature/login’… -> main refs/heads/main feature/login merge; "
          "Rename Branch…; --; Delete Branch…"},
         {"a remote branch", remote("origin", "feature/login"), std::nullopt, all,
-         "Compare with main… -> origin/feature/login refs/remotes/origin/feature/login main compare; "
+         "Compare with main… -> origin/feature/login refs/remotes/origin/feature/login main "
+         "compare; "
          "Merge into ‘main’… -> origin/feature/login refs/remotes/origin/feature/login main merge; "
          "--; Delete Branch…"},
         {"the current branch among others", local("main", true), std::nullopt, all,
@@ -124,22 +125,44 @@ TEST(BranchDrop, TakesOneListedBranchOfTheSameRepositoryOnALocalRow) {
         std::optional<ComparisonCall> merge;
     };
     const std::vector<Case> cases{
-        {"a local branch on the current one", local("main", true), {item("refs/heads/topic")}, all,
+        {"a local branch on the current one",
+         local("main", true),
+         {item("refs/heads/topic")},
+         all,
          ComparisonCall{"topic", "refs/heads/topic", "main", true}},
-        {"a remote branch on another local one", local("topic"),
-         {item("refs/remotes/origin/feature/login")}, all,
-         ComparisonCall{"origin/feature/login", "refs/remotes/origin/feature/login", "topic", true}},
-        {"on a remote row", remote("origin", "main"), {item("refs/heads/topic")}, all, std::nullopt},
+        {"a remote branch on another local one",
+         local("topic"),
+         {item("refs/remotes/origin/feature/login")},
+         all,
+         ComparisonCall{"origin/feature/login", "refs/remotes/origin/feature/login", "topic",
+                        true}},
+        {"on a remote row",
+         remote("origin", "main"),
+         {item("refs/heads/topic")},
+         all,
+         std::nullopt},
         {"with a detached head", local("main"), {item("refs/heads/topic")}, detached, std::nullopt},
         {"no item", local("main", true), {}, all, std::nullopt},
-        {"two items", local("main", true), {item("refs/heads/topic"), item("refs/heads/topic")}, all,
+        {"two items",
+         local("main", true),
+         {item("refs/heads/topic"), item("refs/heads/topic")},
+         all,
          std::nullopt},
-        {"another repository", local("main", true), {item("refs/heads/topic", "/other")}, all,
+        {"another repository",
+         local("main", true),
+         {item("refs/heads/topic", "/other")},
+         all,
          std::nullopt},
-        {"the same folder spelled otherwise", local("main", true), {item("refs/heads/topic", "/r/")},
-         all, std::nullopt},
+        {"the same folder spelled otherwise",
+         local("main", true),
+         {item("refs/heads/topic", "/r/")},
+         all,
+         std::nullopt},
         {"onto itself", local("topic"), {item("refs/heads/topic")}, all, std::nullopt},
-        {"a branch no longer listed", local("main", true), {item("refs/heads/gone")}, all,
+        {"a branch no longer listed",
+         local("main", true),
+         {item("refs/heads/gone")},
+         all,
          std::nullopt},
     };
     for (const auto& c : cases)
@@ -167,8 +190,10 @@ TEST(BranchBadge, ShowsUnpublishedWorkThatNamesItsComparison) {
         QString notes;
     };
     const std::vector<Case> cases{
-        {true, 0, "known remote branches", true, QStringLiteral("Local branch awaiting publication")},
-        {false, 1, "origin/main", true, QStringLiteral("1 outgoing commit compared with origin/main")},
+        {true, 0, "known remote branches", true,
+         QStringLiteral("Local branch awaiting publication")},
+        {false, 1, "origin/main", true,
+         QStringLiteral("1 outgoing commit compared with origin/main")},
         {true, 2, "known remote branches", true,
          QStringLiteral("Local branch awaiting publication. 2 outgoing commits compared with known "
                         "remote branches")},

@@ -12,7 +12,8 @@ TEST(BranchTreeModel, ANameThatIsNotUtf8IsShownDecodedKeepsItsBytesAndIsNoDragSo
     const std::string latin1 = "caf\xE9";
     BranchTreeModel model;
     model.setRepositoryPath("/r");
-    model.setBranches({.local = {{.tip = "1", .name = latin1}, {.tip = "2", .name = "main", .isCurrent = true}}});
+    model.setBranches(
+        {.local = {{.tip = "1", .name = latin1}, {.tip = "2", .name = "main", .isCurrent = true}}});
 
     const QModelIndex odd = model.indexOfReference("refs/heads/" + latin1);
     ASSERT_TRUE(odd.isValid());
@@ -25,7 +26,8 @@ TEST(BranchTreeModel, ANameThatIsNotUtf8IsShownDecodedKeepsItsBytesAndIsNoDragSo
     const QModelIndex main = model.indexOfReference("refs/heads/main");
     EXPECT_TRUE(model.flags(main).testFlag(Qt::ItemIsDragEnabled));
     const std::unique_ptr<QMimeData> data(model.mimeData({main}));
-    EXPECT_EQ(BranchDragItem::items(*data), (std::vector<BranchDragItem>{{"/r", "refs/heads/main"}}));
+    EXPECT_EQ(BranchDragItem::items(*data),
+              (std::vector<BranchDragItem>{{"/r", "refs/heads/main"}}));
 }
 
 }  // namespace

@@ -97,7 +97,9 @@ protected:
     BranchGroups& groups() const { return *browser()->branchGroups(); }
     BranchTreeView& tree() const { return *groups().view(); }
     BranchTreeModel& model() const { return groups().model(); }
-    QModelIndex row(const std::string& reference) const { return model().indexOfReference(reference); }
+    QModelIndex row(const std::string& reference) const {
+        return model().indexOfReference(reference);
+    }
 
     QPoint centre(const QModelIndex& index) const {
         tree().scrollTo(index);
@@ -141,7 +143,8 @@ protected:
     // badge as "^n" (or "^"), "*" on the one shown selected.
     std::vector<std::string> shownRows() const {
         std::vector<std::string> rows;
-        for (QModelIndex index = model().index(0, 0); index.isValid(); index = tree().indexBelow(index)) {
+        for (QModelIndex index = model().index(0, 0); index.isValid();
+             index = tree().indexBelow(index)) {
             std::string text(2 * index.data(BranchTreeModel::DepthRole).toInt(), ' ');
             text += index.data().toString().toStdString();
             if (index.data(BranchTreeModel::BadgeRole).toBool()) {

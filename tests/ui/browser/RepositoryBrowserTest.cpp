@@ -99,7 +99,8 @@ TEST_F(BranchesPageTest, AClickSelectsTheRowAndRevealsItsTipInTheGraph) {
     // The selection outlives a new reading.
     workspace->refresh();
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(row("refs/remotes/origin/feature/login").data(BranchTreeModel::SelectedRole).toBool());
+    EXPECT_TRUE(
+        row("refs/remotes/origin/feature/login").data(BranchTreeModel::SelectedRole).toBool());
     EXPECT_EQ(head(), "refs/heads/main");
 }
 
@@ -200,7 +201,8 @@ TEST_F(BranchesPageTest, AMergeLeftWithConflictsOpensTheResolverAndACompareAsksF
     EXPECT_EQ(shownResolver(), nullptr);
     ASSERT_TRUE(settle());
 
-    choose(groups(), row("refs/remotes/origin/feature/login"), QStringLiteral("Compare with main…"));
+    choose(groups(), row("refs/remotes/origin/feature/login"),
+           QStringLiteral("Compare with main…"));
     ASSERT_TRUE(view->comparisonRequest());
     const auto& request = *view->comparisonRequest();
     EXPECT_EQ(request.repository, repo.repository());
@@ -267,7 +269,8 @@ TEST_F(BranchesPageTest, DeletingAnUnmergedBranchTakesTheAllowChoice) {
 
 TEST_F(BranchesPageTest, DeletingARemoteBranchDeletesItOnItsRemote) {
     open(repo);
-    choose(groups(), row("refs/remotes/origin/feature/api/orders"), QStringLiteral("Delete Branch…"));
+    choose(groups(), row("refs/remotes/origin/feature/api/orders"),
+           QStringLiteral("Delete Branch…"));
     BranchDeleteSheet* sheet = groups().deleteSheet();
     ASSERT_TRUE(sheet && sheet->isVisible());
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("explanation"))->text(),
@@ -281,8 +284,10 @@ TEST_F(BranchesPageTest, DeletingARemoteBranchDeletesItOnItsRemote) {
     EXPECT_FALSE(exists(repo, "refs/remotes/origin/feature/api/orders"));
     EXPECT_TRUE(exists(repositories.origin, "refs/heads/feature/login"));
     // Its folder went with it.
-    EXPECT_FALSE(model().indexOfKey({"remote", "remote:origin", "folder:feature", "folder:feature/api"})
-                     .isValid());
+    EXPECT_FALSE(
+        model()
+            .indexOfKey({"remote", "remote:origin", "folder:feature", "folder:feature/api"})
+            .isValid());
     EXPECT_TRUE(model().indexOfKey({"remote", "remote:origin", "folder:feature"}).isValid());
 }
 
@@ -357,7 +362,8 @@ TEST_F(BranchesPageTest, WhileAnotherOperationRunsEveryBranchOperationIsRefusedW
     renaming->findChild<QLineEdit*>()->setText(QStringLiteral("topic-2"));
     press(*renaming, "rename");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shownError(*renaming).isEmpty(); }));
-    EXPECT_EQ(shownError(*renaming), QStringLiteral("Wait for the current Git operation to finish."));
+    EXPECT_EQ(shownError(*renaming),
+              QStringLiteral("Wait for the current Git operation to finish."));
     EXPECT_TRUE(renaming->isVisible());
 
     running->proceed();
@@ -517,7 +523,8 @@ TEST_F(ManyBranchesTest, ANewReadingKeepsTheScrollPositionAndWhatIsCollapsed) {
     open(repo);
     const QModelIndex origin = model().indexOfKey({"remote", "remote:origin"});
     ASSERT_EQ(model().rowCount(origin), 101);  // main, then the folders
-    const QModelIndex collapsed = model().indexOfKey({"remote", "remote:origin", "folder:team-150"});
+    const QModelIndex collapsed =
+        model().indexOfKey({"remote", "remote:origin", "folder:team-150"});
     tree().collapse(collapsed);
     QScrollBar* bar = tree().verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
@@ -536,7 +543,8 @@ TEST_F(ManyBranchesTest, ANewReadingKeepsTheScrollPositionAndWhatIsCollapsed) {
     EXPECT_EQ(bar->value(), scrolled);
     EXPECT_EQ(tree().indexAt(QPoint(20, 5)), top);
     EXPECT_FALSE(tree().isExpanded(collapsed));
-    EXPECT_TRUE(tree().isExpanded(model().indexOfKey({"remote", "remote:origin", "folder:team-151"})));
+    EXPECT_TRUE(
+        tree().isExpanded(model().indexOfKey({"remote", "remote:origin", "folder:team-151"})));
     EXPECT_EQ(model().row(row(moved))->branch.tip, repo.head());
 }
 
