@@ -14,19 +14,13 @@
 
 namespace {
 
+constexpr int inset = 20;
+
 QLabel* plainLabel(const QString& text, const char* name = nullptr) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     if (name) label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QLabel* errorLabel() {
-    QLabel* label = plainLabel({}, "error");
-    QPalette red = label->palette();
-    red.setColor(QPalette::WindowText, Style::red(red));
-    label->setPalette(red);
     return label;
 }
 
@@ -37,36 +31,71 @@ QPushButton* button(const QString& title, const char* name) {
     return button;
 }
 
-// The content: a column of `width` with 12 points between items, inside
-// `inset` on every side.
-QVBoxLayout* column(QDialog& sheet, QWidget*& content, int width, int inset) {
-    auto* outer = new QVBoxLayout(&sheet);
+}  // namespace
+
+// ----- shared
+
+BranchOperationSheet::BranchOperationSheet(int width, QWidget* parent) : Sheet(parent) {
+    auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(inset, inset, inset, inset);
     outer->setSizeConstraint(QLayout::SetFixedSize);
-    content = new QWidget;
-    content->setFixedWidth(width - 2 * inset);
-    outer->addWidget(content);
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    return layout;
+    content_ = new QWidget;
+    content_->setFixedWidth(width - 2 * inset);
+    outer->addWidget(content_);
+    column_ = new QVBoxLayout(content_);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(12);
 }
 
-void showError(QLabel& label, const std::optional<std::string>& error) {
-    label.setVisible(error.has_value());
-    label.setText(QString::fromStdString(error.value_or(std::string())));
+void BranchOperationSheet::finish(QPushButton* action, bool selectableError) {
+    errorLabel_ = plainLabel({}, "error");
+    QPalette red = errorLabel_->palette();
+    red.setColor(QPalette::WindowText, Style::red(red));
+    errorLabel_->setPalette(red);
+    if (selectableError) errorLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column_->addWidget(errorLabel_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton* cancel = button(QStringLiteral("Cancel"), "cancel");
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    buttons->addWidget(action);
+    column_->addLayout(buttons);
 }
 
-}  // namespace
+void BranchOperationSheet::run(const std::function<void(BranchSheetCompletion done)>& operation) {
+    if (saving_) return;
+    saving_ = true;
+    render();
+    operation([sheet = QPointer(this)](Result<std::monostate> result) {
+        if (sheet) sheet->ended(result);
+    });
+}
+
+void BranchOperationSheet::ended(const Result<std::monostate>& result) {
+    saving_ = false;
+    // The message stays through a new attempt, until its outcome.
+    if (!result.hasValue()) error_ = result.error();
+    render();
+    if (result.hasValue()) accept();
+}
+
+void BranchOperationSheet::render() {
+    content_->setEnabled(!saving_);
+    setDismissalBlocked(saving_);
+    errorLabel_->setVisible(error_.has_value());
+    errorLabel_->setText(QString::fromStdString(error_.value_or(std::string())));
+}
 
 // ----- deletion
 
 BranchDeleteSheet::BranchDeleteSheet(Git::BranchDeletion deletion, Perform perform,
                                      QWidget* parent)
-    : Sheet(parent), deletion_(std::move(deletion)), perform_(std::move(perform)) {
+    : BranchOperationSheet(410, parent), deletion_(std::move(deletion)) {
     setObjectName(QStringLiteral("deleteBranchSheet"));
     setWindowTitle(QStringLiteral("Delete branch?"));
-    QVBoxLayout* layout = column(*this, content_, 410, 20);
+    QVBoxLayout* layout = column();
 
     QLabel* title = plainLabel(QStringLiteral("Delete branch?"));
     QFont titleFont = Style::titleFont(title->font());
@@ -99,60 +128,29 @@ BranchDeleteSheet::BranchDeleteSheet(Git::BranchDeletion deletion, Perform perfo
         connect(allowUnmerged_, &QCheckBox::toggled, this, [this] { render(); });
     }
 
-    errorLabel_ = errorLabel();
-    errorLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(errorLabel_);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    QPushButton* cancel = button(QStringLiteral("Cancel"), "cancel");
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
     // Destructive: Return does not press it.
     QPushButton* remove = button(QStringLiteral("Delete Branch"), "deleteBranch");
-    connect(remove, &QPushButton::clicked, this, &BranchDeleteSheet::start);
-    buttons->addWidget(remove);
-    layout->addLayout(buttons);
-    render();
-}
-
-void BranchDeleteSheet::start() {
-    if (saving_) return;
-    saving_ = true;
-    render();
-    // A remote branch's sheet has no choice: never unmerged.
-    const bool allowUnmerged = allowUnmerged_ && allowUnmerged_->isChecked();
-    perform_(allowUnmerged, [sheet = QPointer(this)](Result<std::monostate> result) {
-        if (sheet) sheet->ended(result);
+    connect(remove, &QPushButton::clicked, this, [this, perform = std::move(perform)] {
+        // A remote branch's sheet has no choice: never unmerged.
+        const bool allowUnmerged = allowUnmerged_ && allowUnmerged_->isChecked();
+        run([&](BranchSheetCompletion done) { perform(allowUnmerged, std::move(done)); });
     });
-}
-
-void BranchDeleteSheet::ended(const Result<std::monostate>& result) {
-    if (result.hasValue()) {
-        saving_ = false;
-        render();
-        accept();
-        return;
-    }
-    error_ = result.error();
-    saving_ = false;
+    finish(remove, true);
     render();
 }
 
 void BranchDeleteSheet::render() {
-    content_->setEnabled(!saving_);
-    setDismissalBlocked(saving_);
+    BranchOperationSheet::render();
     if (warning_) warning_->setVisible(allowUnmerged_->isChecked());
-    showError(*errorLabel_, error_);
 }
 
 // ----- renaming
 
 BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget* parent)
-    : Sheet(parent), from_(std::move(from)), perform_(std::move(perform)) {
+    : BranchOperationSheet(350, parent), from_(std::move(from)) {
     setObjectName(QStringLiteral("renameBranchSheet"));
     setWindowTitle(QStringLiteral("Rename branch"));
-    QVBoxLayout* layout = column(*this, content_, 350, 20);
+    QVBoxLayout* layout = column();
 
     QLabel* title = plainLabel(QStringLiteral("Rename branch"));
     title->setFont(Style::headlineFont(title->font()));
@@ -173,48 +171,21 @@ BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget*
     note->setFont(Style::captionFont(note->font()));
     layout->addWidget(note);
 
-    errorLabel_ = errorLabel();
-    layout->addWidget(errorLabel_);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    QPushButton* cancel = button(QStringLiteral("Cancel"), "cancel");
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
     rename_ = button(QStringLiteral("Rename"), "rename");
-    connect(rename_, &QPushButton::clicked, this, &BranchRenameSheet::start);
-    buttons->addWidget(rename_);
-    layout->addLayout(buttons);
+    connect(rename_, &QPushButton::clicked, this, [this, perform = std::move(perform)] {
+        if (!rename_->isEnabled()) return;
+        const std::string to = name_->text().toStdString();
+        run([&](BranchSheetCompletion done) { perform(to, std::move(done)); });
+    });
+    finish(rename_, false);
     setDefaultButton(rename_);
     render();
     name_->setFocus();
 }
 
-void BranchRenameSheet::start() {
-    if (saving_ || !rename_->isEnabled()) return;
-    saving_ = true;
-    render();
-    perform_(name_->text().toStdString(), [sheet = QPointer(this)](Result<std::monostate> result) {
-        if (sheet) sheet->ended(result);
-    });
-}
-
-void BranchRenameSheet::ended(const Result<std::monostate>& result) {
-    saving_ = false;
-    if (result.hasValue()) {
-        render();
-        accept();
-        return;
-    }
-    error_ = result.error();
-    render();
-}
-
 void BranchRenameSheet::render() {
-    content_->setEnabled(!saving_);
-    setDismissalBlocked(saving_);
+    BranchOperationSheet::render();
     // Exactly as typed: surrounding spaces make another name.
     const QString typed = name_->text();
     rename_->setEnabled(!typed.isEmpty() && typed != BranchRules::displayed(from_));
-    showError(*errorLabel_, error_);
 }

@@ -52,6 +52,20 @@ protected:
             return view->selectedCommit() && view->selectedCommit()->id == commit;
         });
     }
+    // Opens a sheet from the row's menu.
+    BranchDeleteSheet* openDeleteSheet(const std::string& reference) {
+        choose(groups(), row(reference), QStringLiteral("Delete Branch…"));
+        BranchDeleteSheet* sheet = groups().deleteSheet();
+        EXPECT_TRUE(sheet && QTest::qWaitFor([&] { return sheet->isVisible(); }));
+        return sheet;
+    }
+    BranchRenameSheet* openRenameSheet(const std::string& reference) {
+        choose(groups(), row(reference), QStringLiteral("Rename Branch…"));
+        BranchRenameSheet* sheet = groups().renameSheet();
+        EXPECT_TRUE(sheet && QTest::qWaitFor([&] { return sheet->isVisible(); }));
+        return sheet;
+    }
+
     MergeResolutionView* shownResolver() const {
         for (auto* sheet : view->findChildren<MergeResolutionView*>())
             if (sheet->isVisible()) return sheet;
@@ -238,9 +252,8 @@ TEST_F(BranchesPageTest, AMergeThatEndsAfterAnotherRepositoryWasChosenOpensNoRes
 TEST_F(BranchesPageTest, DeletingAnUnmergedBranchTakesTheAllowChoice) {
     open(repo);
     click(row("refs/heads/topic"));
-    choose(groups(), row("refs/heads/topic"), QStringLiteral("Delete Branch…"));
-    BranchDeleteSheet* sheet = groups().deleteSheet();
-    ASSERT_TRUE(sheet && sheet->isVisible());
+    BranchDeleteSheet* sheet = openDeleteSheet("refs/heads/topic");
+    ASSERT_TRUE(sheet);
     auto* allow = sheet->findChild<QCheckBox*>(QStringLiteral("allowUnmerged"));
     auto* warning = sheet->findChild<QLabel*>(QStringLiteral("warning"));
     EXPECT_FALSE(allow->isChecked());
@@ -269,10 +282,8 @@ TEST_F(BranchesPageTest, DeletingAnUnmergedBranchTakesTheAllowChoice) {
 
 TEST_F(BranchesPageTest, DeletingARemoteBranchDeletesItOnItsRemote) {
     open(repo);
-    choose(groups(), row("refs/remotes/origin/feature/api/orders"),
-           QStringLiteral("Delete Branch…"));
-    BranchDeleteSheet* sheet = groups().deleteSheet();
-    ASSERT_TRUE(sheet && sheet->isVisible());
+    BranchDeleteSheet* sheet = openDeleteSheet("refs/remotes/origin/feature/api/orders");
+    ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("explanation"))->text(),
               QStringLiteral("Delete this branch from “origin” for everyone using that remote. "
                              "Local branches are kept."));
@@ -294,9 +305,8 @@ TEST_F(BranchesPageTest, DeletingARemoteBranchDeletesItOnItsRemote) {
 TEST_F(BranchesPageTest, RenamingRenamesTheBranchAndTheBranchItTracks) {
     open(repo);
     click(row("refs/heads/feature/login"));
-    choose(groups(), row("refs/heads/feature/login"), QStringLiteral("Rename Branch…"));
-    BranchRenameSheet* sheet = groups().renameSheet();
-    ASSERT_TRUE(sheet && sheet->isVisible());
+    BranchRenameSheet* sheet = openRenameSheet("refs/heads/feature/login");
+    ASSERT_TRUE(sheet);
     auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("newName"));
     auto* rename = sheet->findChild<QPushButton*>(QStringLiteral("rename"));
     EXPECT_EQ(name->text(), QStringLiteral("feature/login"));
@@ -347,8 +357,8 @@ TEST_F(BranchesPageTest, WhileAnotherOperationRunsEveryBranchOperationIsRefusedW
     EXPECT_EQ(workspace->toolbarError(),
               "Another Git operation is in progress or the repository changed.");
 
-    choose(groups(), row("refs/heads/topic"), QStringLiteral("Delete Branch…"));
-    BranchDeleteSheet* deletion = groups().deleteSheet();
+    BranchDeleteSheet* deletion = openDeleteSheet("refs/heads/topic");
+    ASSERT_TRUE(deletion);
     press(*deletion, "deleteBranch");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shownError(*deletion).isEmpty(); }));
     EXPECT_EQ(shownError(*deletion),
@@ -356,9 +366,8 @@ TEST_F(BranchesPageTest, WhileAnotherOperationRunsEveryBranchOperationIsRefusedW
     EXPECT_TRUE(deletion->isVisible());
     press(*deletion, "cancel");
 
-    choose(groups(), row("refs/heads/topic"), QStringLiteral("Rename Branch…"));
-    BranchRenameSheet* renaming = groups().renameSheet();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return renaming->isVisible(); }));
+    BranchRenameSheet* renaming = openRenameSheet("refs/heads/topic");
+    ASSERT_TRUE(renaming);
     renaming->findChild<QLineEdit*>()->setText(QStringLiteral("topic-2"));
     press(*renaming, "rename");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shownError(*renaming).isEmpty(); }));
@@ -377,8 +386,8 @@ TEST_F(BranchesPageTest, ARunningDeletionHoldsItsSheetOpenAndDisabled) {
     auto backend = useFake();
     backend->hold("deleteBranch");
     open(repo, backend);
-    choose(groups(), row("refs/remotes/origin/feature/login"), QStringLiteral("Delete Branch…"));
-    QPointer<BranchDeleteSheet> sheet = groups().deleteSheet();
+    QPointer<BranchDeleteSheet> sheet = openDeleteSheet("refs/remotes/origin/feature/login");
+    ASSERT_TRUE(sheet);
     press(*sheet, "deleteBranch");
     auto running = backend->take("deleteBranch", repo.repository());
     ASSERT_TRUE(running);
