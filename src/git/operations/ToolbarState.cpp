@@ -29,12 +29,14 @@ ToolbarState toolbarState(const Repository& repository) {
     if (!commits.empty()) state.tip = commits[0];
 
     // Undo may only drop a commit with one parent that no remote-tracking
-    // branch holds yet.
+    // branch holds yet. One walk from the tip that stops at what the remote
+    // branches reach answers that: it names the tip unless one of them holds
+    // it. Asking each remote branch whether it contains the tip
+    // ("for-each-ref --contains") takes seconds with thousands of them.
     if (!state.branch.empty() && commits.size() == 2) {
-        const auto containing = run({"for-each-ref", "--count=1", "--contains", state.tip,
-                                     "--format=%(refname)", References::remotes},
-                                    repository.path);
-        if (containing.empty()) state.undoParent = std::string(commits[1]);
+        const auto unpublished =
+            run({"rev-list", "-1", state.tip, "--not", "--remotes", "--"}, repository.path);
+        if (!unpublished.empty()) state.undoParent = std::string(commits[1]);
     }
 
     const auto remotes = run({"remote"}, repository.path);

@@ -1,5 +1,9 @@
 #include "git/operations/ToolbarState.h"
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "git/command/Stashes.h"
@@ -99,6 +103,69 @@ TEST(ToolbarState, PushingTheTipRemovesUndoAndSetsTheUpstream) {
     state = Git::toolbarState(fixture.repository());
     EXPECT_EQ(state.tip, second);
     EXPECT_EQ(state.undoParent, std::nullopt);
+}
+
+// Whether a remote-tracking branch holds the tip, as asking each of them
+// ("for-each-ref --contains") answers it, against the one walk the reading
+// makes, over remote-tracking references of every shape.
+TEST(ToolbarState, UndoParentAgreesWithAskingEachRemoteBranch) {
+    struct Case {
+        const char* name;
+        bool published;
+        // Leaves remote-tracking references; `tip` has the one parent `parent`.
+        std::function<void(const FixtureRepository&, const std::string& parent,
+                           const std::string& tip)>
+            prepare;
+    };
+    const auto ref = [](const FixtureRepository& fixture, const std::string& name,
+                        const std::string& target) {
+        fixture.git({"update-ref", "refs/remotes/" + name, target});
+    };
+    const std::vector<Case> cases{
+        {"no remote-tracking branch", false, [](auto&, auto&, auto&) {}},
+        {"only at the parent", false,
+         [&](auto& fixture, auto& parent, auto&) { ref(fixture, "origin/main", parent); }},
+        {"at the tip", true,
+         [&](auto& fixture, auto& parent, auto& tip) {
+             ref(fixture, "origin/old", parent);
+             ref(fixture, "origin/main", tip);
+         }},
+        {"ahead of the tip", true,
+         [&](auto& fixture, auto&, auto& tip) {
+             const auto ahead = fixture.git({"commit-tree", "-p", tip, "-m", "Ahead", tip + "^{tree}"});
+             ref(fixture, "origin/main", ahead.substr(0, 40));
+         }},
+        {"on a branch that merged the tip", true,
+         [&](auto& fixture, auto& parent, auto& tip) {
+             const auto merge = fixture.git(
+                 {"commit-tree", "-p", parent, "-p", tip, "-m", "Merge", tip + "^{tree}"});
+             ref(fixture, "fork/topic", merge.substr(0, 40));
+         }},
+        {"through an annotated tag", true,
+         [&](auto& fixture, auto&, auto& tip) {
+             fixture.git({"tag", "-a", "-m", "Tagged", "tagged", tip});
+             ref(fixture, "origin/tagged", fixture.revParse("refs/tags/tagged"));
+             fixture.git({"tag", "-d", "tagged"});
+         }},
+        {"beside a dangling origin/HEAD", false,
+         [&](auto& fixture, auto& parent, auto&) {
+             ref(fixture, "origin/main", parent);
+             fixture.git({"symbolic-ref", "refs/remotes/origin/HEAD", "refs/remotes/origin/gone"});
+         }},
+    };
+    for (const auto& [name, published, prepare] : cases) {
+        SCOPED_TRACE(name);
+        const auto fixture = FixtureRepository::create();
+        const auto parent = fixture.commitFile("file", "1\n", "First");
+        const auto tip = fixture.commitFile("file", "2\n", "Second");
+        prepare(fixture, parent, tip);
+
+        const auto containing = fixture.git({"for-each-ref", "--count=1", "--contains", tip,
+                                             "--format=%(refname)", "refs/remotes/"});
+        ASSERT_EQ(!containing.empty(), published) << containing;
+        const auto state = Git::toolbarState(fixture.repository());
+        EXPECT_EQ(state.undoParent, published ? std::nullopt : std::optional(parent));
+    }
 }
 
 TEST(ToolbarState, UpstreamUnderAnotherNameAndRemoteOrder) {
