@@ -13,6 +13,9 @@
 //   add->setPadding({8, 4, 8, 4});
 //   InteractiveHover::of(add)->setSelected(true);
 //   appTooltip(add, QStringLiteral("Add a repository"));
+//
+// With setIconAbove(true) the icon stands centred over the text, as on a
+// toolbar's buttons; the text is then cut at its end when short of room.
 class PlainButton final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -23,6 +26,8 @@ public:
     void setPadding(const QMargins& padding);
     // Between the icon and the text.
     void setSpacing(int spacing);
+    // The icon over the text instead of before it.
+    void setIconAbove(bool above);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -33,4 +38,5 @@ protected:
 private:
     QMargins padding_{4, 2, 4, 2};
     int spacing_ = 6;
+    bool iconAbove_ = false;
 };
