@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 #include <cstdlib>
@@ -13,4 +15,14 @@ inline void saveScreenshot(QWidget* widget, const QString& name) {
     if (!folder || !*folder) return;
     QDir().mkpath(QString::fromLocal8Bit(folder));
     widget->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png")));
+}
+
+// The same for the whole screen, with every window on it (a window and the
+// sheet over it), as the platform composes them.
+inline void saveScreenScreenshot(const QString& name) {
+    const char* folder = std::getenv("TARNWICK_SCREENSHOTS");
+    if (!folder || !*folder) return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png")));
 }

@@ -82,13 +82,14 @@ protected:
     }
 
     // The texts of the visible labels (plain and truncating) inside the shown
-    // widget named `area`, in creation order.
+    // widget named `area`, in creation order; not those of its alerts and sheets.
     QStringList labels(const char* area) const {
         QStringList texts;
         QWidget* inside = visible(area);
         if (!inside) return texts;
         for (auto* widget : inside->findChildren<QWidget*>()) {
-            if (!widget->isVisibleTo(view.get())) continue;
+            // Alerts and sheets are windows of their own.
+            if (!widget->isVisibleTo(view.get()) || widget->window() != view->window()) continue;
             QString text;
             if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
             else if (auto* label = qobject_cast<TruncatingLabel*>(widget)) text = label->text();
