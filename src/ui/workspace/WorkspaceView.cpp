@@ -14,7 +14,9 @@
 #include "ui/clone/CloneRepositorySheet.h"
 #include "ui/comparison/FileComparisonView.h"
 #include "ui/comparison/MergeResolutionView.h"
+#include "ui/history/CommitDetailView.h"
 #include "ui/history/CommitGraphView.h"
+#include "ui/history/GraphToolbar.h"
 #include "ui/kit/Divider.h"
 #include "ui/kit/EmptyState.h"
 #include "ui/kit/ErrorAlert.h"
@@ -297,8 +299,10 @@ QWidget* WorkspaceView::branchesPane() {
     return browser;
 }
 
+// Built for each active repository, with a toolbar of its own.
 QWidget* WorkspaceView::repositoryHeader(const Repository& repository) {
     auto* header = new RepositoryHeader(model_, repository);
+    header->toolbarPlace()->layout()->addWidget(new GraphToolbar(model_));
     connect(header, &RepositoryHeader::searchRequested, this, [this, repository] {
         setHistoryRequest(HistoryRequest(repository, std::nullopt));
     });
@@ -421,9 +425,24 @@ QWidget* WorkspaceView::changesPane() {
     return pane;
 }
 
-QWidget* WorkspaceView::commitDetails(const Repository& /*repository*/,
-                                      const CommitGraph::Commit& /*commit*/) {
-    return new PendingPane("commitDetails");
+// The details of the selected commit, with the file whose diff is shown
+// marked in its list.
+QWidget* WorkspaceView::commitDetails(const Repository& repository,
+                                      const CommitGraph::Commit& commit) {
+    const auto selectedPath = [this]() -> std::optional<std::string> {
+        if (const auto& file = model_.selectedCommitFile()) return file->path;
+        return std::nullopt;
+    };
+    auto* panel = new CommitDetailView(
+        repository, commit, selectedPath(),
+        {
+            .showHistory = [this](const Git::CommitDetails::File& file) { showFileHistory(file); },
+            .select = [this](const Git::CommitDetails::File& file) { selectCommitFile(file); },
+            .close = [this] { closeCommitDetails(); },
+        });
+    connect(&model_, &Workspace::diffChanged, panel,
+            [panel, selectedPath] { panel->setSelectedPath(selectedPath()); });
+    return panel;
 }
 
 QWidget* WorkspaceView::commitFooter(const Repository& repository) {
