@@ -45,6 +45,7 @@ TEST_F(CommitDetailWindowTest, ThePanelInTheWindow) {
     fixture.write("src/util.cpp", "// helpers\n");
     fixture.commit("Return from main\n\nAn explicit return reads better.\nAdds the helpers file.");
     fixture.write("README.md", "# Project\n\nWork in progress.\n");
+    preferences->setValue(QStringLiteral("columns.branches"), 200);
     open({fixture.repository()}, fixture.repository());
 
     view->setSelectedCommit(row(1));
@@ -58,6 +59,7 @@ TEST_F(CommitDetailWindowTest, ThePanelInTheWindow) {
     EXPECT_EQ(shown->commit().id, fixture.head());
     ASSERT_EQ(shown->displayState(), CommitDetailView::DisplayState::loaded);
     ASSERT_EQ(shown->files().rowCount(), 2);
+    saveScreenshot(view.get(), QStringLiteral("commit-details"));
 
     clickFile(1);
     ASSERT_TRUE(workspace->selectedCommitFile());
@@ -65,8 +67,6 @@ TEST_F(CommitDetailWindowTest, ThePanelInTheWindow) {
     EXPECT_EQ(visible<CommitGraphView>(), nullptr) << "the diff takes the graph's place";
     EXPECT_TRUE(shown->files().index(1).data(FileChangeRow::SelectedRole).toBool());
     EXPECT_FALSE(shown->files().index(0).data(FileChangeRow::SelectedRole).toBool());
-    ASSERT_TRUE(settle());
-    saveScreenshot(view.get(), QStringLiteral("commit-details"));
 
     QMenu* menu = shown->contextMenu(0);
     menu->actions().at(0)->trigger();

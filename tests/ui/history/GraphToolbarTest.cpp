@@ -16,6 +16,7 @@
 #include "app/WorkspaceTesting.h"
 #include "support/FixtureRepository.h"
 #include "support/qt/QtPrinters.h"
+#include "support/qt/Screenshot.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/workspace/WorkspaceViewFixture.h"
@@ -229,6 +230,7 @@ TEST_F(GraphToolbarStateTest, TheWholeBarWaits) {
     EXPECT_THAT(enabledTools(shown), testing::IsEmpty());
     EXPECT_TRUE(shown.progress()->isVisible());
     EXPECT_TRUE(shown.progress()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    saveScreenshot(&shown, QStringLiteral("toolbar-busy"));
 
     // The refresh after it: the state is read again.
     backend->hold("toolbarState");
