@@ -21,6 +21,7 @@
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/ItemViewTooltips.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Tooltip.h"
@@ -31,23 +32,11 @@ constexpr int inset = 14;
 constexpr int gap = 12;
 constexpr int copyButtonSize = 24;
 
-QLabel* plainLabel(const QString& text, QWidget* parent = nullptr) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QLabel* selectableLabel(const QString& text, QWidget* parent = nullptr) {
     QLabel* label = plainLabel(text, parent);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setCursor(Qt::IBeamCursor);
     return label;
-}
-
-void makeSecondary(QWidget* widget) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, Style::secondaryText(palette));
-    widget->setPalette(palette);
 }
 
 QFont subjectFont(QFont font) {
@@ -179,7 +168,7 @@ QWidget* CommitDetailView::makeIdentity() {
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(Style::captionFont(font()).pointSizeF());
     label->setFont(mono);
-    makeSecondary(label);
+    Style::useSecondaryText(label);
     row->addWidget(label, 0, Qt::AlignVCenter);
     auto* copy = new CopyCommitButton([id] { copyToClipboard(id); }, identity);
     copy->setObjectName(QStringLiteral("copyCommitID"));
@@ -229,7 +218,7 @@ void CommitDetailView::showState() {
             QLabel* error = selectableLabel(QString::fromStdString(*errorMessage_));
             error->setObjectName(QStringLiteral("error"));
             error->setWordWrap(true);
-            makeSecondary(error);
+            Style::useSecondaryText(error);
             shown = error;
             break;
         }
@@ -264,7 +253,7 @@ QWidget* CommitDetailView::makeLoaded(const Git::CommitDetails& details) {
     int row = 0;
     for (const auto& [name, value] : fields) {
         QLabel* label = plainLabel(QString::fromUtf8(name), loaded);
-        makeSecondary(label);
+        Style::useSecondaryText(label);
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         QLabel* shown = selectableLabel(QString::fromStdString(*value), loaded);
         shown->setObjectName(QString::fromUtf8(name).toLower());
@@ -291,13 +280,13 @@ QWidget* CommitDetailView::makeLoaded(const Git::CommitDetails& details) {
         QLabel* note = plainLabel(QStringLiteral("Compared with the first parent"), loaded);
         note->setObjectName(QStringLiteral("firstParentNote"));
         note->setFont(Style::captionFont(note->font()));
-        makeSecondary(note);
+        Style::useSecondaryText(note);
         stack->addWidget(note);
     }
     if (details.files.empty()) {
         QLabel* none = plainLabel(QStringLiteral("No file changes"), loaded);
         none->setObjectName(QStringLiteral("noFiles"));
-        makeSecondary(none);
+        Style::useSecondaryText(none);
         stack->addWidget(none);
     }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Style.h"
 
 namespace {
@@ -25,8 +26,7 @@ CreateBranchSheet::CreateBranchSheet(std::function<void(const std::string& name)
     layout->setSpacing(12);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* title = new QLabel(QStringLiteral("Create branch"), this);
-    title->setTextFormat(Qt::PlainText);
+    QLabel* title = plainLabel(QStringLiteral("Create branch"), this);
     title->setFont(Style::headlineFont(title->font()));
     title->setFixedWidth(sheetWidth - 2 * padding);
     layout->addWidget(title);

@@ -11,6 +11,7 @@
 #include "app/Workspace.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 
@@ -19,12 +20,6 @@ namespace {
 constexpr int sheetWidth = 320;
 constexpr int padding = 20;
 constexpr int rowSpacing = 12;
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // A text field under a row label: the field's own title is its placeholder.
 QLineEdit* field(const QString& title, QWidget* parent) {
@@ -163,10 +158,7 @@ QWidget* FirstPushSheet::makeSetupForm() {
 
     url_ = field(QStringLiteral("Remote repository URL"), form);
     url_->setObjectName(QStringLiteral("remoteURL"));
-    connect(url_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        fields_.remoteURL = text;
-        render();
-    });
+    bind(url_, &FirstPushFields::remoteURL);
     rows->addWidget(url_);
 
     gitHubFields_ = new QWidget(form);
@@ -188,19 +180,13 @@ QWidget* FirstPushSheet::makeSetupForm() {
     gitHub->addWidget(choiceRow);
     name_ = field(QStringLiteral("Repository name"), nullptr);
     name_->setObjectName(QStringLiteral("repositoryName"));
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        fields_.publicationName = text;
-        render();
-    });
+    bind(name_, &FirstPushFields::publicationName);
     gitHub->addWidget(labelledRow(QStringLiteral("Repository name"), name_, gitHubFields_));
     rows->addWidget(gitHubFields_);
 
     mainBranch_ = field(QStringLiteral("Main branch name"), nullptr);
     mainBranch_->setObjectName(QStringLiteral("mainBranch"));
-    connect(mainBranch_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        fields_.mainBranch = text;
-        render();
-    });
+    bind(mainBranch_, &FirstPushFields::mainBranch);
     rows->addWidget(labelledRow(QStringLiteral("Main branch name"), mainBranch_, form));
 
     renameNote_ = plainLabel(QStringLiteral("The local branch will be renamed before pushing."), form);
@@ -231,6 +217,14 @@ QWidget* FirstPushSheet::makeRemoteForm() {
     QWidget* form = labelledRow(QStringLiteral("Push to remote"), remoteChoice_, this);
     form->setObjectName(QStringLiteral("remoteForm"));
     return form;
+}
+
+// What the user types goes straight into the toolbar's field.
+void FirstPushSheet::bind(QLineEdit* edit, QString FirstPushFields::*field) {
+    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+        fields_.*field = text;
+        render();
+    });
 }
 
 PlainButton* FirstPushSheet::destinationButton(FirstPushFields::Destination destination) const {

@@ -75,6 +75,7 @@ public:
 private:
     QWidget* makeSetupForm();
     QWidget* makeRemoteForm();
+    void bind(QLineEdit* edit, QString FirstPushFields::*field);
     void submit();
     // Shows the fields' values and what they make visible and enabled.
     void render();

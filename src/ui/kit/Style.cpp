@@ -1,5 +1,6 @@
 #include "ui/kit/Style.h"
 
+#include <QWidget>
 #include <algorithm>
 
 namespace Style {
@@ -38,6 +39,12 @@ QFont titleFont(const QFont& base) {
 
 QColor secondaryText(const QPalette& palette) {
     return palette.color(QPalette::PlaceholderText);
+}
+
+void useSecondaryText(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, secondaryText(palette));
+    widget->setPalette(palette);
 }
 
 QColor accent(const QPalette& palette) {

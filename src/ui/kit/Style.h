@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QPalette>
 
+class QWidget;
+
 // The few platform styles the controls share, in one place: where a control
 // asks for "the caption font", "the secondary colour" or "the accent colour",
 // it takes them from here.
@@ -21,6 +23,9 @@ QFont titleFont(const QFont& base);
 
 // Text of lesser importance (descriptions, status words).
 QColor secondaryText(const QPalette& palette);
+
+// Makes the widget's text (a label's) the secondary colour.
+void useSecondaryText(QWidget* widget);
 
 // The accent colour that tints selected and hovered controls.
 QColor accent(const QPalette& palette);
