@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/Bundle.h"
+#include "platform/JobStop.h"
 #include "platform/TemporaryFolder.h"
 #include "platform/Text.h"
 
@@ -197,12 +198,24 @@ std::string readErrorFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-std::string failureMessage(const std::filesystem::path& stderrPath, int status) {
-    std::string bytes = readErrorFile(stderrPath);
-    if (!Text::isValidUtf8(bytes)) bytes.clear();
-    const std::string_view text = Text::trimmed(bytes);
-    if (!text.empty()) return std::string(text);
-    return "Git exited with status " + std::to_string(status) + ".";
+// Whether git's error output reports an error, not only warnings or progress.
+bool reportsError(std::string_view errorOutput) {
+    for (const auto line : Text::split(errorOutput, '\n')) {
+        if (line.starts_with("error: ") || line.starts_with("fatal: ")) return true;
+    }
+    return false;
+}
+
+// git's own words when it left any, decoded lossily: a path that is not valid
+// UTF-8 must not cost the whole message. Otherwise how git ended.
+std::string failureMessage(const std::string& errorOutput, int status) {
+    const std::string text = Text::decodeLossy(errorOutput);
+    const std::string_view trimmed = Text::trimmed(text);
+    if (!trimmed.empty()) return std::string(trimmed);
+    if (WIFSIGNALED(status)) {
+        return "Git was ended by signal " + std::to_string(WTERMSIG(status)) + ".";
+    }
+    return "Git exited with status " + std::to_string(WEXITSTATUS(status)) + ".";
 }
 
 // Feeds `input` to the child while draining its output, so neither side can
@@ -276,7 +289,8 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& enviro
 std::string runData(const std::vector<std::string>& arguments, const std::string& in,
                     const RunOptions& options) {
     ignoreBrokenPipes();
-    if (options.stop.stop_requested()) throw Stopped();
+    const JobStop::Either stop(options.stop, JobStop::current());
+    if (stop.token().stop_requested()) throw Stopped();
 
     const TemporaryFolder folder("Tarnwick-");
     const auto stderrPath = folder.path() / "stderr";
@@ -284,7 +298,11 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
     Descriptor errorFile(::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!errorFile.isOpen()) throw platformError(errno, "Couldn’t create " + stderrPath.string());
 
-    std::vector<std::string> argumentList{gitExecutable, "--no-pager", "--no-optional-locks"};
+    // A remote that accepts the connection and then says nothing would keep
+    // git waiting for ever; these settings outrank the user's own.
+    std::vector<std::string> argumentList{
+        gitExecutable, "--no-pager", "--no-optional-locks", "-c", "http.lowSpeedLimit=1", "-c",
+        "http.lowSpeedTime=" + std::to_string(stalledTransferSeconds)};
     if (options.literalPaths) argumentList.emplace_back("--literal-pathspecs");
     argumentList.insert(argumentList.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -304,7 +322,17 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output.write.get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errorFile.get(), STDERR_FILENO);
-    if (options.input) posix_spawn_file_actions_adddup2(&actions, input.read.get(), STDIN_FILENO);
+    if (options.input) {
+        posix_spawn_file_actions_adddup2(&actions, input.read.get(), STDIN_FILENO);
+    } else {
+        // Never the application's own input, whatever that is.
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+    // Descriptors opened elsewhere without close-on-exec (libcurl's sockets
+    // among them) stay with us.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
     posix_spawn_file_actions_addchdir_np(&actions, in.c_str());
 
     // Own session: neither git nor ssh can reach the terminal we were started
@@ -316,8 +344,12 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
     sigemptyset(&noSignals);
     posix_spawnattr_setsigdefault(&attributes, &allSignals);
     posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+#if defined(POSIX_SPAWN_CLOEXEC_DEFAULT)
+    // Only the descriptors the file actions set up reach the child.
+    flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+#endif
+    posix_spawnattr_setflags(&attributes, flags);
 
     Child child;
     const int spawnError =
@@ -331,7 +363,7 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
     output.write.reset();
     input.read.reset();
     // Destroyed before `child`: the watcher is gone before the child is reaped.
-    ChildStopper stopper(options.stop, child.pid);
+    ChildStopper stopper(stop.token(), child.pid);
 
     std::string bytes;
     try {
@@ -341,6 +373,8 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
         // Closing our ends lets the child finish, so ~Child can reap it.
         input.write.reset();
         output.read.reset();
+        // A pipe that broke because git was stopped is no platform failure.
+        if (stop.token().stop_requested()) throw Stopped();
         throw;
     }
     output.read.reset();
@@ -348,12 +382,13 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
     const int status = child.wait();
     if (stopper.stopped()) throw Stopped();
 
-    if (WIFEXITED(status)) {
-        const int code = WEXITSTATUS(status);
-        if (code == 0 || (code == 1 && options.allowDifferences)) return bytes;
-        throw Failure(failureMessage(stderrPath, code));
+    const bool exited = WIFEXITED(status);
+    if (exited && WEXITSTATUS(status) == 0) return bytes;
+    const std::string errorOutput = readErrorFile(stderrPath);
+    if (exited && WEXITSTATUS(status) == 1 && options.allowDifferences && !reportsError(errorOutput)) {
+        return bytes;
     }
-    throw Failure(failureMessage(stderrPath, WIFSIGNALED(status) ? WTERMSIG(status) : status));
+    throw Failure(failureMessage(errorOutput, status));
 }
 
 std::string run(const std::vector<std::string>& arguments, const std::string& in,

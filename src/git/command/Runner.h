@@ -15,7 +15,11 @@ namespace Git {
 inline constexpr const char* gitExecutable = "/usr/bin/git";
 
 struct RunOptions {
-    bool allowDifferences = false;    // exit status 1 also counts as success
+    // Exit status 1 also counts as success, unless git's error output has an
+    // "error: " or "fatal: " line (git 2.39's diff --no-index exits with 1
+    // when it cannot read a file); a call that relies on telling the two
+    // apart runs untranslated.
+    bool allowDifferences = false;
     bool literalPaths = true;         // adds "--literal-pathspecs"
     bool interactiveNetwork = false;  // credential prompt environment
     // LC_ALL=C and LANGUAGE unset: git's own English texts, for a call whose
@@ -24,9 +28,14 @@ struct RunOptions {
     bool untranslated = false;
     std::optional<std::string> input; // written to git's standard input
     // A stop requested while git runs ends git and everything it started
-    // (its process group): SIGTERM, then SIGKILL after stopGrace.
+    // (its process group): SIGTERM, then SIGKILL after stopGrace. The
+    // current background job's token (JobStop) does the same.
     std::stop_token stop;
 };
+
+// Every transfer over HTTP(S) that moves less than a byte a second for this
+// long fails with git's own message instead of waiting for ever.
+inline constexpr int stalledTransferSeconds = 60;
 
 inline constexpr std::chrono::milliseconds stopGrace{1500};
 
@@ -36,9 +45,11 @@ struct Stopped : Failure {
 };
 
 // Runs git with `arguments` in the folder `in` and returns its standard output
-// as bytes. Throws Git::Failure when git failed, Git::Stopped when it was
-// stopped, std::system_error when the process could not be set up, started or
-// fed.
+// as bytes. git gets no descriptor of ours beyond its standard three, and
+// reads /dev/null when no input is given. Throws Git::Failure when git failed
+// (its error output decoded with U+FFFD replacements), Git::Stopped when it
+// was stopped, std::system_error when the process could not be set up,
+// started or fed.
 std::string runData(const std::vector<std::string>& arguments, const std::string& in,
                     const RunOptions& options = {});
 

@@ -12,7 +12,10 @@
 #include <unistd.h>
 
 #include "platform/Bundle.h"
+#include "platform/Http.h"
+#include "platform/JobStop.h"
 #include "support/FixtureRepository.h"
+#include "support/LoopbackServer.h"
 #include "support/Process.h"
 #include "support/ScopedGermanGit.h"
 #include "support/ScopedVariable.h"
@@ -93,16 +96,23 @@ TEST(Runner, FailureMessages) {
         {"empty error output", alias("exit 128"), false, "Git exited with status 128."},
         {"white space only", alias("printf ' \\n\\t\\r\\n' >&2; exit 128"), false,
          "Git exited with status 128."},
-        {"invalid UTF-8", alias("printf 'bad \\377\\376 text' >&2; exit 2"), false,
-         "Git exited with status 2."},
+        {"invalid UTF-8 decoded lossily", alias("printf 'bad \\377\\376 text' >&2; exit 2"), false,
+         "bad \uFFFD\uFFFD text"},
         {"one line and a line break", alias("printf 'fatal: no such thing\\n' >&2; exit 128"),
          false, "fatal: no such thing"},
         {"inner line breaks kept", alias("printf '\\n  first\\nsecond  \\n\\n' >&2; exit 3"), false,
          "first\nsecond"},
         {"status 2 with differences allowed", alias("exit 2"), true, "Git exited with status 2."},
-        {"killed by a signal", alias("kill -KILL $PPID"), false, "Git exited with status 9."},
+        {"killed by a signal", alias("kill -KILL $PPID"), false, "Git was ended by signal 9."},
         {"signal 1 with differences allowed", alias("kill -HUP $PPID"), true,
-         "Git exited with status 1."},
+         "Git was ended by signal 1."},
+        {"status 1 with an error, differences allowed",
+         alias("printf 'error: Could not access x\\n' >&2; exit 1"), true,
+         "error: Could not access x"},
+        {"status 1 with a fatal error, differences allowed",
+         alias("printf 'fatal: bad\\n' >&2; exit 1"), true, "fatal: bad"},
+        {"status 1 with a warning, differences allowed",
+         alias("printf 'warning: only this\\n' >&2; exit 1"), true, "(no failure)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(failureOf(c.arguments, {.allowDifferences = c.allowDifferences}), c.message)
@@ -332,6 +342,71 @@ TEST(Runner, AStopEndsGitAndEverythingItStarted) {
     std::stop_source unused;
     EXPECT_EQ(Git::run(alias("echo done"), plainFolder()), "done\n");
     EXPECT_EQ(Git::runData(alias("echo done"), plainFolder(), {.stop = unused.get_token()}), "done\n");
+}
+#endif
+
+TEST(Runner, GitGetsNoDescriptorOfOursAndReadsNothing) {
+    // A request held open by the server: libcurl's socket is a descriptor of
+    // ours without close-on-exec while it waits.
+    const LoopbackServer server([](const LoopbackServer::Request&) {
+        return LoopbackServer::Reply{.delay = std::chrono::seconds(60)};
+    });
+    std::stop_source stopRequest;
+    auto request = std::async(std::launch::async, [&] {
+        try {
+            Http::send({.url = server.url("/held")}, stopRequest.get_token());
+        } catch (const Http::Error&) {
+        }
+    });
+    for (int i = 0; i < 1000 && server.requests().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.requests().size(), 1u);
+
+    // Our standard input is a pipe that nobody writes; git's is /dev/null.
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const int savedInput = ::dup(STDIN_FILENO);
+    ::dup2(input[0], STDIN_FILENO);
+
+    // git's descriptors, then those of the shell that git started; the
+    // trailing command keeps the shell from becoming ls.
+    const std::string seen = Git::run(
+        alias("ls /proc/$PPID/fd | tr '\\n' ' '; echo; ls /proc/$$/fd | tr '\\n' ' '; echo; "
+              "readlink /proc/$$/fd/0; true"),
+        plainFolder());
+    EXPECT_EQ(seen, "0 1 2 \n0 1 2 \n/dev/null\n");
+    EXPECT_EQ(Git::run(alias("cat"), plainFolder()), "");
+
+    ::dup2(savedInput, STDIN_FILENO);
+    for (const int fd : {savedInput, input[0], input[1]}) ::close(fd);
+    stopRequest.request_stop();
+    request.get();
+}
+
+TEST(Runner, StalledHttpTransfersEndWhateverTheRepositorySays) {
+    // git's own settings outrank the repository's, which here would switch
+    // the limit off; a child git sees the same.
+    const auto repository = FixtureRepository::create();
+    repository.git({"config", "http.lowSpeedLimit", "0"});
+    repository.git({"config", "http.lowSpeedTime", "0"});
+    EXPECT_EQ(Git::run(alias("git config http.lowSpeedLimit; git config http.lowSpeedTime"),
+                       repository.path().string()),
+              "1\n60\n");
+}
+
+#if defined(__linux__)
+TEST(Runner, TheCurrentJobsStopEndsARun) {
+    std::stop_source job;
+    auto run = std::async(std::launch::async, [&] {
+        const JobStop::Scope scope(job.get_token());
+        return failureOf(alias("sleep 600"));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    job.request_stop();
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(run.get(), "Git was stopped before it finished.");
+    // Outside the scope the thread has no job token.
+    EXPECT_FALSE(JobStop::current().stop_possible());
 }
 #endif
 
