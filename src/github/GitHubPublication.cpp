@@ -31,6 +31,7 @@ Http::Request apiRequest(std::string method, const std::string& path, const std:
         .method = std::move(method),
         .url = GitHubHosts::apiBaseAddress() + path,
         .headers = {{"Authorization", "Bearer " + token}, {"User-Agent", "Tarnwick"}},
+        .maxBodyBytes = maximumAnswerBytes,
     };
 }
 

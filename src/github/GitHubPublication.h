@@ -9,6 +9,7 @@
 // Failures the client detects are Git::Failure; transport errors (Http::Error)
 // and JSON decoding or encoding errors (nlohmann::json::exception) pass through.
 
+#include <cstddef>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -22,6 +23,10 @@ namespace GitHubPublication {
 // The repository list stops after this many pages (100 names each) even when
 // the server keeps announcing another one.
 inline constexpr int maximumRepositoryPages = 1000;
+
+// The longest answer body the API may send; a page of 100 repositories is a
+// small fraction of it. A longer one fails the call as too large.
+inline constexpr std::size_t maximumAnswerBytes = 8 * 1024 * 1024;
 
 // The full names (owner/repository) of every repository the signed-in user can
 // access, page by page, without duplicates, in localized standard order.

@@ -7,6 +7,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/JobStop.h"
+
 namespace Http {
 
 namespace {
@@ -159,7 +161,8 @@ void throwIfStopped(const std::stop_token& stopToken) {
 }
 
 Response send(const Request& request, std::stop_token stopToken) {
-    throwIfStopped(stopToken);
+    const JobStop::Either stop(stopToken, JobStop::current());
+    throwIfStopped(stop.token());
     if (!std::all_of(request.headers.begin(), request.headers.end(), isValidHeader) ||
         request.method.empty() ||
         !std::all_of(request.method.begin(), request.method.end(), isTokenCharacter)) {
@@ -178,7 +181,7 @@ Response send(const Request& request, std::stop_token stopToken) {
     if (!hasHeader(request, "Content-Type")) append(headerLines, "Content-Type:");
     append(headerLines, "Expect:");
 
-    Transfer transfer{.stopToken = stopToken, .maxBodyBytes = request.maxBodyBytes};
+    Transfer transfer{.stopToken = stop.token(), .maxBodyBytes = request.maxBodyBytes};
     const long timeoutMilliseconds = static_cast<long>(std::max<long long>(request.timeout.count(), 1));
     const long timeoutSeconds = std::max(1L, (timeoutMilliseconds + 999) / 1000);
 

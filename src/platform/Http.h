@@ -59,7 +59,8 @@ void throwIfStopped(const std::stop_token& stopToken);
 
 // Sends the request and waits for the whole response, whatever its status.
 // Throws Error when the request is refused, cannot be delivered, times out, or
-// is stopped through `stopToken` (checked before and during the transfer).
+// is stopped through `stopToken` or the current job's token (checked before
+// and during the transfer).
 Response send(const Request& request, std::stop_token stopToken = {});
 
 }  // namespace Http

@@ -370,6 +370,30 @@ TEST_F(GitHubPublicationTest, TransportAndDecodingErrorsPassThrough) {
     }
 }
 
+TEST_F(GitHubPublicationTest, AnAnswerPastTheCapFailsAsTooLarge) {
+    const std::vector<std::pair<const char*, std::function<void()>>> calls{
+        {"list", [] { GitHubPublication::repositoryNames(token); }},
+        {"rename", [] { GitHubPublication::renameBranch("octo/tools", "a", "b", token); }},
+        {"look up", [] { GitHubPublication::remoteURL("tools", false, false, token); }},
+    };
+    // Announced by its length, and streamed without one.
+    for (const bool streamed : {false, true}) {
+        serve([&](const Request&) {
+            Reply reply{.status = 200, .body = std::string(1024, ' ')};
+            if (streamed) {
+                reply.streamedLength = GitHubPublication::maximumAnswerBytes + 1;
+            } else {
+                reply.body = std::string(GitHubPublication::maximumAnswerBytes + 1, ' ');
+            }
+            return reply;
+        });
+        for (const auto& [name, call] : calls) {
+            EXPECT_EQ(messageOf(call), "The server’s answer is too large.")
+                << name << (streamed ? ", streamed" : "");
+        }
+    }
+}
+
 TEST(GitHubHosts, OnlyALoopbackApiHostIsSpokenToWithoutTls) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"api.github.com", "https://api.github.com"},

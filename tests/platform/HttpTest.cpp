@@ -1,10 +1,12 @@
 #include "platform/Http.h"
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <gmock/gmock.h>
 
+#include "platform/JobStop.h"
 #include "support/LoopbackServer.h"
 
 namespace {
@@ -119,21 +121,29 @@ TEST(Http, ABodyOverTheLimitIsRefusedWithoutBeingReadWhole) {
 }
 
 TEST(Http, AStopEndsAWaitingRequestAndPreventsANewOne) {
-    LoopbackServer slow([](const LoopbackServer::Request&) {
-        return LoopbackServer::Reply{.delay = std::chrono::seconds(30)};
-    });
-    std::stop_source stop;
-    std::thread stopper([&] {
-        while (slow.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        stop.request_stop();
-    });
-    EXPECT_EQ(errorOf([&] { Http::send({.url = slow.url("/first")}, stop.get_token()); }),
-              "The request was cancelled.");
-    stopper.join();
+    // The request's own token, and the token of the job the request runs in.
+    for (const bool jobToken : {false, true}) {
+        LoopbackServer slow([](const LoopbackServer::Request&) {
+            return LoopbackServer::Reply{.delay = std::chrono::seconds(30)};
+        });
+        std::stop_source stop;
+        std::optional<JobStop::Scope> job;
+        if (jobToken) job.emplace(stop.get_token());
+        const std::stop_token own = jobToken ? std::stop_token() : stop.get_token();
+        std::thread stopper([&] {
+            while (slow.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            stop.request_stop();
+        });
+        EXPECT_EQ(errorOf([&] { Http::send({.url = slow.url("/first")}, own); }),
+                  "The request was cancelled.")
+            << jobToken;
+        stopper.join();
 
-    EXPECT_EQ(errorOf([&] { Http::send({.url = slow.url("/second")}, stop.get_token()); }),
-              "The request was cancelled.");
-    EXPECT_EQ(slow.requests().size(), 1u);
+        EXPECT_EQ(errorOf([&] { Http::send({.url = slow.url("/second")}, own); }),
+                  "The request was cancelled.")
+            << jobToken;
+        EXPECT_EQ(slow.requests().size(), 1u) << jobToken;
+    }
 }
 
 TEST(Http, AHeaderThatWouldSplitIntoTwoIsRefusedWithoutShowingIt) {
