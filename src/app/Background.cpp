@@ -6,6 +6,11 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <stop_token>
+#include <utility>
+
+#include "platform/JobStop.h"
 
 namespace Background {
 
@@ -13,8 +18,18 @@ namespace {
 
 std::atomic<int> unfinishedJobs = 0;
 
-// Jobs mostly wait for git, and a cancelled job still runs to its end, so the
-// pools allow many more threads than there are processors.
+// The stop shared by every job started since the last stopAll().
+std::mutex stopMutex;
+std::stop_source jobStop;
+
+std::stop_token jobToken() {
+    const std::lock_guard lock(stopMutex);
+    return jobStop.get_token();
+}
+
+// Jobs mostly wait for git, and a job whose result a loader dropped still
+// runs to its end, so the pools allow many more threads than there are
+// processors.
 QThreadPool* makePool(Priority priority) {
     auto* pool = new QThreadPool;
     pool->setMaxThreadCount(std::max(64, QThread::idealThreadCount()));
@@ -25,11 +40,8 @@ QThreadPool* makePool(Priority priority) {
 QThreadPool& pool(Priority priority) {
     static QThreadPool* const normal = [] {
         // Jobs still running when the application object goes away must not
-        // post to it afterwards: wait for them while it still exists.
-        qAddPostRoutine([] {
-            pool(Priority::normal).waitForDone();
-            pool(Priority::utility).waitForDone();
-        });
+        // post to it afterwards: end them while it still exists.
+        qAddPostRoutine(stopAll);
         return makePool(Priority::normal);
     }();
     static QThreadPool* const utility = makePool(Priority::utility);
@@ -42,18 +54,32 @@ int jobsInFlight() {
     return unfinishedJobs;
 }
 
+void stopAll() {
+    std::stop_source stopping;
+    {
+        const std::lock_guard lock(stopMutex);
+        stopping = std::exchange(jobStop, std::stop_source());
+    }
+    stopping.request_stop();
+    pool(Priority::normal).waitForDone();
+    pool(Priority::utility).waitForDone();
+}
+
 namespace detail {
 
 void start(Priority priority, std::function<void()> job) {
     ++unfinishedJobs;
-    pool(priority).start(std::move(job));
+    pool(priority).start([job = std::move(job), stop = jobToken()] {
+        const JobStop::Scope scope(stop);
+        job();
+    });
 }
 
 void post(std::function<void()> apply) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [apply = std::move(apply)] {
-            apply();
+        [apply = std::move(apply), stop = JobStop::current()] {
+            if (!stop.stop_requested()) apply();
             --unfinishedJobs;
         },
         Qt::QueuedConnection);

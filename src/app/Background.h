@@ -37,6 +37,13 @@ private:
 // handed over or dropped on the main thread. Main thread only.
 int jobsInFlight();
 
+// Stops every job, running or waiting: their git runs and HTTP requests end
+// (each job carries a stop token, JobStop::current() on its thread), and
+// their outcomes are dropped. Returns once they have all ended. The
+// application does it as it quits; jobs started afterwards run normally.
+// Main thread only.
+void stopAll();
+
 namespace detail {
 void start(Priority priority, std::function<void()> job);
 // Runs `apply` on the main thread, after the current event has been handled;
@@ -45,8 +52,9 @@ void post(std::function<void()> apply);
 }  // namespace detail
 
 // Runs `work` on a pool thread and calls `apply` on the main thread with its
-// value or the user-facing text of what it threw, unless `context` is gone by
-// then. Cancellation is the caller's: `apply` checks its loader's generation.
+// value or the user-facing text of what it threw, unless `context` is gone or
+// the job was stopped by then. Cancellation is otherwise the caller's: `apply`
+// checks its loader's generation.
 // `work` must only touch what it captured by value.
 template <typename Work, typename Apply>
 void run(QObject* context, Work work, Apply apply, Priority priority = Priority::normal) {

@@ -7,6 +7,7 @@
 
 #include "app/Background.h"
 #include "git/model/Failure.h"
+#include "platform/JobStop.h"
 
 namespace {
 
@@ -69,6 +70,32 @@ TEST(Background, DropsTheResultWhenItsContextIsGone) {
     context.reset();
     ASSERT_TRUE(settled());
     EXPECT_FALSE(applied);
+}
+
+TEST(Background, StopAllEndsEveryJobDropsItsResultAndLeavesLaterJobsAlone) {
+    QObject context;
+    int applied = 0;
+    // Jobs that only end when stopped, on both pools.
+    for (const auto priority : {Background::Priority::normal, Background::Priority::utility}) {
+        Background::run(
+            &context,
+            [] {
+                const auto stop = JobStop::current();
+                while (!stop.stop_requested()) QThread::msleep(5);
+                return 0;
+            },
+            [&](Result<int>) { ++applied; }, priority);
+    }
+    Background::stopAll();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(applied, 0);
+
+    std::optional<Result<bool>> later;
+    Background::run(&context, [] { return JobStop::current().stop_requested(); },
+                    [&](Result<bool> result) { later = std::move(result); });
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(later && later->hasValue());
+    EXPECT_FALSE(later->value());
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
+#include <thread>
 
 #include "WorkspaceTesting.h"
 #include "git/operations/StashConflict.h"
 #include "support/FixtureRepository.h"
+#include "support/LoopbackServer.h"
 
 namespace {
 
@@ -258,6 +265,76 @@ TEST_F(ToolbarActions, RedoOffersTheUndoneCommitWhileTheBranchStaysWhereUndoLeft
     ASSERT_TRUE(settle());
     EXPECT_EQ(workspace->redoCommit(), undone);
 }
+
+#if defined(__linux__)
+// The sessions of the running (not zombie) processes whose command line
+// mentions `text`, and every running process of the sessions given.
+std::set<long> sessionsMentioning(const std::string& text) {
+    std::set<long> sessions;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream commandLine(entry.path() / "cmdline", std::ios::binary);
+        const std::string arguments((std::istreambuf_iterator<char>(commandLine)), {});
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (arguments.find(text) == std::string::npos || !std::getline(stat, line)) continue;
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string state, parent, group;
+        long session = 0;
+        if (fields >> state >> parent >> group >> session && state != "Z") sessions.insert(session);
+    }
+    return sessions;
+}
+
+std::vector<std::string> runningInSessions(const std::set<long>& sessions) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string state, parent, group;
+        long session = 0;
+        if (fields >> state >> parent >> group >> session && state != "Z" &&
+            sessions.contains(session)) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+TEST_F(ToolbarActions, QuittingEndsAFetchStuckOnASilentServerAndDropsItsResult) {
+    // The server takes the request and never answers.
+    const LoopbackServer silent([](const LoopbackServer::Request&) {
+        return LoopbackServer::Reply{.delay = std::chrono::minutes(10)};
+    });
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("a.txt", "one\n", "one");
+    fixture.addRemote("origin", silent.url("/team/tool.git"));
+    loaded({fixture.repository()}, fixture.repository());
+
+    workspace->runToolbar(Git::Fetch{});
+    std::set<long> sessions;
+    for (int i = 0; i < 1000 && (silent.requests().empty() || sessions.empty()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        sessions = sessionsMentioning(silent.host());
+    }
+    ASSERT_FALSE(silent.requests().empty());
+    ASSERT_FALSE(sessions.empty());
+    ASSERT_FALSE(runningInSessions(sessions).empty());
+
+    // What the application does as it quits.
+    QElapsedTimer stopping;
+    stopping.start();
+    Background::stopAll();
+    EXPECT_LT(stopping.elapsed(), 5000);
+    EXPECT_EQ(runningInSessions(sessions), std::vector<std::string>{});
+
+    ASSERT_TRUE(settle());
+    // Dropped: the stopped fetch shows no error and ends nothing.
+    EXPECT_EQ(workspace->toolbarError(), std::nullopt);
+    EXPECT_TRUE(workspace->toolbarBusy());
+}
+#endif
 
 TEST_F(ToolbarActions, AFailedActionShowsItsMessageAndKeepsTheUndoRecord) {
     const auto fixture = FixtureRepository::create();
