@@ -28,9 +28,11 @@ std::vector<std::string> workingDiffArguments(const Change& change) {
 
 std::string workingDiffData(const Change& change, const Repository& repository) {
     // Against /dev/null git exits with 1 because the sides differ: the answer,
-    // not a failure.
+    // not a failure. git 2.39 also exits with 1 when the file is gone or
+    // unreadable, and says so in English only when untranslated.
+    const bool untracked = change.area == Change::Area::untracked;
     return runData(workingDiffArguments(change), repository.path,
-                   {.allowDifferences = change.area == Change::Area::untracked});
+                   {.allowDifferences = untracked, .untranslated = untracked});
 }
 
 std::string diff(const Change& change, const Repository& repository) {

@@ -4,6 +4,7 @@
 
 #include "support/Changes.h"
 #include "support/FixtureRepository.h"
+#include "support/ScopedGermanGit.h"
 
 using ::testing::HasSubstr;
 using Area = Change::Area;
@@ -45,6 +46,21 @@ TEST(WorkingDiff, AnUntrackedFileIsDiffedAgainstNothingAlthoughGitExitsWithOne) 
     EXPECT_THAT(text, HasSubstr("new file mode 100644\n"));
     EXPECT_THAT(text, HasSubstr("--- /dev/null\n"));
     EXPECT_THAT(text, HasSubstr("\n+hello\n"));
+}
+
+TEST(WorkingDiff, AnUntrackedFileThatVanishedReportsGitsError) {
+    const auto fixture = FixtureRepository::create();
+    fixture.write("gone.txt", "soon gone\n");
+    const Change change = changeWithId(fixture, "untracked:gone.txt");
+    fixture.remove("gone.txt");
+    // Also with git speaking another language.
+    const ScopedGermanGit german;
+    try {
+        Git::diff(change, fixture.repository());
+        FAIL() << "expected a failure";
+    } catch (const Git::Failure& failure) {
+        EXPECT_EQ(failure.message, "error: Could not access './gone.txt'");
+    }
 }
 
 TEST(WorkingDiff, TheUsersDiffSettingsDoNotChangeTheText) {
