@@ -7,10 +7,6 @@
 // working tree.
 namespace FileSystem {
 
-// The file's whole content. Throws std::system_error with the errno of the
-// failing call.
-std::string readContent(const std::filesystem::path& path);
-
 // Whether the user may execute the file.
 bool isExecutable(const std::filesystem::path& path);
 

@@ -83,28 +83,35 @@ void writeAll(int fd, std::string_view bytes, const std::string& path) {
 
 }  // namespace
 
+std::optional<std::string> read(const std::filesystem::path& folder,
+                                const std::string& relativePath) {
+    const auto [parent, name] = openParent(folder, relativePath);
+    // Non-blocking, so that a pipe put in the file's place cannot hang the read.
+    const Descriptor file(
+        ::openat(parent.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid()) throw failure(errno, "Couldn’t open", relativePath);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) throw failure(errno, "Couldn’t read", relativePath);
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
+    std::string content;
+    // One allocation for a file that keeps its size while it is read.
+    content.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            throw failure(errno, "Couldn’t read", relativePath);
+        }
+        if (count == 0) return content;
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
 std::optional<std::string> readRegular(const std::filesystem::path& folder,
                                        const std::string& relativePath) {
     try {
-        const auto [parent, name] = openParent(folder, relativePath);
-        // Non-blocking, so that a pipe put in the file's place cannot hang the read.
-        const Descriptor file(
-            ::openat(parent.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat status {};
-        if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-            return std::nullopt;
-        }
-        std::string content;
-        char buffer[65536];
-        for (;;) {
-            const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-            if (count < 0) {
-                if (errno == EINTR) continue;
-                return std::nullopt;
-            }
-            if (count == 0) return content;
-            content.append(buffer, static_cast<std::size_t>(count));
-        }
+        return read(folder, relativePath);
     } catch (const std::system_error&) {
         return std::nullopt;
     }

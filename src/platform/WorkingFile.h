@@ -9,8 +9,16 @@
 // writing can reach a file outside it through a link the folder holds.
 namespace WorkingFile {
 
-// The content of the regular file at `relativePath`; nothing when a component
-// is a symbolic link, when it is no regular file or when it cannot be read.
+// The content of the file at `relativePath`; nothing when it is no regular
+// file (a folder, a pipe, a device: it is opened without blocking and checked
+// on the open descriptor, so one swapped in after a check is refused too).
+// Throws std::system_error with the failing call's errno: ENOENT when it is
+// missing, ELOOP when it is a symbolic link, any other when a folder on the
+// way is a link or when it cannot be opened or read.
+std::optional<std::string> read(const std::filesystem::path& folder,
+                                const std::string& relativePath);
+
+// read(), with every failure as nothing.
 std::optional<std::string> readRegular(const std::filesystem::path& folder,
                                        const std::string& relativePath);
 

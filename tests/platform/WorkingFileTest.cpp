@@ -110,11 +110,30 @@ TEST(WorkingFileRead, ReadsOnlyARegularFileReachedWithoutLinks) {
     fs::create_symlink(folders.outside / "file", work / "leaf-link");
     fs::create_directory_symlink(folders.outside, work / "folder-link");
     ASSERT_EQ(::mkfifo((work / "pipe").c_str(), 0600), 0);
+    writeFile(work / "bytes", std::string("a\0b\r\n", 5));
 
     EXPECT_EQ(WorkingFile::readRegular(work, "dir/file"), "old\r\n");
-    for (const std::string path :
-         {"leaf-link", "folder-link/file", "pipe", "dir", "missing", "../outside/file"}) {
+    EXPECT_EQ(WorkingFile::read(work, "bytes"), std::string("a\0b\r\n", 5));
+    // A pipe without a writer would block an ordinary open for ever.
+    for (const std::string path : {"pipe", "dir"}) {
         SCOPED_TRACE(path);
+        EXPECT_EQ(WorkingFile::read(work, path), std::nullopt);
+    }
+    // Callers tell a missing file from other failures by the error's code.
+    const std::vector<std::pair<std::string, std::errc>> failures{
+        {"missing", std::errc::no_such_file_or_directory},
+        {"leaf-link", std::errc::too_many_symbolic_link_levels},
+        {"folder-link/file", std::errc::not_a_directory},
+        {"../outside/file", std::errc::invalid_argument},
+    };
+    for (const auto& [path, code] : failures) {
+        SCOPED_TRACE(path);
+        try {
+            WorkingFile::read(work, path);
+            ADD_FAILURE() << "was read";
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(error.code(), code);
+        }
         EXPECT_EQ(WorkingFile::readRegular(work, path), std::nullopt);
     }
 }

@@ -4,14 +4,16 @@
 #include <system_error>
 
 #include "git/command/Runner.h"
-#include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "platform/WorkingFile.h"
 
 namespace Git {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+const char* const noTextFile = "This entry has no text file to display.";
 
 bool isMissing(const std::error_code& error) {
     return error == std::errc::no_such_file_or_directory;
@@ -38,13 +40,19 @@ std::string workingVersion(const Change& change, const Repository& repository,
         }
         return target.string();
     }
-    if (!fs::is_regular_file(status)) throw Failure{"This entry has no text file to display."};
+    if (!fs::is_regular_file(status)) throw Failure{noTextFile};
+    // Read without following links and without blocking, and checked again
+    // on what was opened: a pipe or a device swapped in after the check above
+    // must not hang the reading.
+    std::optional<std::string> content;
     try {
-        return FileSystem::readContent(path);
+        content = WorkingFile::read(repository.path, change.path);
     } catch (const std::system_error& error) {
         if (missingIsEmpty && isMissing(error.code())) return {};
         throw;
     }
+    if (!content) throw Failure{noTextFile};
+    return std::move(*content);
 }
 
 // Whether the index holds our side (stage 2) of the conflicted path.

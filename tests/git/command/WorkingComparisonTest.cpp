@@ -1,8 +1,16 @@
 #include "git/command/WorkingComparison.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <set>
 #include <system_error>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -158,5 +166,60 @@ TEST(WorkingComparison, AMissingWorkingFileFailsOutsideAConflict) {
         ADD_FAILURE() << "no failure";
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+    }
+}
+
+TEST(WorkingComparison, AFileSwappedForAPipeIsRefusedWithoutBlocking) {
+    // The file keeps turning into a pipe without a writer and back, each
+    // time in one step, while it is compared: whenever the pipe is what the
+    // read finds, however late, it is refused.
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("f.txt", "base\n", "base");
+    fixture.write("swapped.txt", "text\n");
+    const auto change = changeWithId(fixture, "untracked:swapped.txt");
+    const auto spares = fixture.path().parent_path() / "spares";
+    std::filesystem::create_directory(spares);
+    const auto pipe = spares / "pipe";
+    const auto file = spares / "file";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::copy_file(fixture.path() / "swapped.txt", file);
+
+    std::atomic<bool> done = false;
+    std::atomic<bool> giveUp = false;
+    std::thread swapper([&] {
+        const auto next = spares / "next";
+        for (bool toPipe = true; !done; toPipe = !toPipe) {
+            ::link((toPipe ? pipe : file).c_str(), next.c_str());
+            ::rename(next.c_str(), (fixture.path() / "swapped.txt").c_str());
+        }
+    });
+    auto comparing = std::async(std::launch::async, [&] {
+        std::set<std::string> outcomes;
+        for (int i = 0; i < 3000 && !giveUp; ++i) {
+            try {
+                outcomes.insert(Git::comparison(change, fixture.repository()).afterData);
+            } catch (const Git::Failure& failure) {
+                outcomes.insert(failure.message);
+            }
+        }
+        return outcomes;
+    });
+    const bool finished = comparing.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    done = true;
+    swapper.join();
+    if (!finished) {
+        // A reader stuck on the pipe is let go by a writer that comes and goes.
+        giveUp = true;
+        while (comparing.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        }
+        FAIL() << "a comparison blocked on the pipe";
+    }
+    const auto outcomes = comparing.get();
+    EXPECT_TRUE(outcomes.contains("This entry has no text file to display."));
+    for (const auto& outcome : outcomes) {
+        EXPECT_TRUE(outcome == "text\n" || outcome == "This entry has no text file to display.")
+            << outcome;
     }
 }
