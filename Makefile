@@ -23,7 +23,7 @@ test: build
 
 bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
-	@set -e; for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done
+	@set -e; for b in $(BUILD_DIR)/bench/*; do if [ -x "$$b" ] && [ -f "$$b" ]; then "$$b"; fi; done
 
 clean:
 	rm -rf $(BUILD_DIR)
