@@ -267,38 +267,53 @@ TEST_F(ToolbarActions, RedoOffersTheUndoneCommitWhileTheBranchStaysWhereUndoLeft
 }
 
 #if defined(__linux__)
-// The sessions of the running (not zombie) processes whose command line
-// mentions `text`, and every running process of the sessions given.
+// The session and state of every process with its command line, read while
+// processes come and go: one that ends on the way is left out.
+struct ProcessEntry {
+    std::string commandLine;
+    std::string stat;
+    long session = 0;
+    bool running = false;  // neither a zombie nor dead
+};
+
+std::vector<ProcessEntry> processes() {
+    const auto read = [](const std::filesystem::path& path) {
+        try {
+            std::ifstream file(path, std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(file)), {});
+        } catch (const std::exception&) {
+            return std::string();
+        }
+    };
+    std::vector<ProcessEntry> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        ProcessEntry process{read(entry->path() / "cmdline"), read(entry->path() / "stat")};
+        const auto name = process.stat.rfind(')');
+        if (name == std::string::npos) continue;
+        std::istringstream fields(process.stat.substr(name + 2));
+        std::string state, parent, group;
+        if (!(fields >> state >> parent >> group >> process.session)) continue;
+        process.running = state != "Z" && state != "X";
+        found.push_back(std::move(process));
+    }
+    return found;
+}
+
+// The sessions of the running processes whose command line mentions `text`.
 std::set<long> sessionsMentioning(const std::string& text) {
     std::set<long> sessions;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream commandLine(entry.path() / "cmdline", std::ios::binary);
-        const std::string arguments((std::istreambuf_iterator<char>(commandLine)), {});
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (arguments.find(text) == std::string::npos || !std::getline(stat, line)) continue;
-        std::istringstream fields(line.substr(line.rfind(')') + 2));
-        std::string state, parent, group;
-        long session = 0;
-        if (fields >> state >> parent >> group >> session && state != "Z") sessions.insert(session);
-    }
+    for (const auto& process : processes())
+        if (process.running && process.commandLine.find(text) != std::string::npos)
+            sessions.insert(process.session);
     return sessions;
 }
 
 std::vector<std::string> runningInSessions(const std::set<long>& sessions) {
     std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
-        std::istringstream fields(line.substr(line.rfind(')') + 2));
-        std::string state, parent, group;
-        long session = 0;
-        if (fields >> state >> parent >> group >> session && state != "Z" &&
-            sessions.contains(session)) {
-            found.push_back(line);
-        }
-    }
+    for (const auto& process : processes())
+        if (process.running && sessions.contains(process.session)) found.push_back(process.stat);
     return found;
 }
 

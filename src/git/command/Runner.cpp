@@ -106,47 +106,6 @@ struct Child {
     }
 };
 
-// Ends a child's process group when a stop is requested: SIGTERM, which lets
-// git clean up after itself, then SIGKILL once the grace is over. A watcher
-// thread does it, since the running call sits in a blocking read. No signal
-// is sent after finish(), which the call makes before it reaps the child, so
-// the group's id can never belong to someone else by then.
-class ChildStopper {
-public:
-    ChildStopper(std::stop_token stop, pid_t group) {
-        if (stop.stop_possible()) thread_ = std::thread([this, stop, group] { watch(stop, group); });
-    }
-    ~ChildStopper() { finish(); }
-    ChildStopper(const ChildStopper&) = delete;
-    ChildStopper& operator=(const ChildStopper&) = delete;
-
-    void finish() {
-        {
-            const std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        changed_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-    // Valid after finish().
-    bool stopped() const { return stopped_; }
-
-private:
-    void watch(std::stop_token stop, pid_t group) {
-        std::unique_lock lock(mutex_);
-        if (changed_.wait(lock, stop, [this] { return finished_; })) return;
-        stopped_ = true;
-        ::kill(-group, SIGTERM);
-        if (changed_.wait_for(lock, stopGrace, [this] { return finished_; })) return;
-        ::kill(-group, SIGKILL);
-    }
-
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    bool finished_ = false;
-    bool stopped_ = false;
-    std::thread thread_;
-};
 
 void ignoreBrokenPipes() {
     // A write to a git that exited early must fail with EPIPE, not kill us.
@@ -189,6 +148,82 @@ bool readAll(const Descriptor& from, std::string& bytes) {
         if (step != ReadStep::more) return step == ReadStep::end;
     }
 }
+
+// Whether a process of the group is still alive; the unreaped leader, a
+// zombie, does not count where that can be told.
+bool groupAlive(pid_t group) {
+#if defined(__linux__)
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        Descriptor file(::open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC));
+        std::string stat;
+        if (!file.isOpen() || !readAll(file, stat)) continue;
+        // After the name in parentheses: state, parent, process group.
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size()) continue;
+        const char state = stat[close + 2];
+        const auto fields = Text::split(std::string_view(stat).substr(close + 2), ' ');
+        if (fields.size() > 2 && fields[2] == std::to_string(group) && state != 'Z' && state != 'X') {
+            return true;
+        }
+    }
+    return false;
+#else
+    return ::kill(-group, 0) == 0;
+#endif
+}
+
+// Ends a child's process group when a stop is requested: SIGTERM, which lets
+// git clean up after itself, then SIGKILL for whatever is left once the grace
+// is over. A watcher thread does it, since the running call sits in a
+// blocking read. Once it has started, finish() waits until the whole group
+// has ended. The call makes finish() before it reaps the child, so the
+// group's id, which the unreaped leader holds, can never belong to someone
+// else while signals are sent.
+class ChildStopper {
+public:
+    ChildStopper(std::stop_token stop, pid_t group) {
+        if (stop.stop_possible()) thread_ = std::thread([this, stop, group] { watch(stop, group); });
+    }
+    ~ChildStopper() { finish(); }
+    ChildStopper(const ChildStopper&) = delete;
+    ChildStopper& operator=(const ChildStopper&) = delete;
+
+    void finish() {
+        {
+            const std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    // Valid after finish().
+    bool stopped() const { return stopped_; }
+
+private:
+    void watch(std::stop_token stop, pid_t group) {
+        std::unique_lock lock(mutex_);
+        if (changed_.wait(lock, stop, [this] { return finished_; })) return;
+        stopped_ = true;
+        ::kill(-group, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + stopGrace;
+        while (groupAlive(group)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(-group, SIGKILL);
+                return;
+            }
+            changed_.wait_for(lock, std::chrono::milliseconds(10));
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    bool finished_ = false;
+    bool stopped_ = false;
+    std::thread thread_;
+};
 
 // Git's error output; empty when it cannot be read.
 std::string readErrorFile(const std::filesystem::path& path) {
