@@ -1,7 +1,33 @@
 #include "app/Preferences.h"
 
+#include <QByteArray>
 #include <QSettings>
 #include <QStringList>
+#include <algorithm>
+
+#include "platform/Text.h"
+
+namespace {
+
+// Text that is not valid UTF-8 (a path on disk may be any bytes) is stored as
+// bytes; valid text as text, as it always was.
+QVariant storedText(const std::string& text) {
+    if (Text::isValidUtf8(text)) return QString::fromStdString(text);
+    return QByteArray::fromStdString(text);
+}
+
+std::optional<std::string> readText(const QVariant& stored) {
+    switch (stored.typeId()) {
+    case QMetaType::QString:
+        return stored.toString().toStdString();
+    case QMetaType::QByteArray:
+        return stored.toByteArray().toStdString();
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
 
 std::optional<std::vector<std::string>> Preferences::stringList(const QString& key) const {
     const QVariant stored = value(key);
@@ -12,33 +38,39 @@ std::optional<std::vector<std::string>> Preferences::stringList(const QString& k
         return list;
     case QMetaType::QVariantList:
         for (const QVariant& entry : stored.toList()) {
-            if (entry.typeId() != QMetaType::QString) return std::nullopt;
-            list.push_back(entry.toString().toStdString());
+            auto text = readText(entry);
+            if (!text) return std::nullopt;
+            list.push_back(std::move(*text));
         }
         return list;
     case QMetaType::QString:
+    case QMetaType::QByteArray:
         if (!storesValuesAsText()) return std::nullopt;
-        return std::vector{stored.toString().toStdString()};
+        return std::vector{*readText(stored)};
     default:
         return std::nullopt;
     }
 }
 
 std::optional<std::string> Preferences::string(const QString& key) const {
-    const QVariant stored = value(key);
-    if (stored.typeId() != QMetaType::QString) return std::nullopt;
-    return stored.toString().toStdString();
+    return readText(value(key));
 }
 
 void Preferences::setStringList(const QString& key, const std::vector<std::string>& list) {
-    QStringList entries;
+    if (std::all_of(list.begin(), list.end(), [](const auto& entry) { return Text::isValidUtf8(entry); })) {
+        QStringList entries;
+        entries.reserve(static_cast<qsizetype>(list.size()));
+        for (const auto& entry : list) entries.append(QString::fromStdString(entry));
+        return setValue(key, entries);
+    }
+    QVariantList entries;
     entries.reserve(static_cast<qsizetype>(list.size()));
-    for (const auto& entry : list) entries.append(QString::fromStdString(entry));
+    for (const auto& entry : list) entries.append(storedText(entry));
     setValue(key, entries);
 }
 
 void Preferences::setString(const QString& key, const std::string& text) {
-    setValue(key, QString::fromStdString(text));
+    setValue(key, storedText(text));
 }
 
 SettingsPreferences::SettingsPreferences() : settings_(std::make_unique<QSettings>()) {}

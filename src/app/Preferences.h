@@ -22,8 +22,10 @@ public:
     virtual void remove(const QString& key) = 0;
 
     // The value as an array of text; none when missing or of another type.
+    // Text that is not valid UTF-8 (a path can be any bytes) is stored as
+    // bytes and read back byte for byte.
     std::optional<std::vector<std::string>> stringList(const QString& key) const;
-    // The value as text; none when missing or of another type.
+    // The value as text, the same way; none when missing or of another type.
     std::optional<std::string> string(const QString& key) const;
 
     void setStringList(const QString& key, const std::vector<std::string>& list);

@@ -1,3 +1,4 @@
+#include <QSettings>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -35,17 +36,41 @@ TEST(SettingsPreferences, KeysEndingInPathsStayDistinct) {
 // An INI file writes a one-entry list exactly like text; it must still read
 // back as that list.
 TEST(SettingsPreferences, ListsOfTextSurviveTheFile) {
+    // Paths on disk need not be UTF-8: those lists go through as bytes.
     const std::vector<std::vector<std::string>> lists = {
-        {"/home/me/one"}, {"/a", "/b, c", "/a"}, {"", "\"quoted\"", "C:\\work"}};
+        {"/home/me/one"},
+        {"/a", "/b, c", "/a"},
+        {"", "\"quoted\"", "C:\\work"},
+        {"/home/me/caf\xe9"},
+        {"/home/me/\xff\xfe, \x80", "/home/me/ok", "@ByteArray(/x)", "/caf\xc3"},
+    };
     for (const auto& list : lists) {
         const QString file = iniFile();
         SettingsPreferences(file).setStringList("repositories", list);
         EXPECT_EQ(SettingsPreferences(file).stringList("repositories"), list);
     }
     const QString file = iniFile();
-    SettingsPreferences(file).setString("activeRepository", "/home/me/one");
-    EXPECT_EQ(SettingsPreferences(file).string("activeRepository"), "/home/me/one");
+    for (const std::string text : {"/home/me/one", "/home/me/caf\xe9"}) {
+        SettingsPreferences(file).setString("activeRepository", text);
+        EXPECT_EQ(SettingsPreferences(file).string("activeRepository"), text);
+    }
     EXPECT_EQ(SettingsPreferences(file).stringList("missing"), std::nullopt);
+}
+
+// Entries written before paths could be bytes read as they always did.
+TEST(SettingsPreferences, EntriesWrittenAsTextReadAsBefore) {
+    const QString file = iniFile();
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue("repositories", QStringList{"/a", "/b/\u00e4"});
+        settings.setValue("one", QStringList{"/a"});
+        settings.setValue("activeRepository", QString("/b/\u00e4"));
+    }
+    const SettingsPreferences preferences(file);
+    EXPECT_EQ(preferences.stringList("repositories"),
+              (std::vector<std::string>{"/a", "/b/\u00e4"}));
+    EXPECT_EQ(preferences.stringList("one"), std::vector<std::string>{"/a"});
+    EXPECT_EQ(preferences.string("activeRepository"), "/b/\u00e4");
 }
 
 }  // namespace

@@ -34,6 +34,28 @@ TEST_F(WorkspaceList, OpeningASubfolderAddsTheTopLevelFolderAndSelectsIt) {
     EXPECT_FALSE(preferences->value("initialBranch").isValid());
 }
 
+TEST_F(WorkspaceList, AFolderNameThatIsNotUtf8OutlivesARestart) {
+    const auto fixture = FixtureRepository::create("main", "caf\xe9");
+    fixture.commitFile("a.txt", "a\n", "first");
+    const auto file = QString::fromStdString(
+        (TestEnvironment::makeFolder("settings") / "preferences.ini").string());
+    {
+        Workspace opened(std::make_shared<SettingsPreferences>(file), backend, chooser);
+        chooser->choices.push_back(FolderChoice{.folder = fixture.path().string()});
+        opened.openRepository();
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(opened.activeRepository(), fixture.repository());
+    }
+
+    Workspace restarted(std::make_shared<SettingsPreferences>(file), backend, chooser);
+    EXPECT_EQ(paths(restarted.repositories()), std::vector<std::string>{fixture.path().string()});
+    EXPECT_EQ(restarted.activeRepository(), fixture.repository());
+    restarted.refresh();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(restarted.graph());
+    EXPECT_TRUE(restarted.graph()->hasValue());
+}
+
 TEST_F(WorkspaceList, OpeningAListedFolderOnlySelectsIt) {
     const auto first = FixtureRepository::create("main", "first");
     const auto second = FixtureRepository::create("main", "second");
