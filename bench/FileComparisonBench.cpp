@@ -117,7 +117,7 @@ void reportPeakMemory(benchmark::State& state) {
 void compare(benchmark::State& state, const Versions& versions) {
     for (auto _ : state) {
         FileComparison comparison(versions.before, versions.after);
-        benchmark::DoNotOptimize(comparison.rows.data());
+        benchmark::DoNotOptimize(comparison.rows.size());
     }
     reportPeakMemory(state);
 }

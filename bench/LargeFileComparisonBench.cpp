@@ -1,6 +1,6 @@
-// The side-by-side model of two huge files, beside git's own diff of the same
-// pair: a 200 MB text file with 1% of its lines edited, and a file of one
-// 10 MB line with one word changed. peak_MiB is the resident memory that one
+// The side-by-side model of huge files, beside git's own diff of the same
+// pair: a 200 MB text file with about 900 lines edited and with 1% of them
+// edited, and a file of one 10 MB line with one word changed. peak_MiB is the resident memory that one
 // comparison adds at its peak, reading both files included (peak_ratio: that
 // against both versions' bytes together); for git, its own peak. Linux only.
 #include <benchmark/benchmark.h>
@@ -69,25 +69,36 @@ std::string readFile(const fs::path& path) {
     return bytes;
 }
 
-// Written once; only the paths stay in memory.
-const Pair& twoHundredMegabytes() {
-    static const Pair pair = [] {
-        Pair made{folder().path() / "large-before", folder().path() / "large-after"};
-        std::mt19937 random(1);
-        std::uniform_int_distribution<int> percent(0, 99);
-        std::string before;
-        std::string after;
-        before.reserve(201 << 20);
-        after.reserve(201 << 20);
-        while (before.size() < (200u << 20)) {
-            const std::string line = sourceLine(random);
-            before += line + "\n";
-            after += (percent(random) == 0 ? line + " + delta" : line) + "\n";
-        }
-        writeFile(made.before, before);
-        writeFile(made.after, after);
-        return made;
-    }();
+// A 200 MB text file and a copy with one line in `editEvery` edited. Written
+// once; only the paths stay in memory.
+Pair twoHundredMegabytes(const std::string& name, int editEvery) {
+    Pair made{folder().path() / (name + "-before"), folder().path() / (name + "-after")};
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> edit(0, editEvery - 1);
+    std::string before;
+    std::string after;
+    before.reserve(201 << 20);
+    after.reserve(201 << 20);
+    while (before.size() < (200u << 20)) {
+        const std::string line = sourceLine(random);
+        before += line + "\n";
+        after += (edit(random) == 0 ? line + " + delta" : line) + "\n";
+    }
+    writeFile(made.before, before);
+    writeFile(made.after, after);
+    return made;
+}
+
+// Past the edit search's bound: the rest of the file becomes one replaced
+// block, every pair of lines highlighted.
+const Pair& onePercentEdited() {
+    static const Pair pair = twoHundredMegabytes("percent", 100);
+    return pair;
+}
+
+// About 900 edited lines, all aligned.
+const Pair& fewLinesEdited() {
+    static const Pair pair = twoHundredMegabytes("few", 5000);
     return pair;
 }
 
@@ -194,14 +205,22 @@ void gitDiff(benchmark::State& state, const Pair& pair) {
     state.counters["versions_MiB"] = mebibytes(pair);
 }
 
-void TwoHundredMegabytes(benchmark::State& state) { compare(state, twoHundredMegabytes()); }
-void TwoHundredMegabytesGitDiffNoIndex(benchmark::State& state) { gitDiff(state, twoHundredMegabytes()); }
+void TwoHundredMegabytesFewLinesEdited(benchmark::State& state) { compare(state, fewLinesEdited()); }
+void TwoHundredMegabytesFewLinesEditedGitDiffNoIndex(benchmark::State& state) {
+    gitDiff(state, fewLinesEdited());
+}
+void TwoHundredMegabytesOnePercentEdited(benchmark::State& state) { compare(state, onePercentEdited()); }
+void TwoHundredMegabytesOnePercentEditedGitDiffNoIndex(benchmark::State& state) {
+    gitDiff(state, onePercentEdited());
+}
 void TenMegabyteLine(benchmark::State& state) { compare(state, tenMegabyteLine()); }
 void TenMegabyteLineGitDiffNoIndex(benchmark::State& state) { gitDiff(state, tenMegabyteLine()); }
 
 }  // namespace
 
-BENCHMARK(TwoHundredMegabytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(TwoHundredMegabytesGitDiffNoIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(TwoHundredMegabytesFewLinesEdited)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(TwoHundredMegabytesFewLinesEditedGitDiffNoIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(TwoHundredMegabytesOnePercentEdited)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(TwoHundredMegabytesOnePercentEditedGitDiffNoIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(TenMegabyteLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(TenMegabyteLineGitDiffNoIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -20,33 +20,45 @@ bool isAscii(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string_view> graphemeClusters(std::string_view text) {
-    std::vector<std::string_view> clusters;
-    std::size_t start = 0;
-    std::size_t position = 0;
-    if (text.empty()) return clusters;
-    char32_t previous = nextScalar(text, position);
-    utf8proc_int32_t state = 0;
-    while (position < text.size()) {
-        const std::size_t boundary = position;
-        const char32_t next = nextScalar(text, position);
+std::string_view GraphemeCursor::next() {
+    if (start_ >= text_.size()) return {};
+    if (scanned_ <= start_) {
+        scanned_ = start_;
+        previous_ = nextScalar(text_, scanned_);
+    }
+    while (scanned_ < text_.size()) {
+        const std::size_t boundary = scanned_;
+        const char32_t next = nextScalar(text_, scanned_);
         bool breaks;
-        if (previous < 0x80 && next < 0x80) {
+        if (previous_ < 0x80 && next < 0x80) {
             // Between two ASCII characters only CR LF stays together; the
             // state may restart after any break.
-            breaks = !(previous == U'\r' && next == U'\n');
-            state = 0;
+            breaks = !(previous_ == U'\r' && next == U'\n');
+            state_ = 0;
         } else {
-            breaks = utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous),
+            utf8proc_int32_t state = state_;
+            breaks = utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous_),
                                                       static_cast<utf8proc_int32_t>(next), &state);
+            state_ = state;
         }
+        previous_ = next;
         if (breaks) {
-            clusters.push_back(text.substr(start, boundary - start));
-            start = boundary;
+            const std::string_view cluster = text_.substr(start_, boundary - start_);
+            start_ = boundary;
+            return cluster;
         }
-        previous = next;
     }
-    clusters.push_back(text.substr(start));
+    const std::string_view cluster = text_.substr(start_);
+    start_ = text_.size();
+    return cluster;
+}
+
+std::vector<std::string_view> graphemeClusters(std::string_view text) {
+    std::vector<std::string_view> clusters;
+    GraphemeCursor cursor(text);
+    for (std::string_view cluster = cursor.next(); !cluster.empty(); cluster = cursor.next()) {
+        clusters.push_back(cluster);
+    }
     return clusters;
 }
 

@@ -17,6 +17,25 @@ namespace Text {
 // invalid byte sequence counts as U+FFFD.
 std::vector<std::string_view> graphemeClusters(std::string_view text);
 
+// The clusters of graphemeClusters() one at a time, without keeping them.
+// `text` may also start at any cluster boundary of a longer text.
+class GraphemeCursor {
+public:
+    explicit GraphemeCursor(std::string_view text) : text_(text) {}
+
+    // The next cluster; empty at the end.
+    std::string_view next();
+    // The bytes of the clusters returned so far.
+    std::size_t position() const { return start_; }
+
+private:
+    std::string_view text_;
+    std::size_t start_ = 0;     // where the next cluster starts
+    std::size_t scanned_ = 0;   // past the first code point of that cluster
+    char32_t previous_ = 0;     // that code point
+    std::int32_t state_ = 0;
+};
+
 // Normalisation Form C; text that is not valid UTF-8 comes back unchanged.
 std::string canonicalComposition(std::string_view text);
 

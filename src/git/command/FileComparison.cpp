@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "git/model/Failure.h"
 #include "platform/Text.h"
@@ -254,20 +258,36 @@ void appendReplacedRest(const ForwardSearch& search, TracePoint start,
 
 const char* const notText = "Side-by-side preview is available for UTF-8 text files.";
 
-// One version's lines, each still carrying its line ending.
-std::vector<std::string_view> lines(std::string_view data) {
+void checkText(std::string_view data) {
     if (data.find('\0') != std::string_view::npos || !Text::isValidUtf8(data)) {
         throw Git::Failure{notText};
     }
-    std::vector<std::string_view> result;
-    std::size_t start = 0;
-    while (start < data.size()) {
+}
+
+using Offsets = FileComparison::Rows::Offsets;
+
+// Whether positions in these versions need more than 32 bits.
+bool needsWideOffsets(std::string_view before, std::string_view after) {
+    return std::max(before.size(), after.size()) > std::numeric_limits<std::uint32_t>::max();
+}
+
+// Where each line of `data` starts, each line with its line ending, and last
+// the size of `data`.
+Offsets lineStarts(std::string_view data, bool wide) {
+    Offsets starts(wide);
+    starts.reserve(static_cast<std::size_t>(std::count(data.begin(), data.end(), '\n')) + 2);
+    for (std::size_t start = 0; start < data.size();) {
+        starts.push_back(start);
         const std::size_t feed = data.find('\n', start);
-        const std::size_t end = feed == std::string_view::npos ? data.size() : feed + 1;
-        result.push_back(data.substr(start, end - start));
-        start = end;
+        start = feed == std::string_view::npos ? data.size() : feed + 1;
     }
-    return result;
+    starts.push_back(data.size());
+    return starts;
+}
+
+// Line `index` (from 0) with its line ending.
+std::string_view lineAt(std::string_view data, const Offsets& starts, std::size_t index) {
+    return data.substr(starts[index], starts[index + 1] - starts[index]);
 }
 
 // Drops at most one line-ending character; CR LF counts as one.
@@ -279,9 +299,77 @@ std::string_view withoutLineEnding(std::string_view line) {
     return line;
 }
 
-FileComparison::Line makeLine(std::string_view line, std::size_t position) {
-    return {.number = position + 1, .text = std::string(withoutLineEnding(line))};
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
+
+// Numbers the lines of both versions so that two lines get the same number
+// exactly when they are canonically equivalent, line endings included: the
+// index, over both versions, of the first such line. An open-addressing table
+// of eight bytes a slot keeps this small for millions of lines.
+class LineNumbering {
+public:
+    LineNumbering(std::string_view before, const Offsets& beforeStarts, std::string_view after,
+                  const Offsets& afterStarts)
+        : before_(before),
+          beforeStarts_(beforeStarts),
+          after_(after),
+          afterStarts_(afterStarts),
+          beforeLines_(beforeStarts.size() - 1),
+          slots_(capacityFor(beforeLines_ + afterStarts.size() - 1)) {}
+
+    // The number of line `index` over both versions (the before version's first).
+    std::uint32_t operator()(std::uint32_t index) {
+        const std::string_view line = text(index);
+        std::string composed;
+        std::string_view key = line;
+        if (!isAscii(line)) {
+            composed = Text::canonicalComposition(line);
+            if (composed != line) key = composed;
+        }
+        const std::uint64_t hash = std::hash<std::string_view>{}(key);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        std::size_t slot = static_cast<std::size_t>(
+            (static_cast<unsigned __int128>(hash) * slots_.size()) >> 64);
+        for (;; slot = slot + 1 == slots_.size() ? 0 : slot + 1) {
+            Slot& entry = slots_[slot];
+            if (entry.line == 0) {
+                entry = {tag, index + 1};
+                if (key.data() == composed.data()) composed_.emplace(index, std::move(composed));
+                return index;
+            }
+            if (entry.tag == tag && keyOf(entry.line - 1) == key) return entry.line - 1;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::uint32_t line = 0;  // index + 1; 0: empty
+    };
+
+    static std::size_t capacityFor(std::size_t lines) { return lines + lines / 2 + 1; }
+
+    std::string_view text(std::uint32_t index) const {
+        return index < beforeLines_ ? lineAt(before_, beforeStarts_, index)
+                                    : lineAt(after_, afterStarts_, index - beforeLines_);
+    }
+
+    std::string_view keyOf(std::uint32_t index) const {
+        if (const auto found = composed_.find(index); found != composed_.end()) return found->second;
+        return text(index);
+    }
+
+    std::string_view before_;
+    const Offsets& beforeStarts_;
+    std::string_view after_;
+    const Offsets& afterStarts_;
+    std::size_t beforeLines_;
+    std::vector<Slot> slots_;
+    // Keys that differ from their line's bytes, by line.
+    std::unordered_map<std::uint32_t, std::string> composed_;
+};
 
 }  // namespace
 
@@ -305,18 +393,32 @@ FileComparison::FileComparison(std::string beforeData, std::string afterData,
     : beforeData(std::move(beforeData)),
       afterData(std::move(afterData)),
       allowsLineStaging(allowsLineStaging) {
-    const std::vector<std::string_view> beforeLines = lines(this->beforeData);
-    const std::vector<std::string_view> afterLines = lines(this->afterData);
+    checkText(this->beforeData);
+    checkText(this->afterData);
+    bindRows();
+    const bool wide = needsWideOffsets(this->beforeData, this->afterData);
+    rows.beforeStarts_ = lineStarts(this->beforeData, wide);
+    rows.afterStarts_ = lineStarts(this->afterData, wide);
+    rows.ranges_ = Offsets(wide);
+    const std::size_t beforeCount = rows.beforeStarts_.size() - 1;
+    const std::size_t afterCount = rows.afterStarts_.size() - 1;
 
-    // Lines are equal when canonically equivalent, line endings included.
-    Text::CanonicalNumbering numbering;
-    std::vector<std::uint32_t> a;
-    std::vector<std::uint32_t> b;
-    a.reserve(beforeLines.size());
-    b.reserve(afterLines.size());
-    for (const auto line : beforeLines) a.push_back(numbering(line));
-    for (const auto line : afterLines) b.push_back(numbering(line));
-    const EditScript script = sequenceDifference(a, b);
+    EditScript script;
+    {
+        std::vector<std::uint32_t> a(beforeCount);
+        std::vector<std::uint32_t> b(afterCount);
+        {  // the table goes before the search starts
+            LineNumbering numbering(this->beforeData, rows.beforeStarts_, this->afterData,
+                                    rows.afterStarts_);
+            for (std::size_t i = 0; i < beforeCount; ++i) {
+                a[i] = numbering(static_cast<std::uint32_t>(i));
+            }
+            for (std::size_t j = 0; j < afterCount; ++j) {
+                b[j] = numbering(static_cast<std::uint32_t>(beforeCount + j));
+            }
+        }
+        script = sequenceDifference(a, b);
+    }
 
     // Removed lines between two unchanged rows are consecutive, and so are
     // inserted ones: each group pairs them off in order, then lists the rest.
@@ -325,38 +427,126 @@ FileComparison::FileComparison(std::string beforeData, std::string afterData,
     auto removed = script.removed.begin();
     auto inserted = script.inserted.begin();
     std::uint64_t highlightWork = highlightBudget;
-    rows.reserve(afterLines.size() + script.removed.size());
-    while (i < beforeLines.size() || j < afterLines.size()) {
+    std::vector<Range> removedRanges;
+    std::vector<Range> insertedRanges;
+    auto& table = rows.table_;
+    table.reserve(afterCount + script.removed.size());
+    while (i < beforeCount || j < afterCount) {
         const bool isRemoved = removed != script.removed.end() && *removed == i;
         const bool isInserted = inserted != script.inserted.end() && *inserted == j;
         if (isRemoved && isInserted) {
-            Line before = makeLine(beforeLines[i], i);
-            Line after = makeLine(afterLines[j], j);
-            highlightEdits(before, after, highlightWork);
-            rows.push_back({std::move(before), std::move(after), true});
+            removedRanges.clear();
+            insertedRanges.clear();
+            highlightEdits(withoutLineEnding(lineAt(this->beforeData, rows.beforeStarts_, i)),
+                           withoutLineEnding(lineAt(this->afterData, rows.afterStarts_, j)),
+                           removedRanges, insertedRanges, highlightWork);
+            if (!removedRanges.empty() || !insertedRanges.empty()) {
+                rows.marked_.push_back({.first = rows.ranges_.size(),
+                                        .row = table.size(),
+                                        .beforeCount = removedRanges.size(),
+                                        .afterCount = insertedRanges.size()});
+                for (const auto* side : {&removedRanges, &insertedRanges}) {
+                    for (const Range& range : *side) {
+                        rows.ranges_.push_back(range.location);
+                        rows.ranges_.push_back(range.length);
+                    }
+                }
+            }
+            table.push_back({i + 1, 1, j + 1});
             ++i, ++j, ++removed, ++inserted;
         } else if (isRemoved) {
-            rows.push_back({makeLine(beforeLines[i], i), std::nullopt, true});
+            table.push_back({i + 1, 1, 0});
             ++i, ++removed;
         } else if (isInserted) {
-            rows.push_back({std::nullopt, makeLine(afterLines[j], j), true});
+            table.push_back({0, 1, j + 1});
             ++j, ++inserted;
         } else {
-            rows.push_back({makeLine(beforeLines[i], i), makeLine(afterLines[j], j), false});
+            table.push_back({i + 1, 0, j + 1});
             ++i, ++j;
         }
     }
 
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (rows[r].changed && (r == 0 || !rows[r - 1].changed)) changeStarts.push_back(r);
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        if (table[r].changed && (r == 0 || !table[r - 1].changed)) changeStarts.push_back(r);
     }
+}
+
+FileComparison::FileComparison(const FileComparison& other)
+    : rows(other.rows),
+      changeStarts(other.changeStarts),
+      beforeData(other.beforeData),
+      afterData(other.afterData),
+      allowsLineStaging(other.allowsLineStaging) {
+    bindRows();
+}
+
+FileComparison::FileComparison(FileComparison&& other) noexcept
+    : rows(std::move(other.rows)),
+      changeStarts(std::move(other.changeStarts)),
+      beforeData(std::move(other.beforeData)),
+      afterData(std::move(other.afterData)),
+      allowsLineStaging(other.allowsLineStaging) {
+    bindRows();
+    other.bindRows();
+}
+
+FileComparison& FileComparison::operator=(const FileComparison& other) {
+    if (this != &other) *this = FileComparison(other);
+    return *this;
+}
+
+FileComparison& FileComparison::operator=(FileComparison&& other) noexcept {
+    rows = std::move(other.rows);
+    changeStarts = std::move(other.changeStarts);
+    beforeData = std::move(other.beforeData);
+    afterData = std::move(other.afterData);
+    allowsLineStaging = other.allowsLineStaging;
+    bindRows();
+    other.bindRows();
+    return *this;
+}
+
+// A moved or copied string may hold its bytes elsewhere: the rows read
+// through the members of this object only.
+void FileComparison::bindRows() {
+    rows.beforeData_ = &beforeData;
+    rows.afterData_ = &afterData;
+}
+
+FileComparison::Line FileComparison::Rows::line(const std::string* data, const Offsets& starts,
+                                                std::size_t number) const {
+    return {.number = number, .text = withoutLineEnding(lineAt(*data, starts, number - 1))};
+}
+
+FileComparison::Row FileComparison::Rows::operator[](std::size_t index) const {
+    const Entry& entry = table_[index];
+    Row row{.changed = entry.changed != 0};
+    if (entry.before) row.before = line(beforeData_, beforeStarts_, entry.before);
+    if (entry.after) row.after = line(afterData_, afterStarts_, entry.after);
+    const auto marked = std::lower_bound(marked_.begin(), marked_.end(), index,
+                                         [](const Marked& m, std::size_t row) { return m.row < row; });
+    if (marked != marked_.end() && marked->row == index) {
+        std::size_t at = marked->first;
+        const auto take = [&](std::vector<Range>& highlights, std::size_t count) {
+            for (; count > 0; --count, at += 2) highlights.push_back({ranges_[at], ranges_[at + 1]});
+        };
+        take(row.before->highlights, marked->beforeCount);
+        take(row.after->highlights, marked->afterCount);
+    }
+    return row;
+}
+
+FileComparison::Row FileComparison::Rows::at(std::size_t index) const {
+    if (index >= size()) throw std::out_of_range("FileComparison::Rows::at");
+    return (*this)[index];
 }
 
 // ------------------------------------------------------------ intra-line highlights
 
-// The character level: which characters of a replaced
-// line differ from the line that replaces it, for the side-by-side rows and
-// for the unified diff view.
+// The character level: which characters of a replaced line differ from the
+// line that replaces it, for the side-by-side rows and for the unified diff
+// view. Only the part of the two lines between what they share at both ends
+// is split into characters, so a long line with a small edit costs little.
 
 namespace {
 
@@ -371,16 +561,20 @@ struct Character {
 
 std::vector<Character> characters(std::string_view text, Text::CanonicalNumbering& numbering) {
     std::vector<Character> result;
-    for (const std::string_view cluster : Text::graphemeClusters(text)) {
+    Text::GraphemeCursor cursor(text);
+    for (std::string_view cluster = cursor.next(); !cluster.empty(); cluster = cursor.next()) {
         result.push_back({numbering(cluster), Text::utf16Length(cluster)});
     }
     return result;
 }
 
-std::size_t units(std::span<const Character> characters) {
-    std::size_t total = 0;
-    for (const Character& c : characters) total += c.units;
-    return total;
+// Whether more than `limit` characters make up `text`, counted no further.
+bool longerThan(std::string_view text, std::size_t limit) {
+    Text::GraphemeCursor cursor(text);
+    for (std::size_t count = 0; !cursor.next().empty();) {
+        if (++count > limit) return true;
+    }
+    return false;
 }
 
 // Ranges over the characters at `positions` (ascending); ranges that would
@@ -405,44 +599,127 @@ std::vector<FileComparison::Range> ranges(std::span<const Character> characters,
     return result;
 }
 
+// Whether the characters before position `at` of `text` end there whatever
+// follows: two ASCII characters other than CR LF always part. Such a position
+// lets the bytes around it be split into characters apart.
+bool isSafeBreak(std::string_view text, std::size_t at) {
+    if (at == 0 || at >= text.size()) return true;
+    const auto previous = static_cast<unsigned char>(text[at - 1]);
+    const auto next = static_cast<unsigned char>(text[at]);
+    return previous < 0x80 && next < 0x80 && !(previous == '\r' && next == '\n');
+}
+
+// The positions of both lines where their shared start ends, counted in
+// characters that are equal and of equal length, and its UTF-16 length.
+struct SharedStart {
+    std::size_t before = 0;
+    std::size_t after = 0;
+    std::size_t units = 0;
+};
+
+SharedStart sharedStart(std::string_view before, std::string_view after,
+                        Text::CanonicalNumbering& numbering) {
+    // Equal bytes are equal characters up to the last safe break inside them.
+    const std::size_t equalBytes = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(
+                                                           std::min(before.size(), after.size())),
+                      after.begin())
+            .first -
+        before.begin());
+    std::size_t start = equalBytes == 0 ? 0 : equalBytes - 1;
+    while (start > 0 && !isSafeBreak(before, start)) --start;
+    SharedStart shared{start, start, Text::utf16Length(before.substr(0, start))};
+
+    Text::GraphemeCursor oldCursor(before.substr(start));
+    Text::GraphemeCursor newCursor(after.substr(start));
+    for (;;) {
+        const std::string_view a = oldCursor.next();
+        const std::string_view b = newCursor.next();
+        if (a.empty() || b.empty()) break;
+        const std::size_t length = Text::utf16Length(a);
+        if (numbering(a) != numbering(b) || length != Text::utf16Length(b)) break;
+        shared.before += a.size();
+        shared.after += b.size();
+        shared.units += length;
+    }
+    return shared;
+}
+
+// How many bytes of each line the characters they share at their ends take,
+// within `before` and `after` (the lines after their shared start).
+std::pair<std::size_t, std::size_t> sharedEnd(std::string_view before, std::string_view after,
+                                              Text::CanonicalNumbering& numbering) {
+    // Equal bytes at the ends are equal characters from the first safe break
+    // inside them on.
+    std::size_t equalBytes = 0;
+    while (equalBytes < std::min(before.size(), after.size()) &&
+           before[before.size() - 1 - equalBytes] == after[after.size() - 1 - equalBytes]) {
+        ++equalBytes;
+    }
+    std::size_t end = before.size() - (equalBytes == 0 ? 0 : equalBytes - 1);
+    while (end < before.size() && !isSafeBreak(before, end)) ++end;
+    const std::size_t equalTail = before.size() - end;
+    before.remove_suffix(equalTail);
+    after.remove_suffix(equalTail);
+
+    // Characters from the back: the last stretch of each line from a safe
+    // break, made longer while all of it is shared.
+    for (std::size_t stretch = 256;; stretch *= 4) {
+        const auto tailStart = [stretch](std::string_view text) {
+            std::size_t at = text.size() > stretch ? text.size() - stretch : 0;
+            while (at > 0 && !isSafeBreak(text, at)) --at;
+            return at;
+        };
+        const std::size_t oldStart = tailStart(before);
+        const std::size_t newStart = tailStart(after);
+        const auto oldTail = Text::graphemeClusters(before.substr(oldStart));
+        const auto newTail = Text::graphemeClusters(after.substr(newStart));
+        std::size_t k = 0;
+        std::size_t oldBytes = 0;
+        std::size_t newBytes = 0;
+        while (k < oldTail.size() && k < newTail.size() &&
+               numbering(oldTail[oldTail.size() - 1 - k]) == numbering(newTail[newTail.size() - 1 - k])) {
+            oldBytes += oldTail[oldTail.size() - 1 - k].size();
+            newBytes += newTail[newTail.size() - 1 - k].size();
+            ++k;
+        }
+        const bool oldUsedUp = k == oldTail.size() && oldStart > 0;
+        const bool newUsedUp = k == newTail.size() && newStart > 0;
+        if (!oldUsedUp && !newUsedUp) return {oldBytes + equalTail, newBytes + equalTail};
+    }
+}
+
 }  // namespace
 
-void FileComparison::highlightEdits(Line& before, Line& after, std::uint64_t& budget) {
+void FileComparison::highlightEdits(std::string_view before, std::string_view after,
+                                    std::vector<Range>& removed, std::vector<Range>& inserted,
+                                    std::uint64_t& budget) {
     Text::CanonicalNumbering numbering;
-    const std::vector<Character> oldCharacters = characters(before.text, numbering);
-    const std::vector<Character> newCharacters = characters(after.text, numbering);
-    std::span<const Character> oldMiddle(oldCharacters);
-    std::span<const Character> newMiddle(newCharacters);
-
     // One prefix length serves both lines, so it stops at equal characters
     // whose UTF-16 lengths differ.
-    std::size_t prefix = 0;
-    while (!oldMiddle.empty() && !newMiddle.empty() &&
-           oldMiddle.front().number == newMiddle.front().number &&
-           oldMiddle.front().units == newMiddle.front().units) {
-        prefix += oldMiddle.front().units;
-        oldMiddle = oldMiddle.subspan(1);
-        newMiddle = newMiddle.subspan(1);
-    }
-    while (!oldMiddle.empty() && !newMiddle.empty() &&
-           oldMiddle.back().number == newMiddle.back().number) {
-        oldMiddle = oldMiddle.first(oldMiddle.size() - 1);
-        newMiddle = newMiddle.first(newMiddle.size() - 1);
-    }
+    const SharedStart start = sharedStart(before, after, numbering);
+    std::string_view oldMiddle = before.substr(start.before);
+    std::string_view newMiddle = after.substr(start.after);
+    const auto [oldEnd, newEnd] = sharedEnd(oldMiddle, newMiddle, numbering);
+    oldMiddle.remove_suffix(oldEnd);
+    newMiddle.remove_suffix(newEnd);
+    const std::size_t prefix = start.units;
 
-    if (oldMiddle.empty() || newMiddle.empty() ||
-        std::max(oldMiddle.size(), newMiddle.size()) > longestComparedMiddle) {
-        if (!oldMiddle.empty()) before.highlights = {{prefix, units(oldMiddle)}};
-        if (!newMiddle.empty()) after.highlights = {{prefix, units(newMiddle)}};
+    if (oldMiddle.empty() || newMiddle.empty() || longerThan(oldMiddle, longestComparedMiddle) ||
+        longerThan(newMiddle, longestComparedMiddle)) {
+        if (!oldMiddle.empty()) removed = {{prefix, Text::utf16Length(oldMiddle)}};
+        if (!newMiddle.empty()) inserted = {{prefix, Text::utf16Length(newMiddle)}};
         return;
     }
 
+    const std::vector<Character> oldCharacters = characters(oldMiddle, numbering);
+    const std::vector<Character> newCharacters = characters(newMiddle, numbering);
     std::vector<std::uint32_t> oldNumbers;
     std::vector<std::uint32_t> newNumbers;
-    oldNumbers.reserve(oldMiddle.size());
-    newNumbers.reserve(newMiddle.size());
-    for (const Character& c : oldMiddle) oldNumbers.push_back(c.number);
-    for (const Character& c : newMiddle) newNumbers.push_back(c.number);
+    oldNumbers.reserve(oldCharacters.size());
+    newNumbers.reserve(newCharacters.size());
+    for (const Character& c : oldCharacters) oldNumbers.push_back(c.number);
+    for (const Character& c : newCharacters) newNumbers.push_back(c.number);
     // A search of d edits costs about d squared; what is left of the budget
     // caps the edits this pair may take.
     const auto bound = std::min<std::uint64_t>(
@@ -451,8 +728,8 @@ void FileComparison::highlightEdits(Line& before, Line& after, std::uint64_t& bu
     const std::uint64_t edits =
         std::min<std::uint64_t>(bound, script.removed.size() + script.inserted.size());
     budget -= std::min(budget, edits * edits);
-    before.highlights = ranges(oldMiddle, script.removed, prefix);
-    after.highlights = ranges(newMiddle, script.inserted, prefix);
+    removed = ranges(oldCharacters, script.removed, prefix);
+    inserted = ranges(newCharacters, script.inserted, prefix);
 }
 
 std::map<std::size_t, std::vector<FileComparison::Range>> FileComparison::patchHighlights(
@@ -467,13 +744,14 @@ std::map<std::size_t, std::vector<FileComparison::Range>> FileComparison::patchH
     const auto finishBlock = [&] {
         const std::size_t pairs = std::min(removed.size(), added.size());
         for (std::size_t p = 0; p < pairs; ++p) {
-            Line before{.number = removed[p], .text = std::string(lines[removed[p]].substr(1))};
-            Line after{.number = added[p], .text = std::string(lines[added[p]].substr(1))};
-            highlightEdits(before, after, budget);
-            for (Line* line : {&before, &after}) {
-                if (line->highlights.empty()) continue;
-                for (Range& range : line->highlights) range.location += 1;
-                result.emplace(line->number, std::move(line->highlights));
+            std::vector<Range> before;
+            std::vector<Range> after;
+            highlightEdits(lines[removed[p]].substr(1), lines[added[p]].substr(1), before, after,
+                           budget);
+            for (auto [line, ranges] : {std::pair{removed[p], &before}, std::pair{added[p], &after}}) {
+                if (ranges->empty()) continue;
+                for (Range& range : *ranges) range.location += 1;
+                result.emplace(line, std::move(*ranges));
             }
         }
         removed.clear();
@@ -506,24 +784,21 @@ std::map<std::size_t, std::vector<FileComparison::Range>> FileComparison::patchH
 // ------------------------------------------------------------ staged content
 
 std::string FileComparison::content(const std::set<std::size_t>& staging) const {
-    // The lines with their bytes, without the line feed; an empty last piece
-    // after a final line feed is kept, so line n is piece n - 1.
-    const auto beforePieces = Text::components(beforeData, "\n");
-    const auto afterPieces = Text::components(afterData, "\n");
     std::string output;
-    // A side's last line has no line feed of its own; it gets one only when
-    // another line follows it in the output.
+    // A side's last line may have no line feed of its own; it gets one only
+    // when another line follows it in the output.
     bool pendingLineFeed = false;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const Row& row = rows[index];
-        const bool takesAfter = row.changed && staging.contains(index);
-        const auto& line = takesAfter ? row.after : row.before;
-        if (!line) continue;
-        const auto& sidePieces = takesAfter ? afterPieces : beforePieces;
+    for (std::size_t index = 0; index < rows.table_.size(); ++index) {
+        const Rows::Entry& entry = rows.table_[index];
+        const bool takesAfter = entry.changed && staging.contains(index);
+        const std::size_t number = takesAfter ? entry.after : entry.before;
+        if (number == 0) continue;
+        const std::string_view line = takesAfter
+                                          ? lineAt(afterData, rows.afterStarts_, number - 1)
+                                          : lineAt(beforeData, rows.beforeStarts_, number - 1);
         if (pendingLineFeed) output += '\n';
-        output += sidePieces[line->number - 1];
-        pendingLineFeed = line->number == sidePieces.size();
-        if (line->number < sidePieces.size()) output += '\n';
+        output += line;
+        pendingLineFeed = !line.ends_with('\n');
     }
     return output;
 }

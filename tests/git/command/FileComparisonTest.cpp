@@ -1,5 +1,8 @@
 #include "git/command/FileComparison.h"
 
+#include <functional>
+#include <memory>
+
 #include <gmock/gmock.h>
 
 #include "support/Failures.h"
@@ -14,7 +17,7 @@ namespace {
 // when changed.
 std::string describe(const FileComparison::Row& row) {
     const auto side = [](const std::optional<FileComparison::Line>& line) {
-        return line ? std::to_string(line->number) + " " + line->text : std::string("-");
+        return line ? std::to_string(line->number) + " " + std::string(line->text) : std::string("-");
     };
     return side(row.before) + " | " + side(row.after) + (row.changed ? " *" : "");
 }
@@ -79,7 +82,7 @@ TEST(FileComparison, LineTextLosesOneLineEnding) {
     for (const auto& [data, texts] : cases) {
         const FileComparison comparison(data, data);
         std::vector<std::string> before;
-        for (const auto& row : comparison.rows) before.push_back(row.before->text);
+        for (const auto& row : comparison.rows) before.emplace_back(row.before->text);
         EXPECT_THAT(before, ElementsAreArray(texts)) << data;
     }
 }
@@ -110,6 +113,30 @@ TEST(FileComparison, KeepsTheBytesAndTheStagingFlag) {
     EXPECT_EQ(plain.afterData, after);
     EXPECT_FALSE(plain.allowsLineStaging);
     EXPECT_TRUE(FileComparison(before, after, true).allowsLineStaging);
+}
+
+TEST(FileComparison, ACopyOrAMoveReadsItsOwnBytes) {
+    // Short versions live inside the string objects themselves, so a row
+    // that kept pointing at the original's would read freed memory.
+    auto original = std::make_unique<FileComparison>("keep\nold\n", "keep\nnew\n");
+    const auto expected = describe(*original);
+    ASSERT_EQ(expected, (std::vector<std::string>{"1 keep | 1 keep", "2 old | 2 new *"}));
+    const FileComparison copied(*original);
+    FileComparison moved(std::move(*original));
+    FileComparison assigned("x\n", "y\n");
+    assigned = copied;
+    original.reset();
+    for (const FileComparison* comparison : std::vector<const FileComparison*>{&copied, &moved, &assigned}) {
+        EXPECT_EQ(describe(*comparison), expected);
+        const auto row = comparison->rows[1];
+        const auto inside = [](std::string_view text, const std::string& data) {
+            return std::less_equal<>()(data.data(), text.data()) &&
+                   std::less_equal<>()(text.data() + text.size(), data.data() + data.size());
+        };
+        EXPECT_TRUE(inside(row.before->text, comparison->beforeData));
+        EXPECT_TRUE(inside(row.after->text, comparison->afterData));
+    }
+    EXPECT_EQ(moved.rows[1].after->highlights, (std::vector<FileComparison::Range>{{0, 3}}));
 }
 
 TEST(FileComparison, RefusesWhatIsNotUtf8Text) {

@@ -24,14 +24,17 @@ std::pair<Ranges, Ranges> highlights(const std::string& before, const std::strin
 
 }  // namespace
 
-TEST(IntraLineHighlights, MarkTheCharactersThatDiffer) {
-    struct Case {
-        std::string before;
-        std::string after;
-        Ranges removed;
-        Ranges inserted;
-    };
-    const std::vector<Case> cases{
+namespace {
+
+struct Case {
+    std::string before;
+    std::string after;
+    Ranges removed;
+    Ranges inserted;
+};
+
+const std::vector<Case>& characterCases() {
+    static const std::vector<Case> cases{
         {"hello world", "hello there", {{6, 2}, {9, 2}}, {{6, 3}, {10, 1}}},
         {"let x = 1", "let y = 2", {{4, 1}, {8, 1}}, {{4, 1}, {8, 1}}},
         {"foo(a, b)", "foo(a, c, b)", {}, {{7, 3}}},
@@ -49,10 +52,38 @@ TEST(IntraLineHighlights, MarkTheCharactersThatDiffer) {
         {"\u00E9x", "e\u0301y", {{1, 1}}, {{2, 1}}},
         {"\u00E9 ab", "e\u0301 cd", {{2, 2}}, {{3, 2}}},
     };
-    for (const auto& c : cases) {
+    return cases;
+}
+
+}  // namespace
+
+TEST(IntraLineHighlights, MarkTheCharactersThatDiffer) {
+    for (const auto& c : characterCases()) {
         const auto [removed, inserted] = highlights(c.before, c.after);
         EXPECT_THAT(removed, ElementsAreArray(c.removed)) << c.before << " / " << c.after;
         EXPECT_THAT(inserted, ElementsAreArray(c.inserted)) << c.before << " / " << c.after;
+    }
+}
+
+TEST(IntraLineHighlights, LongSharedEndsOnlyMoveTheMarks) {
+    // Only what lies between the shared ends is split into characters; the
+    // marks must come out as without them, moved by the start's UTF-16 length.
+    std::string start;
+    std::string end = "|";
+    for (int i = 0; i < 4000; ++i) {
+        start += "x\u00E9\U0001F600 ";
+        end += " \U0001F600e\u0301y";
+    }
+    start += "|";
+    const std::size_t shift = 5 * 4000 + 1;
+    const auto moved = [shift](Ranges ranges) {
+        for (Range& range : ranges) range.location += shift;
+        return ranges;
+    };
+    for (const auto& c : characterCases()) {
+        const auto [removed, inserted] = highlights(start + c.before + end, start + c.after + end);
+        EXPECT_THAT(removed, ElementsAreArray(moved(c.removed))) << c.before << " / " << c.after;
+        EXPECT_THAT(inserted, ElementsAreArray(moved(c.inserted))) << c.before << " / " << c.after;
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 // The changed rows that show one of `texts` on either side.
 std::set<std::size_t> rowsShowing(const FileComparison& comparison,
-                                  const std::set<std::string>& texts) {
+                                  const std::set<std::string, std::less<>>& texts) {
     std::set<std::size_t> rows;
     for (std::size_t index = 0; index < comparison.rows.size(); ++index) {
         const auto& row = comparison.rows[index];
@@ -29,7 +29,7 @@ std::set<std::size_t> rowsShowing(const FileComparison& comparison,
 
 using Select = std::function<std::set<std::size_t>(const FileComparison&)>;
 
-Select showing(std::set<std::string> texts) {
+Select showing(std::set<std::string, std::less<>> texts) {
     return [texts](const FileComparison& comparison) { return rowsShowing(comparison, texts); };
 }
 
@@ -59,7 +59,7 @@ TEST(StagedContent, EachRowTakesItsSideAndKeepsItsLineEnding) {
         std::string name;
         std::string before;
         std::string after;
-        std::set<std::string> selected;
+        std::set<std::string, std::less<>> selected;
         std::string content;
     };
     const std::vector<Case> cases{
@@ -130,7 +130,7 @@ TEST(LineStaging, AgreesWithApplyingTheEquivalentPatch) {
         std::string name;
         std::string index;
         std::string working;
-        std::set<std::string> selected;
+        std::set<std::string, std::less<>> selected;
         std::string hunk;
     };
     const std::vector<Case> cases{
