@@ -30,7 +30,7 @@ QColor ComparisonLineDelegate::paneColor(int column, const QPalette& palette) {
 }
 
 bool ComparisonLineDelegate::stageable(std::size_t row, int column) const {
-    return metrics_.editable && model_.changed(row) && model_.line(row, column);
+    return metrics_.editable && model_.changed(row) && model_.line(row, column).has_value();
 }
 
 QRect ComparisonLineDelegate::stageButton(const QRect& cell) const {
@@ -43,7 +43,7 @@ void ComparisonLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const QRect cell = option.rect;
     const auto row = static_cast<std::size_t>(index.row());
     const int column = index.column();
-    const FileComparison::Line* line = model_.line(row, column);
+    const std::optional<FileComparison::Line> line = model_.line(row, column);
     const QPalette& palette = option.palette;
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group =
@@ -105,7 +105,7 @@ void ComparisonLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 void ComparisonLineDelegate::paintCode(QPainter* painter, const QRect& area,
                                        const FileComparison::Line& line, const QColor& pane,
                                        const QColor& text) const {
-    const QString shown = QString::fromStdString(line.text);
+    const QString shown = QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size()));
     QTextLayout layout(shown);
     ComparisonMetrics::layOut(layout, metrics_.font);
 

@@ -23,7 +23,7 @@ int digits(std::size_t value) {
 
 // Printable ASCII takes the same advance per character in a monospaced font,
 // so among such lines only the longest needs measuring.
-bool plainAscii(const std::string& text) {
+bool plainAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return c >= 0x20 && c < 0x7f; });
 }
@@ -52,17 +52,19 @@ void ComparisonMetrics::layOut(QTextLayout& layout, const QFont& font) {
 }
 
 double ComparisonMetrics::widestLine(const FileComparison& file, const QFont& font) {
-    const std::string* longestPlain = nullptr;
+    // A view into the comparison's bytes: the rows themselves are made anew
+    // for every reading.
+    std::optional<std::string_view> longestPlain;
     double widest = 0;
-    auto measure = [&](const std::string& text) {
-        QTextLayout layout(QString::fromStdString(text));
+    auto measure = [&](std::string_view text) {
+        QTextLayout layout(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         layOut(layout, font);
         widest = std::max(widest, layout.boundingRect().width());
     };
     auto consider = [&](const std::optional<FileComparison::Line>& line) {
         if (!line) return;
         if (!plainAscii(line->text)) return measure(line->text);
-        if (!longestPlain || line->text.size() > longestPlain->size()) longestPlain = &line->text;
+        if (!longestPlain || line->text.size() > longestPlain->size()) longestPlain = line->text;
     };
     for (const auto& row : file.rows) {
         consider(row.before);

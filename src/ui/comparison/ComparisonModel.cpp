@@ -22,17 +22,17 @@ std::vector<std::size_t> ComparisonModel::validChangeStarts(const FileComparison
     return starts;
 }
 
-const FileComparison::Line* ComparisonModel::line(std::size_t row, int column) const {
-    if (row >= rows()) return nullptr;
-    const auto& side = column == before ? file_->rows[row].before : file_->rows[row].after;
-    return side ? &*side : nullptr;
+std::optional<FileComparison::Line> ComparisonModel::line(std::size_t row, int column) const {
+    if (row >= rows()) return std::nullopt;
+    auto shown = file_->rows[row];
+    return column == before ? std::move(shown.before) : std::move(shown.after);
 }
 
 std::pair<std::size_t, std::size_t> ComparisonModel::changeRows(std::size_t n) const {
     if (n >= changeStarts_.size()) return {0, 0};
     const std::size_t start = changeStarts_[n];
     std::size_t end = start + 1;
-    while (end < rows() && file_->rows[end].changed) ++end;
+    while (end < rows() && file_->rows.changed(end)) ++end;
     return {start, end};
 }
 
@@ -59,7 +59,7 @@ std::set<std::size_t> ComparisonModel::changedRows(const QItemSelection& selecti
         const auto top = static_cast<std::size_t>(std::max(range.top(), 0));
         const auto bottom = static_cast<std::size_t>(std::max(range.bottom(), -1) + 1);
         for (std::size_t row = top; row < std::min(bottom, rows()); ++row)
-            if (file_->rows[row].changed) result.insert(result.end(), row);
+            if (file_->rows.changed(row)) result.insert(result.end(), row);
     }
     return result;
 }
@@ -74,9 +74,9 @@ int ComparisonModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ComparisonModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    const auto* shown = line(static_cast<std::size_t>(index.row()), index.column());
+    const auto shown = line(static_cast<std::size_t>(index.row()), index.column());
     if (!shown) return QString();
-    return QString::fromStdString(shown->text);
+    return QString::fromUtf8(shown->text.data(), static_cast<qsizetype>(shown->text.size()));
 }
 
 Qt::ItemFlags ComparisonModel::flags(const QModelIndex& index) const {

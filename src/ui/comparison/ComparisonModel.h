@@ -27,9 +27,10 @@ public:
     const FileComparison& file() const { return *file_; }
     std::size_t rows() const { return file_->rows.size(); }
     bool selectable() const { return selectable_; }
-    bool changed(std::size_t row) const { return row < rows() && file_->rows[row].changed; }
-    // The line of `row` on one side; null where that side has none.
-    const FileComparison::Line* line(std::size_t row, int column) const;
+    bool changed(std::size_t row) const { return row < rows() && file_->rows.changed(row); }
+    // The line of `row` on one side, made from the comparison when asked for;
+    // nothing where that side has none.
+    std::optional<FileComparison::Line> line(std::size_t row, int column) const;
 
     // The comparison's change starts that name a row of it, ascending. An
     // entry past the last row, or out of order, is left out, so every index

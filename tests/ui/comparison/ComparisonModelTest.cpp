@@ -92,7 +92,7 @@ TEST(ComparisonModelTest, EachColumnShowsItsSideOfTheRow) {
     EXPECT_EQ(text(1, ComparisonModel::after), "line 2 changed");
     EXPECT_EQ(text(3, ComparisonModel::before), "");
     EXPECT_EQ(text(3, ComparisonModel::after), "added after 3");
-    EXPECT_EQ(model.line(3, ComparisonModel::before), nullptr);
+    EXPECT_FALSE(model.line(3, ComparisonModel::before));
 }
 
 struct Widths {
