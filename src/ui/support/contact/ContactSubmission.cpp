@@ -59,11 +59,15 @@ Outcome noEndpoint() {
 }
 
 long send(const std::string& endpoint, const std::string& body, std::chrono::milliseconds timeout) {
+    // Only the status counts; an answer body is never more than a few words,
+    // and one far longer is not held.
+    constexpr std::size_t maxAnswerBytes = 64 * 1024;
     return Http::send({.method = "POST",
                        .url = endpoint,
                        .headers = {{"Content-Type", "application/json"}},
                        .body = body,
-                       .timeout = timeout})
+                       .timeout = timeout,
+                       .maxBodyBytes = maxAnswerBytes})
         .status;
 }
 
