@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,14 +10,17 @@
 
 // A file of `count` lines "line 1", "line 2" ... against a version where the
 // lines at the indices in `replaced` read "line N changed" and a line "added
-// after N" follows each line in `insertedAfter`.
+// after N" follows each line in `insertedAfter`. A line whose index is in
+// `texts` reads that text instead, in both versions.
 inline std::shared_ptr<FileComparison> numberedComparison(
     std::size_t count, const std::set<std::size_t>& replaced,
-    const std::set<std::size_t>& insertedAfter = {}, bool allowsLineStaging = true) {
+    const std::set<std::size_t>& insertedAfter = {}, bool allowsLineStaging = true,
+    const std::map<std::size_t, std::string>& texts = {}) {
     std::string before;
     std::string after;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string line = "line " + std::to_string(i + 1);
+        const auto text = texts.find(i);
+        const std::string line = text != texts.end() ? text->second : "line " + std::to_string(i + 1);
         before += line + "\n";
         after += replaced.count(i) ? line + " changed\n" : line + "\n";
         if (insertedAfter.count(i)) after += "added after " + std::to_string(i + 1) + "\n";

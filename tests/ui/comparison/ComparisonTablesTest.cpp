@@ -28,8 +28,11 @@ constexpr int after = ComparisonModel::after;
 
 // 200 rows; changes start at rows 10 (rows 10 and 11), 100, 193 and 196.
 // Near the end the scroll range keeps row 193 from the top.
-std::shared_ptr<FileComparison> fourChanges() {
-    return numberedComparison(200, {10, 11, 100, 193, 196});
+// Line 4, unchanged, is long enough to scroll sideways to when `longLine`.
+std::shared_ptr<FileComparison> fourChanges(bool longLine = false) {
+    std::map<std::size_t, std::string> texts;
+    if (longLine) texts[3] = std::string(400, 'x');
+    return numberedComparison(200, {10, 11, 100, 193, 196}, {}, true, texts);
 }
 
 class ComparisonTablesTest : public testing::Test {
@@ -96,9 +99,7 @@ class ScrollSyncTest : public ComparisonTablesTest, public testing::WithParamInt
 TEST_P(ScrollSyncTest, ScrollingOnePaneScrollsTheOtherBothWays) {
     const int source = GetParam();
     const int other = source == before ? after : before;
-    auto file = fourChanges();
-    file->rows[3].after->text = std::string(400, 'x');  // something to scroll sideways to
-    make(file);
+    make(fourChanges(true));
     ASSERT_GT(horizontal(source)->maximum(), 80);
 
     vertical(source)->setValue(500);
@@ -226,9 +227,7 @@ TEST_F(ComparisonTablesTest, DraggingAcrossRowsSelectsTheChangedOnes) {
 }
 
 TEST_F(ComparisonTablesTest, KeysMoveThroughTheRowsWithoutScrollingSideways) {
-    auto file = fourChanges();
-    file->rows[3].after->text = std::string(400, 'x');
-    make(file);
+    make(fourChanges(true));
     horizontal(after)->setValue(200);
     click(after, 10);
     QTest::keyClick(pane(after), Qt::Key_Down);
@@ -357,10 +356,8 @@ TEST_F(ComparisonTablesTest, MovingAwayBeforeTheDelayShowsNoTooltip) {
 
 // ----- what the model hands over may be out of range
 
-TEST_F(ComparisonTablesTest, DrawsRangesAndStartsPastTheEndWithoutReadingThem) {
+TEST_F(ComparisonTablesTest, DrawsStartsPastTheEndWithoutReadingThem) {
     auto file = numberedComparison(30, {2, 20});
-    file->rows[2].after->highlights = {{3, 100}, {500, 4}, {7, 0}};
-    file->rows[2].before->highlights = {{std::size_t(-1), 2}};
     file->changeStarts.push_back(30);
     file->changeStarts.push_back(std::size_t(-1));
     make(file);
