@@ -87,18 +87,8 @@ void ApplyReadingAfterStagingOne(benchmark::State& state) {
 }
 BENCHMARK(ApplyReadingAfterStagingOne)->Unit(benchmark::kMillisecond);
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "WorkingChangesListBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
-    return instance;
-}
-
 // From the status result to the unstaged list painted once.
 void ShowListFromReading(benchmark::State& state) {
-    application();
     const auto changes = reading();
     for (auto _ : state) {
         WorkingFileList list(false);
@@ -113,7 +103,6 @@ BENCHMARK(ShowListFromReading)->Unit(benchmark::kMillisecond);
 
 // One page down through the list, painted.
 void ScrollOnePage(benchmark::State& state) {
-    application();
     WorkingFileList list(false);
     list.resize(420, 700);
     list.show();
