@@ -113,7 +113,7 @@ void stageLines(const Change& change, const FileComparison& preview,
     const bool isUntracked = change.area == Change::Area::untracked;
 
     const bool rowsAreChanged = std::ranges::all_of(rows, [&](std::size_t index) {
-        return index < preview.rows.size() && preview.rows[index].changed;
+        return index < preview.rows.size() && preview.rows.changed(index);
     });
     if (!change.canStageLines() || !preview.allowsLineStaging || rows.empty() || !rowsAreChanged) {
         throw Failure{notStageable};
