@@ -49,17 +49,24 @@ TEST(WorkingDiff, AnUntrackedFileIsDiffedAgainstNothingAlthoughGitExitsWithOne) 
 }
 
 TEST(WorkingDiff, AnUntrackedFileThatVanishedReportsGitsError) {
-    const auto fixture = FixtureRepository::create();
-    fixture.write("gone.txt", "soon gone\n");
-    const Change change = changeWithId(fixture, "untracked:gone.txt");
-    fixture.remove("gone.txt");
-    // Also with git speaking another language.
-    const ScopedGermanGit german;
-    try {
-        Git::diff(change, fixture.repository());
-        FAIL() << "expected a failure";
-    } catch (const Git::Failure& failure) {
-        EXPECT_EQ(failure.message, "error: Could not access './gone.txt'");
+    // A name that is not UTF-8 reaches the message too, replaced where invalid.
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"gone.txt", "error: Could not access './gone.txt'"},
+        {"caf\xe9.txt", "error: Could not access './caf\uFFFD.txt'"},
+    };
+    for (const auto& [name, message] : cases) {
+        const auto fixture = FixtureRepository::create();
+        fixture.write(name, "soon gone\n");
+        const Change change = changeWithId(fixture, "untracked:" + name);
+        fixture.remove(name);
+        // Also with git speaking another language.
+        const ScopedGermanGit german;
+        try {
+            Git::diff(change, fixture.repository());
+            ADD_FAILURE() << "no failure for " << name;
+        } catch (const Git::Failure& failure) {
+            EXPECT_EQ(failure.message, message);
+        }
     }
 }
 
