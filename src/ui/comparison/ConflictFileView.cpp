@@ -11,27 +11,13 @@
 #include "ui/comparison/ComparisonPane.h"
 #include "ui/comparison/ComparisonTables.h"
 #include "ui/comparison/MergedText.h"
-#include "ui/kit/InteractiveHover.h"
 #include "ui/kit/Overlay.h"
+#include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
 
 namespace {
-
-QLabel* headline(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Style::headlineFont(label->font()));
-    return label;
-}
-
-QPushButton* button(const QString& title, QWidget* parent) {
-    auto* button = new QPushButton(title, parent);
-    button->setAutoDefault(false);
-    InteractiveHover::attach(button);
-    return button;
-}
 
 // Stands in for the pane of a side that has no text to show.
 void coverPane(ComparisonPane* pane, const QString& text) {
@@ -91,13 +77,13 @@ QWidget* ConflictFileView::makeSides(const QString& destination, const QString& 
     const QString names[2] = {destination, incoming};
     for (int side : {0, 1}) {
         const auto& version = *versions[side];
-        grid->addWidget(headline(names[side], area), 0, side);
+        grid->addWidget(SheetControls::headlineLabel(names[side], area), 0, side);
         if (!version) coverPane(tables_->pane(side), QStringLiteral("File deleted"));
         else if (!version->text) coverPane(tables_->pane(side), QStringLiteral("Non-text file"));
 
-        auto* use = button(version ? QStringLiteral("Use this version") : QStringLiteral("Use deletion"),
-                           area);
-        use->setObjectName(side == 0 ? QStringLiteral("useOurs") : QStringLiteral("useTheirs"));
+        auto* use = SheetControls::button(
+            version ? QStringLiteral("Use this version") : QStringLiteral("Use deletion"),
+            side == 0 ? "useOurs" : "useTheirs", area);
         appTooltip(use, QStringLiteral("Use the version from ") + names[side]);
         connect(use, &QPushButton::clicked, this, [this, side] {
             choose_(side == 0 ? Git::Resolution(Git::KeepOurs{}) : Git::Resolution(Git::KeepTheirs{}));
@@ -113,7 +99,7 @@ QWidget* ConflictFileView::makeEditor() {
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(headline(QStringLiteral("Merged result"), area));
+    column->addWidget(SheetControls::headlineLabel(QStringLiteral("Merged result"), area));
 
     editor_ = new QPlainTextEdit(area);
     editor_->setObjectName(QStringLiteral("mergedResult"));
@@ -128,8 +114,7 @@ QWidget* ConflictFileView::makeEditor() {
 
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    useEdited_ = button(QStringLiteral("Use edited result"), area);
-    useEdited_->setObjectName(QStringLiteral("useEdited"));
+    useEdited_ = SheetControls::button(QStringLiteral("Use edited result"), "useEdited", area);
     connect(useEdited_, &QPushButton::clicked, this, [this] {
         if (!markers_) choose_(Git::EditedText{mergedText()});
     });

@@ -17,42 +17,16 @@
 #include "ui/kit/Divider.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/ItemViewTooltips.h"
+#include "ui/kit/SheetControls.h"
 #include "ui/kit/StatePane.h"
-#include "ui/kit/Style.h"
 #include "ui/kit/Tooltip.h"
 
 const QString MergeResolutionView::fileWidthKey = QStringLiteral("columns.conflictResolver.files");
 
 namespace {
 
-QLabel* textLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QPushButton* sheetButton(const QString& title, const char* name, QWidget* parent,
-                         InteractiveHover::Options hover = {}) {
-    auto* button = new QPushButton(title, parent);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setAutoDefault(false);
-    InteractiveHover::attach(button, hover);
-    return button;
-}
-
-// The prominent look of the button that ends the resolution, without making
-// it the default: no button here reacts to Return.
-void makeProminent(QPushButton* button) {
-    QPalette palette = button->palette();
-    const QColor accent = Style::accent(palette);
-    const QColor text = palette.color(QPalette::HighlightedText);
-    // A disabled button keeps the plain look.
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Button, accent);
-        palette.setColor(group, QPalette::ButtonText, text);
-    }
-    button->setPalette(palette);
-}
+using SheetControls::makeProminent;
+using SheetControls::plainLabel;
 
 std::string textOrNothing(const std::optional<Git::ConflictVersion>& side) {
     return side && side->text ? *side->text : std::string();
@@ -85,18 +59,15 @@ MergeResolutionView::MergeResolutionView(Git::ConflictContext context,
     auto* stack = new QVBoxLayout(content_);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(12);
-    auto* heading = textLabel(title, content_);
+    auto* heading = SheetControls::titleLabel(title, content_);
     heading->setObjectName(QStringLiteral("title"));
-    QFont titleFont = Style::titleFont(heading->font());
-    titleFont.setBold(true);
-    heading->setFont(titleFont);
     stack->addWidget(heading);
-    auto* subtitle = textLabel(incoming(context_) + QStringLiteral(" → ") + destination(context_),
+    auto* subtitle = plainLabel(incoming(context_) + QStringLiteral(" → ") + destination(context_),
                                content_);
     subtitle->setObjectName(QStringLiteral("subtitle"));
     stack->addWidget(subtitle);
     if (isStash()) {
-        auto* note = textLabel(
+        auto* note = plainLabel(
             QStringLiteral("Resolved files are staged. The stash stays in the Stashes list."),
             content_);
         note->setObjectName(QStringLiteral("stashNote"));
@@ -108,13 +79,8 @@ MergeResolutionView::MergeResolutionView(Git::ConflictContext context,
     stack->addWidget(new Divider(Qt::Horizontal, content_));
     stack->addWidget(makeMainArea(), 1);
 
-    errorLabel_ = textLabel({}, content_);
+    errorLabel_ = SheetControls::errorLabel(content_);
     errorLabel_->setObjectName(QStringLiteral("error"));
-    errorLabel_->setWordWrap(true);
-    errorLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette red = errorLabel_->palette();
-    red.setColor(QPalette::WindowText, Style::red(red));
-    errorLabel_->setPalette(red);
     stack->addWidget(errorLabel_);
     stack->addWidget(makeButtonRow());
 
@@ -168,9 +134,8 @@ QWidget* MergeResolutionView::makeMainArea() {
     fileColumn_->setObjectName(QStringLiteral("fileColumn"));
     auto* files = new QVBoxLayout(fileColumn_);
     files->setContentsMargins(0, 0, 0, 0);
-    fileHeading_ = textLabel({}, fileColumn_);
+    fileHeading_ = SheetControls::headlineLabel({}, fileColumn_);
     fileHeading_->setObjectName(QStringLiteral("fileHeading"));
-    fileHeading_->setFont(Style::headlineFont(fileHeading_->font()));
     files->addWidget(fileHeading_);
     model_ = new UnresolvedFilesModel(this);
     list_ = new QListView(fileColumn_);
@@ -228,23 +193,23 @@ QWidget* MergeResolutionView::makeButtonRow() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     if (!isStash()) {
-        auto* abort = sheetButton(QStringLiteral("Abort merge…"), "abortMerge", bar);
+        auto* abort = SheetControls::button(QStringLiteral("Abort merge…"), "abortMerge", bar);
         connect(abort, &QPushButton::clicked, this, &MergeResolutionView::confirmAbort);
         row->addWidget(abort);
     }
-    auto* reloadButton = sheetButton(QStringLiteral("Reload"), "reload", bar);
+    auto* reloadButton = SheetControls::button(QStringLiteral("Reload"), "reload", bar);
     connect(reloadButton, &QPushButton::clicked, this, &MergeResolutionView::reload);
     row->addWidget(reloadButton);
     row->addStretch(1);
 
-    auto* later = sheetButton(QStringLiteral("Continue later"), "continueLater", bar);
+    auto* later = SheetControls::button(QStringLiteral("Continue later"), "continueLater", bar);
     appTooltip(later, isStash() ? QStringLiteral("Resume from Uncommitted Changes.")
                                 : QStringLiteral("Keep the merge in progress. Reopen the same "
                                                  "branch comparison to resume."));
     connect(later, &QPushButton::clicked, this, &MergeResolutionView::continueLater);
     row->addWidget(later);
 
-    finish_ = sheetButton(isStash() ? QStringLiteral("Done") : QStringLiteral("Finish merge"),
+    finish_ = SheetControls::button(isStash() ? QStringLiteral("Done") : QStringLiteral("Finish merge"),
                           "finish", bar, {.selected = false, .prominent = true});
     makeProminent(finish_);
     connect(finish_, &QPushButton::clicked, this, [this] { end(false); });

@@ -1,20 +1,7 @@
 #include "ui/comparison/UnresolvedFiles.h"
 
-#include <QAbstractItemView>
-#include <QFontMetrics>
-#include <QPainter>
 #include <algorithm>
 #include <unordered_set>
-
-#include "ui/kit/InteractiveHover.h"
-#include "ui/kit/TruncatingLabel.h"
-
-namespace {
-
-constexpr int paddingX = 6;
-constexpr int paddingY = 5;
-
-}  // namespace
 
 void UnresolvedFilesModel::setPaths(std::vector<std::string> paths) {
     if (paths == paths_) return;
@@ -79,34 +66,4 @@ QVariant UnresolvedFilesModel::data(const QModelIndex& index, int role) const {
         case PathRole: return QByteArray(path.data(), static_cast<qsizetype>(path.size()));
         default: return {};
     }
-}
-
-QRect UnresolvedFileDelegate::labelRect(const QRect& row) {
-    return row.adjusted(paddingX, paddingY, -paddingX, -paddingY);
-}
-
-void UnresolvedFileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const {
-    const auto look = hoverAppearance(option, option.state.testFlag(QStyle::State_Selected));
-    paintHoverTint(*painter, QRectF(option.rect), option.palette, look.tint);
-    TruncatingText::paint(*painter, labelRect(option.rect), option.font, option.palette,
-                          option.palette.color(QPalette::Text), index.data().toString(), nullptr,
-                          TruncationMode::middle);
-    paintBrightening(*painter, QRectF(option.rect), look.brightness);
-}
-
-QSize UnresolvedFileDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                       const QModelIndex&) const {
-    // Rows take the list's width and cut the path rather than scroll sideways.
-    return {2 * paddingX, QFontMetrics(option.font).height() + 2 * paddingY};
-}
-
-std::vector<ItemTooltip> UnresolvedFileDelegate::itemTooltips(const QAbstractItemView& view,
-                                                              const QModelIndex& index,
-                                                              const QRect& rect) const {
-    const QString path = index.data().toString();
-    std::optional<QString> clipped;
-    if (TruncatingText::clipped(labelRect(rect).width(), TruncatingText::fullWidth(view.font(), path)))
-        clipped = path;
-    return {{rect, {truncationTooltipText(clipped, {}, {}), {}}}};
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QStyledItemDelegate>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "ui/kit/ItemViewTooltips.h"
+#include "ui/kit/TextRowDelegate.h"
 
 // The resolver's unresolved paths, in git's order. A path is git's bytes and
 // its own identity; one that is not UTF-8 is shown with replacement
@@ -39,17 +38,9 @@ private:
 // One unresolved path: the path cut in the middle when short of room, on
 // the shared hover and selection tint, with the full path as its tooltip
 // while it is cut.
-class UnresolvedFileDelegate final : public QStyledItemDelegate, public ItemTooltipSource {
+class UnresolvedFileDelegate final : public TextRowDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    std::vector<ItemTooltip> itemTooltips(const QAbstractItemView& view, const QModelIndex& index,
-                                          const QRect& rect) const override;
-
-private:
-    static QRect labelRect(const QRect& row);
+    explicit UnresolvedFileDelegate(QObject* parent = nullptr)
+        : TextRowDelegate({.mode = TruncationMode::middle}, parent) {}
 };

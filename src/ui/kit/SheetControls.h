@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include "ui/kit/InteractiveHover.h"
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The labels and buttons that sheets build their pages of. Labels are plain
+// text, so data that looks like markup shows as typed.
+namespace SheetControls {
+
+QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
+// A sheet's title: the title font, bold.
+QLabel* titleLabel(const QString& text, QWidget* parent = nullptr);
+// A heading over a list or a pane.
+QLabel* headlineLabel(const QString& text, QWidget* parent = nullptr);
+// A message in red that wraps and can be selected and copied.
+QLabel* errorLabel(QWidget* parent = nullptr);
+
+// A button with the shared hover highlight that leaves Return alone (only a
+// sheet's default button takes it).
+QPushButton* button(const QString& title, const char* name, QWidget* parent = nullptr,
+                    InteractiveHover::Options hover = {});
+// The accent-filled look of the button that carries a sheet's main action,
+// without making it the default; disabled, it keeps the plain look.
+void makeProminent(QPushButton* button);
+
+}  // namespace SheetControls
