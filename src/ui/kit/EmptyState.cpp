@@ -1,9 +1,11 @@
 #include "ui/kit/EmptyState.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/kit/Symbols.h"
 
@@ -46,8 +48,10 @@ EmptyState::EmptyState(std::string_view symbol, const QString& title, const QStr
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
         // Wraps only what is wider than a comfortable line.
-        text->setMinimumWidth(
-            std::min(text->fontMetrics().horizontalAdvance(description), descriptionWidth));
+        // The text layout's own rounding needs a pixel or two beyond the advance.
+        const int natural =
+            static_cast<int>(std::ceil(QFontMetricsF(text->font()).horizontalAdvance(description))) + 2;
+        text->setMinimumWidth(std::min(natural, descriptionWidth));
         text->setForegroundRole(QPalette::PlaceholderText);
         layout->addWidget(text);
     }
