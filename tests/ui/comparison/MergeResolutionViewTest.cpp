@@ -7,15 +7,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/Preferences.h"
 #include "support/Conflicts.h"
+#include "support/Gate.h"
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
@@ -55,25 +54,6 @@ ConflictFixture mergeWithLineEndings(const std::string& ending) {
         .base = base};
     return {fixture, comparison};
 }
-
-// Holds calls until the test opens it.
-class Gate {
-public:
-    void wait() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return open_; });
-    }
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
 
 // Types `lines` in place of the editor's text, each followed by Return.
 void typeLines(QPlainTextEdit* editor, const std::vector<QString>& lines) {

@@ -18,8 +18,9 @@
 // person would, and git's own view of the repository.
 namespace ResolverTesting {
 
-inline bool settle() {
-    return QTest::qWaitFor([] { return Background::jobsInFlight() == 0; }, 20000);
+// Waits until only `remaining` background jobs are left.
+inline bool settle(int remaining = 0) {
+    return QTest::qWaitFor([=] { return Background::jobsInFlight() == remaining; }, 20000);
 }
 
 inline void click(QAbstractButton* button) {
