@@ -1,0 +1,265 @@
+#include <gmock/gmock.h>
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/Commits.h"
+#include "support/Gate.h"
+#include "support/qt/Pointer.h"
+#include "support/qt/QtPrinters.h"
+#include "support/qt/Screenshot.h"
+#include "ui/comparison/ChangedFilesModel.h"
+#include "ui/comparison/ResolverTesting.h"
+#include "ui/comparison/RevertCommitSheet.h"
+#include "ui/kit/FileChangeRow.h"
+#include "ui/kit/StatePane.h"
+
+using namespace ResolverTesting;
+
+namespace {
+
+// main: "Root" adds a.txt and b.txt, "Change" changes both, "Later" adds c.txt.
+struct History {
+    FixtureRepository fixture = FixtureRepository::create();
+    std::string root = [this] {
+        fixture.write("a.txt", "1\n2\n3\n");
+        return fixture.commitFile("b.txt", "b\n", "Root");
+    }();
+    std::string change = [this] {
+        fixture.write("a.txt", "1\nchanged\n3\n");
+        return fixture.commitFile("b.txt", "b changed\n", "Change");
+    }();
+    std::string later = fixture.commitFile("c.txt", "c\n", "Later");
+};
+
+class RevertCommitSheetTest : public testing::Test {
+protected:
+    void TearDown() override {
+        window.reset();
+        EXPECT_TRUE(settle());
+    }
+
+    RevertCommitSheet& open(const FixtureRepository& fixture, const std::string& commit,
+                            RevertCommitSheet::Operations operations = {}, bool wait = true) {
+        parkPointer();
+        window = std::make_unique<QWidget>();
+        window->resize(400, 300);
+        window->show();
+        CommitGraph::Commit shown = commitAt(fixture, commit);
+        shown.subject = fixture.git({"log", "-1", "--format=%s", commit});
+        shown.subject.pop_back();  // the line feed
+        sheet = new RevertCommitSheet(
+            fixture.repository(), shown,
+            [this](const Git::RevertPreview& preview, auto finished) {
+                performed.push_back(preview);
+                finishRevert = std::move(finished);
+            },
+            window.get(), std::move(operations));
+        sheet->open();
+        if (wait) EXPECT_TRUE(settle());
+        return *sheet;
+    }
+
+    QString label(const char* name) const {
+        auto* shown = named<QLabel>(sheet, name);
+        return shown && shown->isVisibleTo(sheet) ? shown->text() : QString();
+    }
+    QPushButton* button(const char* name) const { return named<QPushButton>(sheet, name); }
+    QStringList rows() const {
+        QStringList paths;
+        auto* model = sheet->fileList()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            paths << model->index(row, 0).data(FileChangeRow::PathRole).toString() + " " +
+                         model->index(row, 0).data(FileChangeRow::StatusRole).toString();
+        return paths;
+    }
+    void clickRow(const std::string& path, bool held = false) {
+        QListView* list = sheet->fileList();
+        const QModelIndex row = static_cast<ChangedFilesModel*>(list->model())->indexOf(path);
+        ASSERT_TRUE(row.isValid()) << path;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        if (!held) ASSERT_TRUE(settle());
+    }
+
+    Sheet::ScopedVisibleArea area{{1440, 900}};
+    std::unique_ptr<QWidget> window;
+    QPointer<RevertCommitSheet> sheet;
+    std::vector<Git::RevertPreview> performed;
+    std::function<void(Result<std::monostate>)> finishRevert;
+};
+
+}  // namespace
+
+// The first file is selected with its patch, git's diff from the tip to the
+// previewed tree; choosing another row shows that file's patch.
+TEST_F(RevertCommitSheetTest, ListsTheRevertedFilesWithTheirPatches) {
+    const History history;
+    const auto& fixture = history.fixture;
+    auto& view = open(fixture, history.change);
+
+    EXPECT_EQ(label("subject"), QStringLiteral("Change"));
+    EXPECT_EQ(label("branchLine"),
+              QStringLiteral("Create a new commit on main with the changes shown below."));
+    EXPECT_EQ(label("mainlineNote"), QString());
+    EXPECT_EQ(rows(), (QStringList{"a.txt Modified", "b.txt Modified"}));
+    ASSERT_TRUE(view.preview());
+    const auto& tree = view.preview()->tree;
+    EXPECT_EQ(view.path(), "a.txt");
+    EXPECT_EQ(view.patch(), fixture.git({"diff", history.later, tree, "--", "a.txt"}));
+    EXPECT_THAT(*view.patch(), testing::HasSubstr("-changed\n+2\n"));
+    EXPECT_TRUE(named<QWidget>(sheet, "patch")->isVisible());
+    EXPECT_TRUE(view.revertButton()->isEnabled());
+    EXPECT_TRUE(view.revertButton()->isDefault());
+
+    clickRow("b.txt");
+    EXPECT_EQ(view.path(), "b.txt");
+    EXPECT_EQ(view.patch(), fixture.git({"diff", history.later, tree, "--", "b.txt"}));
+
+    // Clearing the selection empties the pane.
+    view.fileList()->selectionModel()->clear();
+    EXPECT_EQ(view.path(), std::nullopt);
+    EXPECT_EQ(named<StatePane>(sheet, "patchPane")->state(), StatePane::State::unavailable);
+    EXPECT_TRUE(performed.empty());
+}
+
+// A merge is reverted against its first parent, and says so; a commit whose
+// changes are undone already has nothing to revert.
+TEST_F(RevertCommitSheetTest, MergeNoteAndNothingToRevert) {
+    {
+        const auto fixture = FixtureRepository::create();
+        fixture.commitFile("a", "1\n", "Root");
+        fixture.switchToNewBranch("side");
+        fixture.commitFile("side", "side\n", "Side");
+        fixture.checkout("main");
+        fixture.commitFile("main", "main\n", "Main");
+        auto& view = open(fixture, fixture.merge("side", "Merge side"));
+        EXPECT_EQ(label("mainlineNote"),
+                  QStringLiteral("This merge is reverted relative to its first parent."));
+        EXPECT_EQ(rows(), QStringList{"side Deleted"});
+        EXPECT_TRUE(view.revertButton()->isEnabled());
+        saveScreenshot(sheet, QStringLiteral("revert-merge"));
+        window.reset();
+        ASSERT_TRUE(settle());
+    }
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("a", "1\n", "Root");
+    const auto change = fixture.commitFile("a", "2\n", "Change");
+    fixture.commitFile("a", "1\n", "Undo by hand");
+    auto& view = open(fixture, change);
+    EXPECT_TRUE(named<QWidget>(sheet, "nothingToRevert")->isVisible());
+    EXPECT_EQ(named<QLabel>(named<QWidget>(sheet, "nothingToRevert"), "title")->text(),
+              QStringLiteral("Nothing to revert"));
+    EXPECT_EQ(view.fileList(), nullptr);
+    EXPECT_EQ(view.path(), std::nullopt);
+    EXPECT_FALSE(view.revertButton()->isEnabled());
+}
+
+// A patch read for a row no longer selected never shows; a failed patch
+// shows its message and disables the revert for good.
+TEST_F(RevertCommitSheetTest, OnlyTheSelectedFilesPatchLands) {
+    const History history;
+    auto gate = std::make_shared<Gate>();
+    RevertCommitSheet::Operations operations;
+    operations.revertPatch = [gate](const Git::RevertPreview& preview,
+                                    const Git::CommitDetails::File& file) -> std::string {
+        if (file.path == "a.txt") {
+            gate->wait();
+            return Git::revertPatch(preview, file);
+        }
+        throw Git::Failure{"No patch for " + file.path};
+    };
+    auto& view = open(history.fixture, history.change, operations, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.path() == "a.txt"; }, 20000));
+    EXPECT_EQ(named<StatePane>(sheet, "patchPane")->state(), StatePane::State::reading);
+
+    clickRow("b.txt", true);
+    EXPECT_EQ(named<StatePane>(sheet, "patchPane")->state(), StatePane::State::reading);
+    gate->open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(view.path(), "b.txt");
+    EXPECT_EQ(view.patch(), std::nullopt);
+    EXPECT_EQ(label("error"), QStringLiteral("No patch for b.txt"));
+    EXPECT_FALSE(view.revertButton()->isEnabled());
+}
+
+// While the revert runs the sheet reads "Reverting…" and cannot be left;
+// a failure keeps it open with the message and the revert off; a success
+// closes it. Return presses the revert.
+TEST_F(RevertCommitSheetTest, RevertOutcomes) {
+    const History history;
+    for (const bool succeeds : {false, true}) {
+        SCOPED_TRACE(succeeds ? "succeeds" : "fails");
+        performed.clear();
+        auto& view = open(history.fixture, history.change);
+        const auto preview = *view.preview();
+        QTest::keyClick(sheet, Qt::Key_Return);
+        ASSERT_EQ(performed.size(), 1u);
+        EXPECT_EQ(performed.front(), preview);
+        EXPECT_TRUE(view.saving());
+        EXPECT_EQ(view.revertButton()->text(), QStringLiteral("Reverting…"));
+        EXPECT_FALSE(view.revertButton()->isEnabled());
+        EXPECT_FALSE(button("cancel")->isEnabled());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        view.revert();
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(performed.size(), 1u);
+
+        if (succeeds) {
+            finishRevert(Result<std::monostate>::success({}));
+            EXPECT_FALSE(sheet->isVisible());
+        } else {
+            finishRevert(Result<std::monostate>::failure(
+                "Commit or stash your tracked changes before creating the revert commit."));
+            EXPECT_TRUE(sheet->isVisible());
+            EXPECT_EQ(label("error"), QStringLiteral("Commit or stash your tracked changes before "
+                                                     "creating the revert commit."));
+            EXPECT_EQ(view.revertButton()->text(), QStringLiteral("Create revert commit"));
+            EXPECT_FALSE(view.revertButton()->isEnabled());
+            EXPECT_TRUE(button("cancel")->isEnabled());
+            EXPECT_EQ(view.path(), "a.txt");
+            EXPECT_TRUE(view.patch());
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            EXPECT_FALSE(sheet->isVisible());
+        }
+        window.reset();
+        ASSERT_TRUE(settle());
+    }
+}
+
+// A preview that fails shows only its message, and one that ends after the
+// sheet has closed changes nothing.
+TEST_F(RevertCommitSheetTest, FailedOrLatePreview) {
+    const History history;
+    history.fixture.git({"checkout", "-q", "--detach"});
+    auto& failed = open(history.fixture, history.change);
+    EXPECT_EQ(label("error"), QStringLiteral("Check out a branch before reverting a commit."));
+    EXPECT_NE(named<StatePane>(sheet, "previewBlock")->state(), StatePane::State::reading);
+    EXPECT_EQ(named<QWidget>(sheet, "preview"), nullptr);
+    EXPECT_FALSE(failed.revertButton()->isEnabled());
+    window.reset();
+    ASSERT_TRUE(settle());
+
+    auto gate = std::make_shared<Gate>();
+    RevertCommitSheet::Operations operations;
+    operations.previewRevert = [gate](const std::string& commit, const Repository& repository) {
+        gate->wait();
+        return Git::previewRevert(commit, repository);
+    };
+    history.fixture.checkout("main");
+    auto& late = open(history.fixture, history.change, operations, false);
+    EXPECT_EQ(named<StatePane>(sheet, "previewBlock")->text(), QStringLiteral("Calculating revert…"));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_FALSE(late.isVisible());
+    gate->open();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(late.preview(), std::nullopt);
+    EXPECT_EQ(late.path(), std::nullopt);
+}
