@@ -12,8 +12,10 @@
 #include "git/history/CommittedFile.h"
 #include "ui/browser/RepositoryBrowser.h"
 #include "ui/clone/CloneRepositorySheet.h"
+#include "ui/comparison/BranchComparisonSheet.h"
 #include "ui/comparison/FileComparisonView.h"
 #include "ui/comparison/MergeResolutionView.h"
+#include "ui/comparison/RevertCommitSheet.h"
 #include "ui/history/CommitDetailView.h"
 #include "ui/history/CommitGraphView.h"
 #include "ui/history/GraphToolbar.h"
@@ -93,6 +95,9 @@ WorkspaceView::WorkspaceView(Workspace& model, std::shared_ptr<Preferences> pref
     connect(this, &WorkspaceView::selectedCommitChanged, this, &WorkspaceView::showInspector);
     connect(&model_, &Workspace::stashResolverChanged, this, &WorkspaceView::presentStashResolver);
     connect(&model_, &Workspace::showCloneSheetChanged, this, &WorkspaceView::showCloneSheet);
+    connect(this, &WorkspaceView::revertTargetChanged, this, &WorkspaceView::showRevertSheet);
+    connect(this, &WorkspaceView::comparisonRequestChanged, this,
+            &WorkspaceView::showComparisonSheet);
 
     const auto alert = [this](const QString& title, auto changed, auto message, auto clear) {
         alerts_.emplace(title, std::make_unique<ErrorAlert>(this, title, message, clear));
@@ -598,6 +603,53 @@ void WorkspaceView::showCloneSheet() {
         model_.setShowCloneSheet(false);
     });
     cloneSheet_->open();
+}
+
+void WorkspaceView::showRevertSheet() {
+    if (!revertTarget_) {
+        // Taken first: closing reports back here through finished().
+        if (RevertCommitSheet* sheet = std::exchange(revertSheet_, nullptr))
+            sheet->done(QDialog::Rejected);
+        return;
+    }
+    if (revertSheet_) return;
+    revertSheet_ = new RevertCommitSheet(
+        revertTarget_->repository, revertTarget_->commit,
+        [this](const Git::RevertPreview& preview, auto finished) {
+            model_.revert(preview, std::move(finished));
+        },
+        this);
+    revertSheet_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(revertSheet_, &QDialog::finished, this, [this] {
+        revertSheet_ = nullptr;
+        setRevertTarget(std::nullopt);
+    });
+    revertSheet_->open();
+}
+
+// A merge that stops with conflicts, or one left for later, goes on in the
+// resolver, which takes the comparison sheet's place.
+void WorkspaceView::showComparisonSheet() {
+    if (!comparisonRequest_) {
+        if (BranchComparisonSheet* sheet = std::exchange(comparisonSheet_, nullptr))
+            sheet->done(QDialog::Rejected);
+        return;
+    }
+    if (comparisonSheet_) return;
+    comparisonSheet_ = new BranchComparisonSheet(
+        *comparisonRequest_,
+        {.merge =
+             [this](const Git::BranchComparison& comparison, auto finished) {
+                 model_.mergeComparedBranch(comparison, std::move(finished));
+             },
+         .resolve = [this](const Git::BranchComparison& comparison) { resolveMerge(comparison); }},
+        this);
+    comparisonSheet_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(comparisonSheet_, &QDialog::finished, this, [this] {
+        comparisonSheet_ = nullptr;
+        setComparisonRequest(std::nullopt);
+    });
+    comparisonSheet_->open();
 }
 
 void WorkspaceView::stashesPublished() {

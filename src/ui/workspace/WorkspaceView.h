@@ -21,11 +21,13 @@
 #include "git/operations/BranchComparison.h"
 #include "ui/workspace/Requests.h"
 
+class BranchComparisonSheet;
 class CloneRepositorySheet;
 class CommitGraphView;
 class Workspace;
 class ErrorAlert;
 class MergeResolutionView;
+class RevertCommitSheet;
 
 // The main window's content: the repository list beside an empty state while
 // no repository is active, else the four columns (repository list, repository
@@ -155,6 +157,10 @@ private:
     void presentStashResolver();
     // Presents the clone sheet while the model asks for it.
     void showCloneSheet();
+    // Present the revert sheet and the comparison sheet while their request
+    // is set, and close them when it goes.
+    void showRevertSheet();
+    void showComparisonSheet();
 
     Workspace& model_;
     std::shared_ptr<Preferences> preferences_;
@@ -187,4 +193,6 @@ private:
     // The window's error alerts by title.
     std::map<QString, std::unique_ptr<ErrorAlert>> alerts_;
     QPointer<CloneRepositorySheet> cloneSheet_;
+    QPointer<RevertCommitSheet> revertSheet_;
+    QPointer<BranchComparisonSheet> comparisonSheet_;
 };
