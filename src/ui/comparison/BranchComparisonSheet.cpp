@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "ui/comparison/ChangedFilesModel.h"
-#include "ui/comparison/PatchView.h"
+#include "ui/comparison/DiffView.h"
 #include "ui/kit/CopyCommitButton.h"
 #include "ui/kit/Divider.h"
 #include "ui/kit/FileChangeRow.h"
@@ -330,7 +330,9 @@ void BranchComparisonSheet::loadPatch() {
             if (closed_ || !patchLoader_.isCurrent(generation)) return;
             if (outcome.hasValue()) {
                 patch_ = std::move(outcome.value());
-                patchPane_->showContent(makePatchView(*patch_));
+                auto* view = new DiffView(*patch_);
+                view->setObjectName(QStringLiteral("patch"));
+                patchPane_->showContent(view);
             } else {
                 patchError_ = QString::fromStdString(outcome.error());
                 auto* message = errorLabel();

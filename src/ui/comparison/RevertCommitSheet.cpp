@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "ui/comparison/ChangedFilesModel.h"
-#include "ui/comparison/PatchView.h"
+#include "ui/comparison/DiffView.h"
 #include "ui/kit/EmptyState.h"
 #include "ui/kit/FileChangeRow.h"
 #include "ui/kit/InteractiveHover.h"
@@ -224,7 +224,9 @@ void RevertCommitSheet::loadPatch() {
             if (closed_ || !patchLoader_.isCurrent(generation)) return;
             if (!outcome.hasValue()) return fail(outcome.error());
             patch_ = std::move(outcome.value());
-            patchPane_->showContent(makePatchView(*patch_));
+            auto* view = new DiffView(*patch_);
+            view->setObjectName(QStringLiteral("patch"));
+            patchPane_->showContent(view);
         });
 }
 

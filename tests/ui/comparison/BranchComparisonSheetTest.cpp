@@ -50,7 +50,9 @@ protected:
                  [this](const Git::BranchComparison& comparison) { resolved.push_back(comparison); }},
             window.get(), std::move(operations));
         sheet->open();
-        if (wait) EXPECT_TRUE(settle());
+        if (wait) {
+            EXPECT_TRUE(settle());
+        }
         return *sheet;
     }
 
@@ -72,7 +74,9 @@ protected:
         const QModelIndex row = static_cast<ChangedFilesModel*>(list->model())->indexOf(path);
         ASSERT_TRUE(row.isValid()) << path;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
-        if (!held) ASSERT_TRUE(settle());
+        if (!held) {
+            ASSERT_TRUE(settle());
+        }
     }
 
     Sheet::ScopedVisibleArea area{{1440, 900}};
@@ -277,7 +281,9 @@ TEST_F(BranchComparisonSheetTest, ClosesOrHandsOverToTheResolver) {
         finishMerge(Result<bool>::success(conflicts));
         EXPECT_FALSE(sheet->isVisible());
         ASSERT_EQ(resolved.size(), conflicts ? 1u : 0u);
-        if (conflicts) EXPECT_EQ(resolved.front().sourceTip, comparison.sourceTip);
+        if (conflicts) {
+            EXPECT_EQ(resolved.front().sourceTip, comparison.sourceTip);
+        }
         window.reset();
         ASSERT_TRUE(settle());
     }

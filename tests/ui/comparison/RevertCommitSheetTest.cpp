@@ -64,7 +64,9 @@ protected:
             },
             window.get(), std::move(operations));
         sheet->open();
-        if (wait) EXPECT_TRUE(settle());
+        if (wait) {
+            EXPECT_TRUE(settle());
+        }
         return *sheet;
     }
 
@@ -86,7 +88,9 @@ protected:
         const QModelIndex row = static_cast<ChangedFilesModel*>(list->model())->indexOf(path);
         ASSERT_TRUE(row.isValid()) << path;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
-        if (!held) ASSERT_TRUE(settle());
+        if (!held) {
+            ASSERT_TRUE(settle());
+        }
     }
 
     Sheet::ScopedVisibleArea area{{1440, 900}};
