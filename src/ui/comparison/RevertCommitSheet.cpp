@@ -32,6 +32,34 @@ constexpr int fileListIdeal = 230;
 constexpr int fileListMaximum = 360;
 constexpr int errorAreaHeight = 120;
 
+// As tall as its wrapped message, up to errorAreaHeight; a longer one scrolls.
+class ErrorArea final : public QScrollArea {
+public:
+    explicit ErrorArea(QWidget* parent) : QScrollArea(parent) {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override {
+        const QWidget* message = widget();
+        if (!message) return QScrollArea::sizeHint();
+        const int height = message->hasHeightForWidth() ? message->heightForWidth(width())
+                                                        : message->sizeHint().height();
+        return {QScrollArea::sizeHint().width(), std::min(height, errorAreaHeight)};
+    }
+
+    // Not the scroll bar's least height: a one-line message takes one line.
+    QSize minimumSizeHint() const override { return {QScrollArea::minimumSizeHint().width(), 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        updateGeometry();  // the message wraps anew
+    }
+};
+
 }  // namespace
 
 RevertCommitSheet::RevertCommitSheet(Repository repository, CommitGraph::Commit commit,
@@ -66,12 +94,8 @@ RevertCommitSheet::RevertCommitSheet(Repository repository, CommitGraph::Commit 
     stack->addWidget(previewBlock_, 1);
 
     // Long lists of conflicting paths scroll inside a short area.
-    errorArea_ = new QScrollArea(content_);
+    errorArea_ = new ErrorArea(content_);
     errorArea_->setObjectName(QStringLiteral("errorArea"));
-    errorArea_->setWidgetResizable(true);
-    errorArea_->setFrameShape(QFrame::NoFrame);
-    errorArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    errorArea_->setMaximumHeight(errorAreaHeight);
     errorLabel_ = errorLabel();
     errorLabel_->setObjectName(QStringLiteral("error"));
     errorLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -265,6 +289,7 @@ void RevertCommitSheet::done(int result) {
 void RevertCommitSheet::render() {
     errorLabel_->setText(error_.value_or(QString()));
     errorArea_->setVisible(error_.has_value());
+    errorArea_->updateGeometry();
     revertButton_->setText(saving_ ? QStringLiteral("Reverting…")
                                    : QStringLiteral("Create revert commit"));
     revertButton_->setEnabled(preview_ && !preview_->files.empty() && !saving_ && !error_);

@@ -188,6 +188,7 @@ TEST_F(BranchComparisonSheetTest, ShowsAFilesPatchUntilBackOrReload) {
     EXPECT_TRUE(named<QWidget>(sheet, "patch")->isVisible());
     EXPECT_FALSE(view.fileList()->isVisible());
     EXPECT_EQ(label("summary"), QStringLiteral("Merging will create a merge commit on main."));
+    saveScreenshot(sheet, QStringLiteral("compare-file"));
 
     click(named(sheet, "backToComparison"));
     EXPECT_EQ(view.selectedPath(), std::nullopt);

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -248,6 +250,25 @@ TEST_F(RevertCommitSheetTest, FailedOrLatePreview) {
     EXPECT_NE(named<StatePane>(sheet, "previewBlock")->state(), StatePane::State::reading);
     EXPECT_EQ(named<QWidget>(sheet, "preview"), nullptr);
     EXPECT_FALSE(failed.revertButton()->isEnabled());
+    // One line takes one line's height.
+    QCoreApplication::processEvents();  // the layout after the message wrapped
+    auto* errorArea = named<QScrollArea>(sheet, "errorArea");
+    EXPECT_EQ(errorArea->height(), named<QLabel>(sheet, "error")->fontMetrics().height());
+    window.reset();
+    ASSERT_TRUE(settle());
+
+    // A long list of conflicting paths scrolls within its area.
+    RevertCommitSheet::Operations conflicts;
+    conflicts.previewRevert = [](const std::string&, const Repository&) -> Git::RevertPreview {
+        std::string message = "This revert would conflict with later changes in:";
+        for (int path = 0; path < 40; ++path) message += "\nsrc/file" + std::to_string(path);
+        throw Git::Failure{message};
+    };
+    open(history.fixture, history.change, conflicts);
+    QCoreApplication::processEvents();
+    errorArea = named<QScrollArea>(sheet, "errorArea");
+    EXPECT_EQ(errorArea->height(), 120);
+    EXPECT_GT(errorArea->verticalScrollBar()->maximum(), 0);
     window.reset();
     ASSERT_TRUE(settle());
 

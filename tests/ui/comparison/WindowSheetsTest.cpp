@@ -1,0 +1,363 @@
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FakeFolderChooser.h"
+#include "app/Preferences.h"
+#include "app/Workspace.h"
+#include "app/WorkspaceBackend.h"
+#include "support/BranchFixtures.h"
+#include "support/Commits.h"
+#include "support/qt/Pointer.h"
+#include "support/qt/QtPrinters.h"
+#include "support/qt/Screenshot.h"
+#include "ui/comparison/BranchComparisonSheet.h"
+#include "ui/comparison/ConflictFileView.h"
+#include "ui/comparison/MergeResolutionView.h"
+#include "ui/comparison/ResolverTesting.h"
+#include "ui/comparison/RevertCommitSheet.h"
+#include "ui/history/CommitGraphView.h"
+#include "ui/workspace/WorkspaceView.h"
+
+using namespace ResolverTesting;
+using namespace BranchFixtures;
+
+namespace {
+
+// References, HEAD, index and working tree: what a refused operation must
+// leave alone.
+std::string repositoryState(const FixtureRepository& fixture) {
+    return fixture.git({"for-each-ref", "--format=%(refname) %(objectname)"}) +
+           fixture.git({"rev-parse", "--symbolic-full-name", "HEAD"}) +
+           fixture.git({"rev-parse", "HEAD"}) + fixture.git({"ls-files", "-s"}) +
+           fixture.git({"status", "--porcelain", "-uall"});
+}
+
+// The comparison and revert sheets as the main window presents them, over a
+// Workspace that runs git on the fixture repository.
+class WindowSheetsTest : public testing::Test {
+protected:
+    void TearDown() override {
+        window.reset();
+        workspace.reset();
+        EXPECT_TRUE(settle());
+    }
+
+    WorkspaceView& show(const FixtureRepository& fixture) {
+        preferences->setStringList("repositories", {fixture.path().string()});
+        workspace = std::make_unique<Workspace>(preferences, std::make_shared<GitWorkspaceBackend>(),
+                                                std::make_shared<FakeFolderChooser>());
+        parkPointer();
+        window = std::make_unique<WorkspaceView>(*workspace, preferences);
+        window->resize(1440, 860);
+        window->show();
+        workspace->refresh();
+        EXPECT_TRUE(settle());
+        return *window;
+    }
+
+    template <typename T>
+    T* shown() const {
+        for (auto* sheet : window->findChildren<T*>())
+            if (sheet->isVisible()) return sheet;
+        return nullptr;
+    }
+
+    // "Revert Commit…" from the graph's context menu on the row of `commit`.
+    RevertCommitSheet* revertFromGraph(const std::string& commit) {
+        auto* graph = window->findChild<CommitGraphView*>();
+        const auto& rows = workspace->graph()->value().rows;
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const auto& each) { return each.id() == commit; });
+        EXPECT_NE(row, rows.end()) << commit;
+        if (!graph || row == rows.end()) return nullptr;
+        const QPoint at = graph->rowRect(static_cast<int>(row - rows.begin())).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, graph->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(graph->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_NE(menu, nullptr);
+        if (!menu) return nullptr;
+        EXPECT_EQ(menu->actions().back()->text(), QStringLiteral("Revert Commit…"));
+        saveScreen(QStringLiteral("graph-context-menu"));
+        menu->actions().back()->trigger();
+        menu->close();
+        EXPECT_TRUE(settle());
+        return shown<RevertCommitSheet>();
+    }
+
+    // What the screen shows: the window with its sheet over it.
+    static void saveScreen(const QString& name) {
+        QCoreApplication::processEvents();  // pending layouts, for the picture
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && qobject_cast<Sheet*>(top)) saveScreenshot(top, name + "-sheet");
+        if (const char* folder = std::getenv("TARNWICK_SCREENSHOTS"); folder && *folder)
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QString::fromLocal8Bit(folder) + "/" + name + ".png");
+    }
+
+    Sheet::ScopedVisibleArea area{{1440, 900}};
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<WorkspaceView> window;
+};
+
+}  // namespace
+
+// The merge from the sheet is the merge commit git would make: the
+// destination's and the source's tips as parents, git's merged tree.
+TEST_F(WindowSheetsTest, CleanMergeMakesTheMergeCommitGitWould) {
+    const auto fixture = cleanlyMergeable();
+    const auto mainTip = fixture.revParse("main");
+    const auto featureTip = fixture.revParse("feature");
+    auto tree = fixture.git({"merge-tree", "--write-tree", "main", "feature"});
+    tree.pop_back();
+    show(fixture);
+
+    window->setComparisonRequest(request(fixture));
+    ASSERT_TRUE(settle());
+    auto* sheet = shown<BranchComparisonSheet>();
+    ASSERT_NE(sheet, nullptr);
+    saveScreen(QStringLiteral("compare-branches"));
+    click(named(sheet, "merge"));
+
+    EXPECT_EQ(shown<BranchComparisonSheet>(), nullptr);
+    EXPECT_EQ(window->comparisonRequest(), std::nullopt);
+    EXPECT_EQ(fixture.git({"rev-parse", "--symbolic-full-name", "HEAD"}), "refs/heads/main\n");
+    EXPECT_EQ(fixture.git({"log", "-1", "--format=%P"}), mainTip + " " + featureTip + "\n");
+    EXPECT_EQ(fixture.revParse("HEAD^{tree}"), tree);
+    EXPECT_EQ(fixture.git({"log", "-1", "--format=%s"}), "Merge branch 'feature' into main\n");
+    EXPECT_EQ(fixture.git({"status", "--porcelain"}), "");
+    // The window shows the merge: it read the repository again.
+    EXPECT_EQ(workspace->graph()->value().rows.front().id(), fixture.head());
+}
+
+// A merge left with conflicts goes on in the resolver in the sheet's place;
+// once every file is resolved, finishing makes the merge commit.
+TEST_F(WindowSheetsTest, ConflictingMergeFinishesInTheResolver) {
+    const auto fixture = conflicting();
+    const auto mainTip = fixture.revParse("main");
+    const auto featureTip = fixture.revParse("feature");
+    show(fixture);
+
+    window->setComparisonRequest(request(fixture));
+    ASSERT_TRUE(settle());
+    auto* sheet = shown<BranchComparisonSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(named<QLabel>(sheet, "summary")->text(),
+              QStringLiteral("Files needing conflict resolution: a.txt, b.txt"));
+    saveScreen(QStringLiteral("compare-branches-conflicts"));
+    click(named(sheet, "merge"));
+
+    EXPECT_EQ(shown<BranchComparisonSheet>(), nullptr);
+    auto* resolver = shown<MergeResolutionView>();
+    ASSERT_NE(resolver, nullptr);
+    EXPECT_TRUE(mergeInProgress(fixture));
+    EXPECT_THAT(resolver->paths(), testing::ElementsAre("a.txt", "b.txt"));
+    while (!resolver->paths().empty()) {
+        ASSERT_NE(resolver->fileView(), nullptr);
+        click(resolver->fileView()->sideButton(1));
+    }
+    click(named(resolver, "finish"));
+
+    EXPECT_EQ(shown<MergeResolutionView>(), nullptr);
+    EXPECT_FALSE(mergeInProgress(fixture));
+    EXPECT_EQ(fixture.git({"log", "-1", "--format=%P"}), mainTip + " " + featureTip + "\n");
+    EXPECT_EQ(fixture.revParse("HEAD^{tree}"), fixture.revParse("feature^{tree}"));
+    EXPECT_EQ(fixture.git({"status", "--porcelain"}), "");
+}
+
+// Only a request that may merge from another branch switches to the
+// destination; any other made on another branch changes nothing.
+TEST_F(WindowSheetsTest, DestinationSwitchHappensOnlyWhenAsked) {
+    const struct {
+        const char* what;
+        bool direct;
+        QString error;
+    } cases[] = {
+        {"merge from the original branch", true, {}},
+        {"comparison on another branch", false,
+         QStringLiteral(
+             "The checked-out branch changed. Close this comparison and select the branches again.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fixture = cleanlyMergeable();
+        fixture.checkout("feature");
+        const auto mainTip = fixture.revParse("main");
+        const auto before = repositoryState(fixture);
+        show(fixture);
+
+        window->setComparisonRequest(request(fixture, "feature", c.direct));
+        ASSERT_TRUE(settle());
+        auto* sheet = shown<BranchComparisonSheet>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(named<QLabel>(sheet, "switchNote")->text(),
+                  QStringLiteral("Tarnwick will switch to main before merging."));
+        EXPECT_EQ(named<QLabel>(sheet, "error")->isVisible() ? named<QLabel>(sheet, "error")->text()
+                                                             : QString(),
+                  c.error);
+        if (c.error.isEmpty()) {
+            click(named(sheet, "merge"));
+            EXPECT_EQ(fixture.git({"rev-parse", "--symbolic-full-name", "HEAD"}),
+                      "refs/heads/main\n");
+            EXPECT_EQ(fixture.git({"log", "-1", "--format=%P"}),
+                      mainTip + " " + fixture.revParse("feature") + "\n");
+        } else {
+            EXPECT_FALSE(named(sheet, "merge")->isEnabled());
+            sheet->reject();
+            EXPECT_EQ(repositoryState(fixture), before);
+        }
+        window.reset();
+        workspace.reset();
+        ASSERT_TRUE(settle());
+    }
+}
+
+// A revert chosen in the graph commits exactly the tree the sheet previewed,
+// on top of the previewed tip: for an ordinary, a root and a merge commit.
+TEST_F(WindowSheetsTest, RevertFromTheGraphLandsWithThePreviewedTree) {
+    const struct {
+        const char* what;
+        std::function<std::string(const FixtureRepository&)> commitToRevert;
+        QStringList files;
+    } cases[] = {
+        {"ordinary",
+         [](const FixtureRepository& fixture) {
+             fixture.commitFile("a", "1\n2\n3\n", "Root");
+             const auto change = fixture.commitFile("a", "1\nchanged\n3\n", "Change");
+             fixture.commitFile("b", "later\n", "Later");
+             return change;
+         },
+         {"a"}},
+        {"root",
+         [](const FixtureRepository& fixture) {
+             const auto root = fixture.commitFile("first", "root\n", "Root");
+             fixture.commitFile("second", "2\n", "Second");
+             return root;
+         },
+         {"first"}},
+        {"merge",
+         [](const FixtureRepository& fixture) {
+             fixture.commitFile("a", "1\n", "Root");
+             fixture.switchToNewBranch("side");
+             fixture.commitFile("side file", "side\n", "Side");
+             fixture.checkout("main");
+             fixture.commitFile("main", "main\n", "Main");
+             return fixture.merge("side", "Merge side");
+         },
+         {"side file"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fixture = FixtureRepository::create();
+        const auto commit = c.commitToRevert(fixture);
+        const auto tip = fixture.head();
+        show(fixture);
+
+        auto* sheet = revertFromGraph(commit);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->preview());
+        EXPECT_EQ(window->revertTarget()->commit.id, commit);
+        QStringList files;
+        for (const auto& file : sheet->preview()->files) files << QString::fromStdString(file.path);
+        EXPECT_EQ(files, c.files);
+        const auto tree = sheet->preview()->tree;
+        saveScreen(QStringLiteral("revert-") + QString::fromUtf8(c.what));
+        click(sheet->revertButton());
+
+        EXPECT_EQ(shown<RevertCommitSheet>(), nullptr);
+        EXPECT_EQ(window->revertTarget(), std::nullopt);
+        EXPECT_EQ(fixture.revParse("HEAD^"), tip);
+        EXPECT_EQ(fixture.revParse("HEAD^{tree}"), tree);
+        EXPECT_EQ(fixture.git({"rev-parse", "--symbolic-full-name", "HEAD"}), "refs/heads/main\n");
+        EXPECT_EQ(fixture.git({"status", "--porcelain"}), "");
+        window.reset();
+        workspace.reset();
+        ASSERT_TRUE(settle());
+    }
+}
+
+// Each refusal shows its text in the open sheet and leaves references,
+// index and working tree as they were.
+TEST_F(WindowSheetsTest, RevertRefusalsChangeNothing) {
+    const struct {
+        const char* what;
+        std::function<std::string(const FixtureRepository&)> commitToRevert;
+        // Runs while the sheet shows its preview, before the revert is pressed.
+        std::function<void(const FixtureRepository&)> meanwhile;
+        QString message;
+    } cases[] = {
+        {"detached HEAD",
+         [](const FixtureRepository& fixture) {
+             const auto commit = fixture.commitFile("a", "1\n", "First");
+             fixture.commitFile("a", "2\n", "Second");
+             fixture.git({"checkout", "-q", "--detach"});
+             return commit;
+         },
+         {}, QStringLiteral("Check out a branch before reverting a commit.")},
+        {"commit of another branch",
+         [](const FixtureRepository& fixture) {
+             fixture.commitFile("a", "1\n", "First");
+             fixture.switchToNewBranch("other");
+             const auto commit = fixture.commitFile("a", "other\n", "Other");
+             fixture.checkout("main");
+             fixture.git({"branch", "-q", "-D", "other"});
+             return commit;
+         },
+         {}, QStringLiteral("This commit is outside the history of main.")},
+        {"conflicts with later changes",
+         [](const FixtureRepository& fixture) {
+             fixture.commitFile("a", "1\n2\n3\n", "Root");
+             const auto change = fixture.commitFile("a", "1\nchanged\n3\n", "Change");
+             fixture.commitFile("a", "1\nagain\n3\n", "Again");
+             return change;
+         },
+         {}, QStringLiteral("This revert would conflict with later changes in:\na")},
+        {"branch moved after the preview",
+         [](const FixtureRepository& fixture) {
+             fixture.commitFile("a", "1\n", "First");
+             return fixture.commitFile("b", "2\n", "Second");
+         },
+         [](const FixtureRepository& fixture) { fixture.commitFile("c", "3\n", "Elsewhere"); },
+         QStringLiteral("Close and reopen the preview to review the current branch.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fixture = FixtureRepository::create();
+        const auto commit = c.commitToRevert(fixture);
+        show(fixture);
+        // A commit outside the branch is not in the graph: the window asks as the graph would.
+        window->requestRevert(commitAt(fixture, commit));
+        ASSERT_TRUE(settle());
+        auto* sheet = shown<RevertCommitSheet>();
+        ASSERT_NE(sheet, nullptr);
+        if (c.meanwhile) {
+            ASSERT_TRUE(sheet->revertButton()->isEnabled());
+            c.meanwhile(fixture);
+        }
+        const auto before = repositoryState(fixture);
+        if (c.meanwhile) click(sheet->revertButton());
+
+        EXPECT_EQ(shown<RevertCommitSheet>(), sheet);
+        EXPECT_EQ(named<QLabel>(sheet, "error")->text(), c.message);
+        EXPECT_TRUE(named<QLabel>(sheet, "error")->isVisible());
+        EXPECT_FALSE(sheet->revertButton()->isEnabled());
+        EXPECT_EQ(repositoryState(fixture), before);
+        saveScreen(QStringLiteral("revert-refused-") + QString::fromUtf8(c.what));
+        window.reset();
+        workspace.reset();
+        ASSERT_TRUE(settle());
+    }
+}
