@@ -74,15 +74,7 @@ BranchComparisonSheet::BranchComparisonSheet(Git::BranchComparisonRequest reques
     setWindowTitle(QStringLiteral("Compare branches"));
     fitToVisibleArea({1040, 740}, {64, 96});
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    content_ = new QWidget(this);
-    content_->setObjectName(QStringLiteral("content"));
-    root->addWidget(content_);
-
-    auto* stack = new QVBoxLayout(content_);
-    stack->setContentsMargins(24, 24, 24, 24);
-    stack->setSpacing(16);
+    QVBoxLayout* stack = makeContent(this, content_, 24, 16);
     stack->addWidget(makeHeader());
     stack->addWidget(new Divider(Qt::Horizontal, content_));
     mainArea_ = new StatePane(content_);

@@ -50,15 +50,7 @@ MergeResolutionView::MergeResolutionView(Git::ConflictContext context,
     // Only its own buttons close it.
     setDismissalBlocked(true);
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    content_ = new QWidget(this);
-    content_->setObjectName(QStringLiteral("content"));
-    root->addWidget(content_);
-
-    auto* stack = new QVBoxLayout(content_);
-    stack->setContentsMargins(20, 20, 20, 20);
-    stack->setSpacing(12);
+    QVBoxLayout* stack = SheetControls::makeContent(this, content_, 20, 12);
     auto* heading = SheetControls::titleLabel(title, content_);
     heading->setObjectName(QStringLiteral("title"));
     stack->addWidget(heading);

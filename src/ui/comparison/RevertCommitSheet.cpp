@@ -73,15 +73,7 @@ RevertCommitSheet::RevertCommitSheet(Repository repository, CommitGraph::Commit 
     setWindowTitle(QStringLiteral("Revert commit"));
     fitToVisibleArea({1100, 700}, {64, 96});
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    content_ = new QWidget(this);
-    content_->setObjectName(QStringLiteral("content"));
-    root->addWidget(content_);
-
-    auto* stack = new QVBoxLayout(content_);
-    stack->setContentsMargins(20, 20, 20, 20);
-    stack->setSpacing(10);
+    QVBoxLayout* stack = makeContent(this, content_, 20, 10);
     auto* title = titleLabel(QStringLiteral("Revert commit"), content_);
     title->setObjectName(QStringLiteral("title"));
     stack->addWidget(title);

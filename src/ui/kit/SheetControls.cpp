@@ -2,10 +2,23 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "ui/kit/Style.h"
 
 namespace SheetControls {
+
+QVBoxLayout* makeContent(QWidget* sheet, QWidget*& content, int inset, int spacing) {
+    auto* root = new QVBoxLayout(sheet);
+    root->setContentsMargins(0, 0, 0, 0);
+    content = new QWidget(sheet);
+    content->setObjectName(QStringLiteral("content"));
+    root->addWidget(content);
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(inset, inset, inset, inset);
+    stack->setSpacing(spacing);
+    return stack;
+}
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);

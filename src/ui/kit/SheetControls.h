@@ -6,11 +6,17 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // The labels and buttons that sheets build their pages of. Labels are plain
 // text, so data that looks like markup shows as typed.
 namespace SheetControls {
+
+// The widget named "content" that fills `sheet` and holds its page: a
+// vertical stack `inset` from every side with `spacing` between its items.
+// Disabling it disables the whole page. Returns the stack.
+QVBoxLayout* makeContent(QWidget* sheet, QWidget*& content, int inset, int spacing);
 
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 // A sheet's title: the title font, bold.

@@ -71,6 +71,27 @@ void fill(QWidget* slot, QWidget* content) {
     content->show();
 }
 
+// Shows the sheet `make` builds while it is `requested` (once), and closes it
+// by code when the request goes. However it closes, `closed` runs, so the
+// request goes too.
+template <typename SheetType, typename Make, typename Closed>
+void presentWhile(bool requested, QPointer<SheetType>& shown, QWidget* owner, Make make,
+                  Closed closed) {
+    if (!requested) {
+        // Taken first: closing reports back through finished().
+        if (SheetType* sheet = std::exchange(shown, nullptr)) sheet->done(QDialog::Rejected);
+        return;
+    }
+    if (shown) return;
+    shown = make();
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(shown, &QDialog::finished, owner, [&shown, closed] {
+        shown = nullptr;
+        closed();
+    });
+    shown->open();
+}
+
 std::optional<std::string> shownPath(const Workspace& model) {
     if (model.selectedChange()) return model.selectedChange()->path;
     if (model.selectedCommitFile()) return model.selectedCommitFile()->path;
@@ -582,74 +603,42 @@ void WorkspaceView::activeRepositoryChanged() {
 }
 
 void WorkspaceView::showCloneSheet() {
-    if (!model_.showCloneSheet()) {
-        // Taken first: closing reports back here through finished().
-        if (CloneRepositorySheet* sheet = std::exchange(cloneSheet_, nullptr))
-            sheet->done(QDialog::Rejected);
-        return;
-    }
-    if (cloneSheet_) return;
-    // The folder that holds the active repository is proposed as the parent.
-    std::optional<std::string> initialParent;
-    if (const auto& repository = model_.activeRepository()) {
-        initialParent = std::filesystem::path(repository->path).parent_path().string();
-    }
-    cloneSheet_ = new CloneRepositorySheet(
-        initialParent, [this](const Repository& repository) { cloned(repository); },
-        model_.folderChooser(), this);
-    cloneSheet_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(cloneSheet_, &QDialog::finished, this, [this] {
-        cloneSheet_ = nullptr;
-        model_.setShowCloneSheet(false);
-    });
-    cloneSheet_->open();
+    presentWhile(model_.showCloneSheet(), cloneSheet_, this, [this] {
+        // The folder that holds the active repository is proposed as the parent.
+        std::optional<std::string> initialParent;
+        if (const auto& repository = model_.activeRepository())
+            initialParent = std::filesystem::path(repository->path).parent_path().string();
+        return new CloneRepositorySheet(
+            initialParent, [this](const Repository& repository) { cloned(repository); },
+            model_.folderChooser(), this);
+    }, [this] { model_.setShowCloneSheet(false); });
 }
 
 void WorkspaceView::showRevertSheet() {
-    if (!revertTarget_) {
-        // Taken first: closing reports back here through finished().
-        if (RevertCommitSheet* sheet = std::exchange(revertSheet_, nullptr))
-            sheet->done(QDialog::Rejected);
-        return;
-    }
-    if (revertSheet_) return;
-    revertSheet_ = new RevertCommitSheet(
-        revertTarget_->repository, revertTarget_->commit,
-        [this](const Git::RevertPreview& preview, auto finished) {
-            model_.revert(preview, std::move(finished));
-        },
-        this);
-    revertSheet_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(revertSheet_, &QDialog::finished, this, [this] {
-        revertSheet_ = nullptr;
-        setRevertTarget(std::nullopt);
-    });
-    revertSheet_->open();
+    presentWhile(revertTarget_.has_value(), revertSheet_, this, [this] {
+        return new RevertCommitSheet(
+            revertTarget_->repository, revertTarget_->commit,
+            [this](const Git::RevertPreview& preview, auto finished) {
+                model_.revert(preview, std::move(finished));
+            },
+            this);
+    }, [this] { setRevertTarget(std::nullopt); });
 }
 
 // A merge that stops with conflicts, or one left for later, goes on in the
 // resolver, which takes the comparison sheet's place.
 void WorkspaceView::showComparisonSheet() {
-    if (!comparisonRequest_) {
-        if (BranchComparisonSheet* sheet = std::exchange(comparisonSheet_, nullptr))
-            sheet->done(QDialog::Rejected);
-        return;
-    }
-    if (comparisonSheet_) return;
-    comparisonSheet_ = new BranchComparisonSheet(
-        *comparisonRequest_,
-        {.merge =
-             [this](const Git::BranchComparison& comparison, auto finished) {
-                 model_.mergeComparedBranch(comparison, std::move(finished));
-             },
-         .resolve = [this](const Git::BranchComparison& comparison) { resolveMerge(comparison); }},
-        this);
-    comparisonSheet_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(comparisonSheet_, &QDialog::finished, this, [this] {
-        comparisonSheet_ = nullptr;
-        setComparisonRequest(std::nullopt);
-    });
-    comparisonSheet_->open();
+    presentWhile(comparisonRequest_.has_value(), comparisonSheet_, this, [this] {
+        return new BranchComparisonSheet(
+            *comparisonRequest_,
+            {.merge =
+                 [this](const Git::BranchComparison& comparison, auto finished) {
+                     model_.mergeComparedBranch(comparison, std::move(finished));
+                 },
+             .resolve =
+                 [this](const Git::BranchComparison& comparison) { resolveMerge(comparison); }},
+            this);
+    }, [this] { setComparisonRequest(std::nullopt); });
 }
 
 void WorkspaceView::stashesPublished() {

@@ -6,6 +6,7 @@
 #include "support/Commits.h"
 #include "support/FixtureRepository.h"
 #include "support/Failures.h"
+#include "support/RevertFixtures.h"
 
 namespace {
 
@@ -13,28 +14,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using File = Git::CommitDetails::File;
-
-// References, HEAD, index and working tree: what a refused operation must
-// leave alone.
-std::string repositoryState(const FixtureRepository& fixture) {
-    return fixture.git({"for-each-ref", "--format=%(refname) %(objectname)"}) +
-           fixture.git({"rev-parse", "--symbolic-full-name", "HEAD"}) +
-           fixture.git({"status", "--porcelain", "-uall"});
-}
-
-// Main holds "a" and "b"; `changeID` changed both; a later commit touched
-// only "c".
-struct History {
-    FixtureRepository fixture = FixtureRepository::create();
-    std::string root = fixture.commitFile("a", "1\n2\n3\n", "Root");
-    std::string change = makeChange(fixture);
-    std::string tip = fixture.commitFile("c", "later\n", "Later");
-
-    static std::string makeChange(const FixtureRepository& fixture) {
-        fixture.write("a", "1\nchanged\n3\n");
-        return fixture.commitFile("b", "new\n", "Change");
-    }
-};
+using namespace RevertFixtures;
 
 }  // namespace
 
@@ -59,22 +39,11 @@ TEST(Revert, PreviewThenCommitThePreviewedTree) {
          false,
          {{.status = "Modified", .path = "a"}, {.status = "Deleted", .path = "b"}}},
         {"root commit",
-         [](const FixtureRepository& fixture) {
-             const auto root = fixture.commitFile("first", "root\n", "Root");
-             fixture.commitFile("second", "2\n", "Second");
-             return root;
-         },
+         rootCommit,
          false,
          {{.status = "Deleted", .path = "first"}}},
         {"merge commit",
-         [](const FixtureRepository& fixture) {
-             fixture.commitFile("a", "1\n", "Root");
-             fixture.switchToNewBranch("side");
-             fixture.commitFile("side file", "side\n", "Side");
-             fixture.checkout("main");
-             fixture.commitFile("main", "main\n", "Main");
-             return fixture.merge("side", "Merge side");
-         },
+         mergeCommit,
          true,
          {{.status = "Deleted", .path = "side file"}}},
     };
@@ -112,21 +81,10 @@ TEST(Revert, PreviewRefusals) {
     };
     const std::vector<Case> cases{
         {"detached HEAD",
-         [](const FixtureRepository& fixture) {
-             const auto commit = fixture.commitFile("a", "1\n", "First");
-             fixture.commitFile("a", "2\n", "Second");
-             fixture.git({"checkout", "-q", "--detach"});
-             return commit;
-         },
+         commitOnDetachedHead,
          "Check out a branch before reverting a commit."},
         {"commit of another branch",
-         [](const FixtureRepository& fixture) {
-             fixture.commitFile("a", "1\n", "First");
-             fixture.switchToNewBranch("other");
-             const auto commit = fixture.commitFile("a", "other\n", "Other");
-             fixture.checkout("main");
-             return commit;
-         },
+         commitOfAnotherBranch,
          "This commit is outside the history of main."},
         {"commit of an unrelated history",
          [](const FixtureRepository& fixture) {
@@ -138,15 +96,7 @@ TEST(Revert, PreviewRefusals) {
          },
          "This commit is outside the history of main."},
         {"conflicts, each path on its own line",
-         [](const FixtureRepository& fixture) {
-             fixture.write("a", "1\n2\n3\n");
-             fixture.commitFile("dir/b c", "1\n2\n3\n", "Root");
-             fixture.write("a", "1\nchanged\n3\n");
-             const auto commit = fixture.commitFile("dir/b c", "1\nchanged\n3\n", "Change");
-             fixture.write("a", "1\nagain\n3\n");
-             fixture.commitFile("dir/b c", "1\nagain\n3\n", "Again");
-             return commit;
-         },
+         commitChangedLater,
          "This revert would conflict with later changes in:\na\ndir/b c"},
     };
     for (const auto& c : cases) {

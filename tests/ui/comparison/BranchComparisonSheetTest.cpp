@@ -68,16 +68,6 @@ protected:
             texts << list->model()->index(row, 0).data().toString();
         return texts;
     }
-    // Clicks the row of `path`; waits for the patch unless `held`.
-    void clickFile(const std::string& path, bool held = false) {
-        QListView* list = sheet->fileList();
-        const QModelIndex row = static_cast<ChangedFilesModel*>(list->model())->indexOf(path);
-        ASSERT_TRUE(row.isValid()) << path;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
-        if (!held) {
-            ASSERT_TRUE(settle());
-        }
-    }
 
     Sheet::ScopedVisibleArea area{{1440, 900}};
     std::unique_ptr<QWidget> window;
@@ -180,7 +170,7 @@ TEST_F(BranchComparisonSheetTest, ShowsAFilesPatchUntilBackOrReload) {
     auto& view = open(request(fixture));
     ASSERT_TRUE(view.comparison());
 
-    clickFile("a.txt");
+    clickFileRow(sheet->fileList(), "a.txt");
     EXPECT_EQ(view.selectedPath(), "a.txt");
     EXPECT_EQ(label("selectedPath"), QStringLiteral("a.txt"));
     EXPECT_EQ(view.patch(), fixture.git({"diff", view.comparison()->base, "feature", "--", "a.txt"}));
@@ -194,7 +184,7 @@ TEST_F(BranchComparisonSheetTest, ShowsAFilesPatchUntilBackOrReload) {
     EXPECT_EQ(view.selectedPath(), std::nullopt);
     EXPECT_TRUE(view.fileList()->isVisible());
 
-    clickFile("b.txt");
+    clickFileRow(sheet->fileList(), "b.txt");
     view.reload();
     EXPECT_EQ(mainArea()->state(), StatePane::State::reading);
     EXPECT_EQ(mainArea()->text(), QStringLiteral("Comparing branches…"));
@@ -221,10 +211,10 @@ TEST_F(BranchComparisonSheetTest, OnlyTheSelectedFilesPatchLands) {
     };
     auto& view = open(request(fixture), operations);
 
-    clickFile("a.txt", true);
+    clickFileRow(sheet->fileList(), "a.txt", true);
     EXPECT_EQ(named<StatePane>(sheet, "patchPane")->state(), StatePane::State::reading);
     QTest::mouseClick(named(sheet, "backToComparison"), Qt::LeftButton);
-    clickFile("b.txt", true);
+    clickFileRow(sheet->fileList(), "b.txt", true);
     gate->open();
     ASSERT_TRUE(settle());
 

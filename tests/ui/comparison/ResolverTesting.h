@@ -11,11 +11,12 @@
 
 #include "app/Background.h"
 #include "support/FixtureRepository.h"
+#include "ui/comparison/ChangedFilesModel.h"
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/comparison/UnresolvedFiles.h"
 
-// What the resolver tests share: waiting for its git calls, clicking as a
-// person would, and git's own view of the repository.
+// What the tests of the comparison views share: waiting for their git calls,
+// clicking as a person would, and git's own view of the repository.
 namespace ResolverTesting {
 
 // Waits until only `remaining` background jobs are left.
@@ -43,6 +44,18 @@ inline void clickRow(MergeResolutionView& sheet, const std::string& path) {
     ASSERT_TRUE(row.isValid()) << path;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
     ASSERT_TRUE(settle());
+}
+
+// Clicks the row of `path` in a list of changed files; waits for what the
+// click reads unless the test holds it.
+inline void clickFileRow(QListView* list, const std::string& path, bool held = false) {
+    ASSERT_NE(list, nullptr);
+    const QModelIndex row = static_cast<const ChangedFilesModel*>(list->model())->indexOf(path);
+    ASSERT_TRUE(row.isValid()) << path;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    if (!held) {
+        ASSERT_TRUE(settle());
+    }
 }
 
 // "ls-files -u" for one path: its unmerged entries.

@@ -15,6 +15,7 @@
 
 #include "support/Commits.h"
 #include "support/Gate.h"
+#include "support/RevertFixtures.h"
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
@@ -25,22 +26,9 @@
 #include "ui/kit/StatePane.h"
 
 using namespace ResolverTesting;
+using RevertFixtures::History;
 
 namespace {
-
-// main: "Root" adds a.txt and b.txt, "Change" changes both, "Later" adds c.txt.
-struct History {
-    FixtureRepository fixture = FixtureRepository::create();
-    std::string root = [this] {
-        fixture.write("a.txt", "1\n2\n3\n");
-        return fixture.commitFile("b.txt", "b\n", "Root");
-    }();
-    std::string change = [this] {
-        fixture.write("a.txt", "1\nchanged\n3\n");
-        return fixture.commitFile("b.txt", "b changed\n", "Change");
-    }();
-    std::string later = fixture.commitFile("c.txt", "c\n", "Later");
-};
 
 class RevertCommitSheetTest : public testing::Test {
 protected:
@@ -85,16 +73,6 @@ protected:
                          model->index(row, 0).data(FileChangeRow::StatusRole).toString();
         return paths;
     }
-    void clickRow(const std::string& path, bool held = false) {
-        QListView* list = sheet->fileList();
-        const QModelIndex row = static_cast<ChangedFilesModel*>(list->model())->indexOf(path);
-        ASSERT_TRUE(row.isValid()) << path;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
-        if (!held) {
-            ASSERT_TRUE(settle());
-        }
-    }
-
     Sheet::ScopedVisibleArea area{{1440, 900}};
     std::unique_ptr<QWidget> window;
     QPointer<RevertCommitSheet> sheet;
@@ -115,19 +93,19 @@ TEST_F(RevertCommitSheetTest, ListsTheRevertedFilesWithTheirPatches) {
     EXPECT_EQ(label("branchLine"),
               QStringLiteral("Create a new commit on main with the changes shown below."));
     EXPECT_EQ(label("mainlineNote"), QString());
-    EXPECT_EQ(rows(), (QStringList{"a.txt Modified", "b.txt Modified"}));
+    EXPECT_EQ(rows(), (QStringList{"a Modified", "b Deleted"}));
     ASSERT_TRUE(view.preview());
     const auto& tree = view.preview()->tree;
-    EXPECT_EQ(view.path(), "a.txt");
-    EXPECT_EQ(view.patch(), fixture.git({"diff", history.later, tree, "--", "a.txt"}));
+    EXPECT_EQ(view.path(), "a");
+    EXPECT_EQ(view.patch(), fixture.git({"diff", history.tip, tree, "--", "a"}));
     EXPECT_THAT(*view.patch(), testing::HasSubstr("-changed\n+2\n"));
     EXPECT_TRUE(named<QWidget>(sheet, "patch")->isVisible());
     EXPECT_TRUE(view.revertButton()->isEnabled());
     EXPECT_TRUE(view.revertButton()->isDefault());
 
-    clickRow("b.txt");
-    EXPECT_EQ(view.path(), "b.txt");
-    EXPECT_EQ(view.patch(), fixture.git({"diff", history.later, tree, "--", "b.txt"}));
+    clickFileRow(sheet->fileList(), "b");
+    EXPECT_EQ(view.path(), "b");
+    EXPECT_EQ(view.patch(), fixture.git({"diff", history.tip, tree, "--", "b"}));
 
     // Clearing the selection empties the pane.
     view.fileList()->selectionModel()->clear();
@@ -141,15 +119,10 @@ TEST_F(RevertCommitSheetTest, ListsTheRevertedFilesWithTheirPatches) {
 TEST_F(RevertCommitSheetTest, MergeNoteAndNothingToRevert) {
     {
         const auto fixture = FixtureRepository::create();
-        fixture.commitFile("a", "1\n", "Root");
-        fixture.switchToNewBranch("side");
-        fixture.commitFile("side", "side\n", "Side");
-        fixture.checkout("main");
-        fixture.commitFile("main", "main\n", "Main");
-        auto& view = open(fixture, fixture.merge("side", "Merge side"));
+        auto& view = open(fixture, RevertFixtures::mergeCommit(fixture));
         EXPECT_EQ(label("mainlineNote"),
                   QStringLiteral("This merge is reverted relative to its first parent."));
-        EXPECT_EQ(rows(), QStringList{"side Deleted"});
+        EXPECT_EQ(rows(), QStringList{"side file Deleted"});
         EXPECT_TRUE(view.revertButton()->isEnabled());
         saveScreenshot(sheet, QStringLiteral("revert-merge"));
         window.reset();
@@ -176,23 +149,23 @@ TEST_F(RevertCommitSheetTest, OnlyTheSelectedFilesPatchLands) {
     RevertCommitSheet::Operations operations;
     operations.revertPatch = [gate](const Git::RevertPreview& preview,
                                     const Git::CommitDetails::File& file) -> std::string {
-        if (file.path == "a.txt") {
+        if (file.path == "a") {
             gate->wait();
             return Git::revertPatch(preview, file);
         }
         throw Git::Failure{"No patch for " + file.path};
     };
     auto& view = open(history.fixture, history.change, operations, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.path() == "a.txt"; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.path() == "a"; }, 20000));
     EXPECT_EQ(named<StatePane>(sheet, "patchPane")->state(), StatePane::State::reading);
 
-    clickRow("b.txt", true);
+    clickFileRow(sheet->fileList(), "b", true);
     EXPECT_EQ(named<StatePane>(sheet, "patchPane")->state(), StatePane::State::reading);
     gate->open();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(view.path(), "b.txt");
+    EXPECT_EQ(view.path(), "b");
     EXPECT_EQ(view.patch(), std::nullopt);
-    EXPECT_EQ(label("error"), QStringLiteral("No patch for b.txt"));
+    EXPECT_EQ(label("error"), QStringLiteral("No patch for b"));
     EXPECT_FALSE(view.revertButton()->isEnabled());
 }
 
@@ -230,7 +203,7 @@ TEST_F(RevertCommitSheetTest, RevertOutcomes) {
             EXPECT_EQ(view.revertButton()->text(), QStringLiteral("Create revert commit"));
             EXPECT_FALSE(view.revertButton()->isEnabled());
             EXPECT_TRUE(button("cancel")->isEnabled());
-            EXPECT_EQ(view.path(), "a.txt");
+            EXPECT_EQ(view.path(), "a");
             EXPECT_TRUE(view.patch());
             QTest::keyClick(sheet, Qt::Key_Escape);
             EXPECT_FALSE(sheet->isVisible());

@@ -20,6 +20,7 @@
 #include "ui/comparison/ConflictFileView.h"
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/comparison/ResolverTesting.h"
+#include "ui/comparison/WindowTesting.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/workspace/WorkspaceView.h"
@@ -32,24 +33,6 @@ namespace {
 // git on real repositories.
 class StashResolutionTest : public testing::Test {
 protected:
-    void SetUp() override {
-        preferences->setStringList("repositories", {fixture.path().string()});
-        workspace = std::make_unique<Workspace>(preferences, std::make_shared<GitWorkspaceBackend>(),
-                                                std::make_shared<FakeFolderChooser>());
-        parkPointer();
-        window = std::make_unique<WorkspaceView>(*workspace, preferences);
-        window->resize(1440, 860);
-        window->show();
-        workspace->refresh();
-        ASSERT_TRUE(settle());
-    }
-
-    void TearDown() override {
-        window.reset();
-        workspace.reset();
-        EXPECT_TRUE(settle());
-    }
-
     // Pops the stash, which stops with conflicts; the window shows the resolver.
     MergeResolutionView* popStash() {
         const auto& stashes = workspace->stashes();
@@ -60,21 +43,16 @@ protected:
         return shownResolver();
     }
 
-    MergeResolutionView* shownResolver() const {
-        for (auto* sheet : window->findChildren<MergeResolutionView*>())
-            if (sheet->isVisible()) return sheet;
-        return nullptr;
-    }
+    MergeResolutionView* shownResolver() const { return app.shown<MergeResolutionView>(); }
 
     bool recorded() const {
-        return preferences->value(Workspace::stashConflictKey(fixture.repository())).isValid();
+        return app.preferences->value(Workspace::stashConflictKey(fixture.repository())).isValid();
     }
 
     FixtureRepository fixture = stashToRestore();
     const std::string stashID = fixture.revParse("stash@{0}");
-    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
-    std::unique_ptr<Workspace> workspace;
-    std::unique_ptr<WorkspaceView> window;
+    GitWindow app{fixture.repository()};
+    Workspace* workspace = app.workspace.get();
 };
 
 // A conflicted stash pop opens the resolver; once every file is resolved,
@@ -146,21 +124,12 @@ TEST_F(StashResolutionTest, ContinueLaterKeepsTheRecordForReopening) {
 // and "Continue later" reports back and leaves the merge in progress.
 TEST(MergeResolutionEntryTest, ResolveMergeOpensTheResolverOverTheWindow) {
     const auto conflict = pendingMerge();
-    auto preferences = std::make_shared<MemoryPreferences>();
-    preferences->setStringList("repositories", {conflict.fixture.path().string()});
-    Workspace workspace(preferences, std::make_shared<GitWorkspaceBackend>(),
-                        std::make_shared<FakeFolderChooser>());
-    parkPointer();
-    WorkspaceView window(workspace, preferences);
-    window.resize(1440, 860);
-    window.show();
-    workspace.refresh();
-    ASSERT_TRUE(settle());
+    const GitWindow app(conflict.fixture.repository());
 
     int closed = 0;
-    window.resolveMerge(std::get<Git::BranchComparison>(conflict.context), [&] { ++closed; });
+    app.view->resolveMerge(std::get<Git::BranchComparison>(conflict.context), [&] { ++closed; });
     ASSERT_TRUE(settle());
-    auto* sheet = window.findChild<MergeResolutionView*>();
+    auto* sheet = app.view->findChild<MergeResolutionView*>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->paths().size(), 9u);

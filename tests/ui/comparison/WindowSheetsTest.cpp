@@ -14,13 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/FakeFolderChooser.h"
-#include "app/Preferences.h"
-#include "app/Workspace.h"
-#include "app/WorkspaceBackend.h"
 #include "support/BranchFixtures.h"
 #include "support/Commits.h"
-#include "support/qt/Pointer.h"
+#include "support/RevertFixtures.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
 #include "ui/comparison/BranchComparisonSheet.h"
@@ -28,57 +24,45 @@
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/comparison/ResolverTesting.h"
 #include "ui/comparison/RevertCommitSheet.h"
+#include "ui/comparison/WindowTesting.h"
 #include "ui/history/CommitGraphView.h"
-#include "ui/workspace/WorkspaceView.h"
 
 using namespace ResolverTesting;
 using namespace BranchFixtures;
+using namespace RevertFixtures;
 
 namespace {
 
-// References, HEAD, index and working tree: what a refused operation must
-// leave alone.
-std::string repositoryState(const FixtureRepository& fixture) {
-    return fixture.git({"for-each-ref", "--format=%(refname) %(objectname)"}) +
-           fixture.git({"rev-parse", "--symbolic-full-name", "HEAD"}) +
-           fixture.git({"rev-parse", "HEAD"}) + fixture.git({"ls-files", "-s"}) +
-           fixture.git({"status", "--porcelain", "-uall"});
+// A new repository with the history `make` builds, and the commit it returns.
+std::function<std::pair<FixtureRepository, std::string>()> inNewRepository(
+    std::string (*make)(const FixtureRepository&)) {
+    return [make] {
+        auto fixture = FixtureRepository::create();
+        auto commit = make(fixture);
+        return std::pair(std::move(fixture), std::move(commit));
+    };
 }
 
 // The comparison and revert sheets as the main window presents them, over a
 // Workspace that runs git on the fixture repository.
 class WindowSheetsTest : public testing::Test {
 protected:
-    void TearDown() override {
-        window.reset();
-        workspace.reset();
-        EXPECT_TRUE(settle());
-    }
+    void TearDown() override { app.reset(); }
 
     WorkspaceView& show(const FixtureRepository& fixture) {
-        preferences->setStringList("repositories", {fixture.path().string()});
-        workspace = std::make_unique<Workspace>(preferences, std::make_shared<GitWorkspaceBackend>(),
-                                                std::make_shared<FakeFolderChooser>());
-        parkPointer();
-        window = std::make_unique<WorkspaceView>(*workspace, preferences);
-        window->resize(1440, 860);
-        window->show();
-        workspace->refresh();
-        EXPECT_TRUE(settle());
-        return *window;
+        app = std::make_unique<GitWindow>(fixture.repository());
+        return *app->view;
     }
 
     template <typename T>
     T* shown() const {
-        for (auto* sheet : window->findChildren<T*>())
-            if (sheet->isVisible()) return sheet;
-        return nullptr;
+        return app->shown<T>();
     }
 
     // "Revert Commit…" from the graph's context menu on the row of `commit`.
     RevertCommitSheet* revertFromGraph(const std::string& commit) {
-        auto* graph = window->findChild<CommitGraphView*>();
-        const auto& rows = workspace->graph()->value().rows;
+        auto* graph = app->view->findChild<CommitGraphView*>();
+        const auto& rows = app->workspace->graph()->value().rows;
         const auto row = std::find_if(rows.begin(), rows.end(),
                                       [&](const auto& each) { return each.id() == commit; });
         EXPECT_NE(row, rows.end()) << commit;
@@ -108,9 +92,7 @@ protected:
     }
 
     Sheet::ScopedVisibleArea area{{1440, 900}};
-    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
-    std::unique_ptr<Workspace> workspace;
-    std::unique_ptr<WorkspaceView> window;
+    std::unique_ptr<GitWindow> app;
 };
 
 }  // namespace
@@ -125,7 +107,7 @@ TEST_F(WindowSheetsTest, CleanMergeMakesTheMergeCommitGitWould) {
     tree.pop_back();
     show(fixture);
 
-    window->setComparisonRequest(request(fixture));
+    app->view->setComparisonRequest(request(fixture));
     ASSERT_TRUE(settle());
     auto* sheet = shown<BranchComparisonSheet>();
     ASSERT_NE(sheet, nullptr);
@@ -133,14 +115,14 @@ TEST_F(WindowSheetsTest, CleanMergeMakesTheMergeCommitGitWould) {
     click(named(sheet, "merge"));
 
     EXPECT_EQ(shown<BranchComparisonSheet>(), nullptr);
-    EXPECT_EQ(window->comparisonRequest(), std::nullopt);
+    EXPECT_EQ(app->view->comparisonRequest(), std::nullopt);
     EXPECT_EQ(fixture.git({"rev-parse", "--symbolic-full-name", "HEAD"}), "refs/heads/main\n");
     EXPECT_EQ(fixture.git({"log", "-1", "--format=%P"}), mainTip + " " + featureTip + "\n");
     EXPECT_EQ(fixture.revParse("HEAD^{tree}"), tree);
     EXPECT_EQ(fixture.git({"log", "-1", "--format=%s"}), "Merge branch 'feature' into main\n");
     EXPECT_EQ(fixture.git({"status", "--porcelain"}), "");
     // The window shows the merge: it read the repository again.
-    EXPECT_EQ(workspace->graph()->value().rows.front().id(), fixture.head());
+    EXPECT_EQ(app->workspace->graph()->value().rows.front().id(), fixture.head());
 }
 
 // A merge left with conflicts goes on in the resolver in the sheet's place;
@@ -151,7 +133,7 @@ TEST_F(WindowSheetsTest, ConflictingMergeFinishesInTheResolver) {
     const auto featureTip = fixture.revParse("feature");
     show(fixture);
 
-    window->setComparisonRequest(request(fixture));
+    app->view->setComparisonRequest(request(fixture));
     ASSERT_TRUE(settle());
     auto* sheet = shown<BranchComparisonSheet>();
     ASSERT_NE(sheet, nullptr);
@@ -199,7 +181,7 @@ TEST_F(WindowSheetsTest, DestinationSwitchHappensOnlyWhenAsked) {
         const auto before = repositoryState(fixture);
         show(fixture);
 
-        window->setComparisonRequest(request(fixture, "feature", c.direct));
+        app->view->setComparisonRequest(request(fixture, "feature", c.direct));
         ASSERT_TRUE(settle());
         auto* sheet = shown<BranchComparisonSheet>();
         ASSERT_NE(sheet, nullptr);
@@ -219,9 +201,7 @@ TEST_F(WindowSheetsTest, DestinationSwitchHappensOnlyWhenAsked) {
             sheet->reject();
             EXPECT_EQ(repositoryState(fixture), before);
         }
-        window.reset();
-        workspace.reset();
-        ASSERT_TRUE(settle());
+        app.reset();
     }
 }
 
@@ -230,46 +210,28 @@ TEST_F(WindowSheetsTest, DestinationSwitchHappensOnlyWhenAsked) {
 TEST_F(WindowSheetsTest, RevertFromTheGraphLandsWithThePreviewedTree) {
     const struct {
         const char* what;
-        std::function<std::string(const FixtureRepository&)> commitToRevert;
+        std::function<std::pair<FixtureRepository, std::string>()> make;
         QStringList files;
     } cases[] = {
         {"ordinary",
-         [](const FixtureRepository& fixture) {
-             fixture.commitFile("a", "1\n2\n3\n", "Root");
-             const auto change = fixture.commitFile("a", "1\nchanged\n3\n", "Change");
-             fixture.commitFile("b", "later\n", "Later");
-             return change;
+         [] {
+             const History history;
+             return std::pair(history.fixture, history.change);
          },
-         {"a"}},
-        {"root",
-         [](const FixtureRepository& fixture) {
-             const auto root = fixture.commitFile("first", "root\n", "Root");
-             fixture.commitFile("second", "2\n", "Second");
-             return root;
-         },
-         {"first"}},
-        {"merge",
-         [](const FixtureRepository& fixture) {
-             fixture.commitFile("a", "1\n", "Root");
-             fixture.switchToNewBranch("side");
-             fixture.commitFile("side file", "side\n", "Side");
-             fixture.checkout("main");
-             fixture.commitFile("main", "main\n", "Main");
-             return fixture.merge("side", "Merge side");
-         },
-         {"side file"}},
+         {"a", "b"}},
+        {"root", inNewRepository(rootCommit), {"first"}},
+        {"merge", inNewRepository(mergeCommit), {"side file"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto fixture = FixtureRepository::create();
-        const auto commit = c.commitToRevert(fixture);
+        const auto [fixture, commit] = c.make();
         const auto tip = fixture.head();
         show(fixture);
 
         auto* sheet = revertFromGraph(commit);
         ASSERT_NE(sheet, nullptr);
         ASSERT_TRUE(sheet->preview());
-        EXPECT_EQ(window->revertTarget()->commit.id, commit);
+        EXPECT_EQ(app->view->revertTarget()->commit.id, commit);
         QStringList files;
         for (const auto& file : sheet->preview()->files) files << QString::fromStdString(file.path);
         EXPECT_EQ(files, c.files);
@@ -278,14 +240,12 @@ TEST_F(WindowSheetsTest, RevertFromTheGraphLandsWithThePreviewedTree) {
         click(sheet->revertButton());
 
         EXPECT_EQ(shown<RevertCommitSheet>(), nullptr);
-        EXPECT_EQ(window->revertTarget(), std::nullopt);
+        EXPECT_EQ(app->view->revertTarget(), std::nullopt);
         EXPECT_EQ(fixture.revParse("HEAD^"), tip);
         EXPECT_EQ(fixture.revParse("HEAD^{tree}"), tree);
         EXPECT_EQ(fixture.git({"rev-parse", "--symbolic-full-name", "HEAD"}), "refs/heads/main\n");
         EXPECT_EQ(fixture.git({"status", "--porcelain"}), "");
-        window.reset();
-        workspace.reset();
-        ASSERT_TRUE(settle());
+        app.reset();
     }
 }
 
@@ -299,32 +259,12 @@ TEST_F(WindowSheetsTest, RevertRefusalsChangeNothing) {
         std::function<void(const FixtureRepository&)> meanwhile;
         QString message;
     } cases[] = {
-        {"detached HEAD",
-         [](const FixtureRepository& fixture) {
-             const auto commit = fixture.commitFile("a", "1\n", "First");
-             fixture.commitFile("a", "2\n", "Second");
-             fixture.git({"checkout", "-q", "--detach"});
-             return commit;
-         },
-         {}, QStringLiteral("Check out a branch before reverting a commit.")},
-        {"commit of another branch",
-         [](const FixtureRepository& fixture) {
-             fixture.commitFile("a", "1\n", "First");
-             fixture.switchToNewBranch("other");
-             const auto commit = fixture.commitFile("a", "other\n", "Other");
-             fixture.checkout("main");
-             fixture.git({"branch", "-q", "-D", "other"});
-             return commit;
-         },
-         {}, QStringLiteral("This commit is outside the history of main.")},
-        {"conflicts with later changes",
-         [](const FixtureRepository& fixture) {
-             fixture.commitFile("a", "1\n2\n3\n", "Root");
-             const auto change = fixture.commitFile("a", "1\nchanged\n3\n", "Change");
-             fixture.commitFile("a", "1\nagain\n3\n", "Again");
-             return change;
-         },
-         {}, QStringLiteral("This revert would conflict with later changes in:\na")},
+        {"detached HEAD", commitOnDetachedHead, {},
+         QStringLiteral("Check out a branch before reverting a commit.")},
+        {"commit of another branch", commitOfAnotherBranch, {},
+         QStringLiteral("This commit is outside the history of main.")},
+        {"conflicts with later changes", commitChangedLater, {},
+         QStringLiteral("This revert would conflict with later changes in:\na\ndir/b c")},
         {"branch moved after the preview",
          [](const FixtureRepository& fixture) {
              fixture.commitFile("a", "1\n", "First");
@@ -339,7 +279,9 @@ TEST_F(WindowSheetsTest, RevertRefusalsChangeNothing) {
         const auto commit = c.commitToRevert(fixture);
         show(fixture);
         // A commit outside the branch is not in the graph: the window asks as the graph would.
-        window->requestRevert(commitAt(fixture, commit));
+        CommitGraph::Commit target = commitAt(fixture, commit);
+        target.subject = "Reverted commit";
+        app->view->requestRevert(target);
         ASSERT_TRUE(settle());
         auto* sheet = shown<RevertCommitSheet>();
         ASSERT_NE(sheet, nullptr);
@@ -356,8 +298,6 @@ TEST_F(WindowSheetsTest, RevertRefusalsChangeNothing) {
         EXPECT_FALSE(sheet->revertButton()->isEnabled());
         EXPECT_EQ(repositoryState(fixture), before);
         saveScreen(QStringLiteral("revert-refused-") + QString::fromUtf8(c.what));
-        window.reset();
-        workspace.reset();
-        ASSERT_TRUE(settle());
+        app.reset();
     }
 }
