@@ -21,6 +21,7 @@
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/ItemViewTooltips.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"

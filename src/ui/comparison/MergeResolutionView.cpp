@@ -17,6 +17,7 @@
 #include "ui/kit/Divider.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/ItemViewTooltips.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Tooltip.h"
@@ -26,7 +27,6 @@ const QString MergeResolutionView::fileWidthKey = QStringLiteral("columns.confli
 namespace {
 
 using SheetControls::makeProminent;
-using SheetControls::plainLabel;
 
 std::string textOrNothing(const std::optional<Git::ConflictVersion>& side) {
     return side && side->text ? *side->text : std::string();

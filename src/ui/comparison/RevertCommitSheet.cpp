@@ -18,6 +18,7 @@
 #include "ui/kit/FileChangeRow.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/ItemViewTooltips.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
@@ -134,9 +135,7 @@ QWidget* RevertCommitSheet::makePreviewPage(const Git::RevertPreview& preview) {
         auto* note =
             plainLabel(QStringLiteral("This merge is reverted relative to its first parent."), page);
         note->setObjectName(QStringLiteral("mainlineNote"));
-        QPalette palette = note->palette();
-        palette.setColor(QPalette::WindowText, Style::secondaryText(palette));
-        note->setPalette(palette);
+        Style::useSecondaryText(note);
         stack->addWidget(note);
     }
     if (preview.files.empty()) {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Style.h"
 
 namespace SheetControls {
@@ -18,12 +19,6 @@ QVBoxLayout* makeContent(QWidget* sheet, QWidget*& content, int inset, int spaci
     stack->setContentsMargins(inset, inset, inset, inset);
     stack->setSpacing(spacing);
     return stack;
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 QLabel* titleLabel(const QString& text, QWidget* parent) {

@@ -9,8 +9,9 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
-// The labels and buttons that sheets build their pages of. Labels are plain
-// text, so data that looks like markup shows as typed.
+// The labels and buttons that sheets build their pages of (with plainLabel()
+// of PlainLabel.h). Labels are plain text, so data that looks like markup
+// shows as typed.
 namespace SheetControls {
 
 // The widget named "content" that fills `sheet` and holds its page: a
@@ -18,7 +19,6 @@ namespace SheetControls {
 // Disabling it disables the whole page. Returns the stack.
 QVBoxLayout* makeContent(QWidget* sheet, QWidget*& content, int inset, int spacing);
 
-QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 // A sheet's title: the title font, bold.
 QLabel* titleLabel(const QString& text, QWidget* parent = nullptr);
 // A heading over a list or a pane.

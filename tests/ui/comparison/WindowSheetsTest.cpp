@@ -17,6 +17,9 @@
 #include "support/BranchFixtures.h"
 #include "support/Commits.h"
 #include "support/RevertFixtures.h"
+#include "ui/browser/BranchGroups.h"
+#include "ui/browser/BranchTreeModel.h"
+#include "ui/browser/RepositoryBrowser.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
 #include "ui/comparison/BranchComparisonSheet.h"
@@ -81,6 +84,24 @@ protected:
         return shown<RevertCommitSheet>();
     }
 
+    // "Compare with main…" from the browser's context menu on the row of
+    // `reference`.
+    BranchComparisonSheet* compareFromBrowser(const std::string& reference) {
+        RepositoryBrowser* browser = nullptr;
+        for (auto* each : app->view->findChildren<RepositoryBrowser*>())
+            if (each->isVisibleTo(app->view.get())) browser = each;
+        EXPECT_NE(browser, nullptr);
+        if (!browser) return nullptr;
+        BranchGroups& groups = *browser->branchGroups();
+        std::unique_ptr<QMenu> menu(groups.contextMenu(groups.model().indexOfReference(reference)));
+        EXPECT_NE(menu, nullptr) << reference;
+        if (!menu) return nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Compare with main…")) action->trigger();
+        EXPECT_TRUE(settle());
+        return shown<BranchComparisonSheet>();
+    }
+
     // What the screen shows: the window with its sheet over it.
     static void saveScreen(const QString& name) {
         QCoreApplication::processEvents();  // pending layouts, for the picture
@@ -107,10 +128,10 @@ TEST_F(WindowSheetsTest, CleanMergeMakesTheMergeCommitGitWould) {
     tree.pop_back();
     show(fixture);
 
-    app->view->setComparisonRequest(request(fixture));
-    ASSERT_TRUE(settle());
-    auto* sheet = shown<BranchComparisonSheet>();
+    auto* sheet = compareFromBrowser("refs/heads/feature");
     ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->request().sourceRef, "refs/heads/feature");
+    EXPECT_EQ(sheet->request().originalBranch, "main");
     saveScreen(QStringLiteral("compare-branches"));
     click(named(sheet, "merge"));
 
