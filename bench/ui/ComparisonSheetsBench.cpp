@@ -58,7 +58,8 @@ void BM_ComparisonSheetLists(benchmark::State& state) {
 BENCHMARK(BM_ComparisonSheetLists)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_RevertSheetFiles(benchmark::State& state) {
-    const Git::RevertPreview preview{.branch = "main", .files = files(static_cast<std::size_t>(state.range(0)))};
+    const Git::RevertPreview preview{.branch = "main",
+                                     .files = files(static_cast<std::size_t>(state.range(0)))};
     RevertCommitSheet::Operations operations{
         .previewRevert = [preview](const std::string&, const Repository&) { return preview; },
         .revertPatch = [](const Git::RevertPreview&, const Git::CommitDetails::File& file) {

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "ui/comparison/ChangedFilesModel.h"
+#include "ui/history/CommitFilesModel.h"
 #include "ui/comparison/DiffView.h"
 #include "ui/kit/CopyCommitButton.h"
 #include "ui/kit/Divider.h"
@@ -174,21 +174,22 @@ QWidget* BranchComparisonSheet::makeListsPage() {
     incomingList_ = makeList(page);
     incomingList_->setObjectName(QStringLiteral("incomingCommits"));
     incomingList_->setModel(incomingModel_);
-    incomingList_->setItemDelegate(new TextRowDelegate({.mode = TruncationMode::tail}, incomingList_));
+    incomingList_->setItemDelegate(
+        new TextRowDelegate({.mode = TruncationMode::tail}, incomingList_));
     makeCopyable(incomingList_);
     stack->addWidget(incomingList_, 1);
 
     filesHeading_ = headlineLabel({}, page);
     filesHeading_->setObjectName(QStringLiteral("filesHeading"));
     stack->addWidget(filesHeading_);
-    filesModel_ = new ChangedFilesModel(this);
+    filesModel_ = new CommitFilesModel(this);
     fileList_ = makeList(page);
     fileList_->setObjectName(QStringLiteral("changedFiles"));
     fileList_->setModel(filesModel_);
     fileList_->setItemDelegate(new FileChangeDelegate(fileList_));
     fileList_->setSelectionMode(QAbstractItemView::NoSelection);
     connect(fileList_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) selectFile(filesModel_->file(index).path);
+        if (index.isValid()) selectFile(filesModel_->file(index.row()).path);
     });
     stack->addWidget(fileList_, 2);
     return page;
@@ -202,8 +203,8 @@ QWidget* BranchComparisonSheet::makeFilePage() {
 
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
-    auto* back = new PlainButton(QStringLiteral("Back to comparison"), Symbols::icon("chevron.left"),
-                                 page);
+    auto* back =
+        new PlainButton(QStringLiteral("Back to comparison"), Symbols::icon("chevron.left"), page);
     back->setObjectName(QStringLiteral("backToComparison"));
     connect(back, &QAbstractButton::clicked, this, [this] { selectFile(std::nullopt); });
     top->addWidget(back);

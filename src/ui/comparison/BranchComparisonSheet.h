@@ -9,7 +9,7 @@
 #include "git/operations/BranchComparison.h"
 #include "ui/kit/Sheet.h"
 
-class ChangedFilesModel;
+class CommitFilesModel;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -120,7 +120,7 @@ private:
     QStringListModel* incomingModel_ = nullptr;
     QListView* incomingList_ = nullptr;
     QLabel* filesHeading_ = nullptr;
-    ChangedFilesModel* filesModel_ = nullptr;
+    CommitFilesModel* filesModel_ = nullptr;
     QListView* fileList_ = nullptr;
     QLabel* pathLabel_ = nullptr;
     StatePane* patchPane_ = nullptr;

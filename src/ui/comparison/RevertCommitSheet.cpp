@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "ui/comparison/ChangedFilesModel.h"
+#include "ui/history/CommitFilesModel.h"
 #include "ui/comparison/DiffView.h"
 #include "ui/kit/EmptyState.h"
 #include "ui/kit/FileChangeRow.h"
@@ -52,7 +52,9 @@ public:
     }
 
     // Not the scroll bar's least height: a one-line message takes one line.
-    QSize minimumSizeHint() const override { return {QScrollArea::minimumSizeHint().width(), 0}; }
+    QSize minimumSizeHint() const override {
+        return {QScrollArea::minimumSizeHint().width(), 0};
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -148,7 +150,7 @@ QWidget* RevertCommitSheet::makePreviewPage(const Git::RevertPreview& preview) {
     auto* split = new QSplitter(Qt::Horizontal, page);
     split->setObjectName(QStringLiteral("split"));
     split->setChildrenCollapsible(false);
-    filesModel_ = new ChangedFilesModel(this);
+    filesModel_ = new CommitFilesModel(this);
     filesModel_->setFiles(preview.files);
     fileList_ = new QListView(split);
     fileList_->setObjectName(QStringLiteral("revertFiles"));
@@ -167,7 +169,8 @@ QWidget* RevertCommitSheet::makePreviewPage(const Git::RevertPreview& preview) {
     ItemViewHover::attach(fileList_);
     connect(fileList_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const QModelIndexList rows = fileList_->selectionModel()->selectedRows();
-        select(rows.isEmpty() ? std::nullopt : std::optional(filesModel_->file(rows.front()).path));
+        if (rows.isEmpty()) return select(std::nullopt);
+        select(filesModel_->file(rows.front().row()).path);
     });
     patchPane_ = new StatePane(split);
     patchPane_->setObjectName(QStringLiteral("patchPane"));

@@ -12,7 +12,7 @@
 #include "git/operations/Revert.h"
 #include "ui/kit/Sheet.h"
 
-class ChangedFilesModel;
+class CommitFilesModel;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -92,7 +92,7 @@ private:
 
     QWidget* content_ = nullptr;
     StatePane* previewBlock_ = nullptr;
-    ChangedFilesModel* filesModel_ = nullptr;
+    CommitFilesModel* filesModel_ = nullptr;
     QListView* fileList_ = nullptr;
     StatePane* patchPane_ = nullptr;
     QScrollArea* errorArea_ = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/history/CommitFilesModel.h"
 
+#include <algorithm>
+
 #include "ui/kit/FileChangeRow.h"
 
 void CommitFilesModel::setFiles(std::vector<Git::CommitDetails::File> files) {
@@ -17,6 +19,12 @@ void CommitFilesModel::setSelectedPath(const std::optional<std::string>& path) {
 
 const Git::CommitDetails::File& CommitFilesModel::file(int row) const {
     return files_.at(static_cast<std::size_t>(row));
+}
+
+QModelIndex CommitFilesModel::indexOf(const std::string& path) const {
+    const auto found = std::find_if(files_.begin(), files_.end(),
+                                    [&](const auto& file) { return file.path == path; });
+    return found == files_.end() ? QModelIndex() : index(static_cast<int>(found - files_.begin()));
 }
 
 int CommitFilesModel::rowCount(const QModelIndex& parent) const {

@@ -20,6 +20,8 @@ public:
 
     const std::vector<Git::CommitDetails::File>& files() const { return files_; }
     const Git::CommitDetails::File& file(int row) const;
+    // The row of the first file at `path`, or an invalid index.
+    QModelIndex indexOf(const std::string& path) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -16,7 +16,7 @@
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
 #include "ui/comparison/BranchComparisonSheet.h"
-#include "ui/comparison/ChangedFilesModel.h"
+#include "ui/history/CommitFilesModel.h"
 #include "ui/comparison/ResolverTesting.h"
 #include "ui/kit/StatePane.h"
 

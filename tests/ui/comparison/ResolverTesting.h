@@ -11,7 +11,7 @@
 
 #include "app/Background.h"
 #include "support/FixtureRepository.h"
-#include "ui/comparison/ChangedFilesModel.h"
+#include "ui/history/CommitFilesModel.h"
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/comparison/UnresolvedFiles.h"
 
@@ -50,7 +50,7 @@ inline void clickRow(MergeResolutionView& sheet, const std::string& path) {
 // click reads unless the test holds it.
 inline void clickFileRow(QListView* list, const std::string& path, bool held = false) {
     ASSERT_NE(list, nullptr);
-    const QModelIndex row = static_cast<const ChangedFilesModel*>(list->model())->indexOf(path);
+    const QModelIndex row = static_cast<const CommitFilesModel*>(list->model())->indexOf(path);
     ASSERT_TRUE(row.isValid()) << path;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
     if (!held) {

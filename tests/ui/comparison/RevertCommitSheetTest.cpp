@@ -19,7 +19,7 @@
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
-#include "ui/comparison/ChangedFilesModel.h"
+#include "ui/history/CommitFilesModel.h"
 #include "ui/comparison/ResolverTesting.h"
 #include "ui/comparison/RevertCommitSheet.h"
 #include "ui/kit/FileChangeRow.h"
