@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -129,14 +130,15 @@ TEST(MergeResolutionEntryTest, ResolveMergeOpensTheResolverOverTheWindow) {
     int closed = 0;
     app.view->resolveMerge(std::get<Git::BranchComparison>(conflict.context), [&] { ++closed; });
     ASSERT_TRUE(settle());
-    auto* sheet = app.view->findChild<MergeResolutionView*>();
+    // Guarded: the closed sheet deletes itself once events run.
+    QPointer<MergeResolutionView> sheet = app.view->findChild<MergeResolutionView*>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->paths().size(), 9u);
 
     click(named(sheet, "continueLater"));
     EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(!sheet || !sheet->isVisible());
     EXPECT_TRUE(mergeInProgress(conflict.fixture));
 }
 
