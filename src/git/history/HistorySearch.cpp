@@ -125,6 +125,10 @@ std::vector<HistoryMatch> historyMatches(const Repository& repository, HistoryFi
 
     if (file) {
         if (startingAt == "HEAD" && !headHasCommit(repository)) return {};
+        // git follows a rename only where its walk meets it: in topological
+        // order a merged branch's commits to the old name can come before
+        // the rename and be dropped, so the walk keeps git's default order.
+        std::erase(arguments, "--topo-order");
         arguments.insert(arguments.end(), {"--follow", "-M", "--name-status", startingAt, "--",
                                            *file});
     } else {

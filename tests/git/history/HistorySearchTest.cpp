@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/Enumeration.h"
+#include "platform/Text.h"
 #include "support/Commits.h"
 #include "support/FixtureRepository.h"
 #include "support/TestEnvironment.h"
@@ -258,6 +259,35 @@ TEST(FileHistory, FollowsRenamesWithEachCommitsChange) {
                 ElementsAre("change a", "add a"));
     EXPECT_THAT(Git::historyMatches(fixture.repository(), HistoryField::message, "", 0, "b.txt"),
                 IsEmpty());
+}
+
+// Commits that touched the old names on a branch merged after the renames
+// come later in a topological order than the renames themselves.
+TEST(FileHistory, ListsWhatGitsOwnFollowListsAcrossRenamesAndMerges) {
+    const auto fixture = FixtureRepository::create();
+    const std::string lines = "1\n2\n3\n4\n5\n6\n7\n8\n";
+    fixture.commitFile("src/a.c", lines, "add");
+    fixture.switchToNewBranch("topic");
+    for (const auto* step : {"t1", "t2", "t3"}) {
+        fixture.commitFile("src/a.c", std::string(step) + "\n" + lines, step);
+    }
+    fixture.checkout("main");
+    std::filesystem::create_directories(fixture.path() / "src/lib");
+    fixture.git({"mv", "src/a.c", "src/lib/a.c"});
+    fixture.commit("first rename");
+    fixture.merge("topic", "merge topic");
+    std::filesystem::create_directories(fixture.path() / "lib");
+    fixture.git({"mv", "src/lib/a.c", "lib/a.c"});
+    fixture.commit("second rename");
+    fixture.commitFile("lib/a.c", lines + "9\n", "change");
+
+    const auto history =
+        Git::historyMatches(fixture.repository(), HistoryField::message, "", 50, "lib/a.c");
+    std::vector<std::string> ids;
+    for (const auto& match : history) ids.push_back(match.id);
+    const auto expected = fixture.git({"log", "--follow", "--format=%H", "--", "lib/a.c"});
+    EXPECT_THAT(ids, ElementsAreArray(Text::split(expected, '\n')));
+    EXPECT_THAT(subjects(history), testing::IsSupersetOf({"t1", "t2", "t3", "add"}));
 }
 
 TEST(FileHistory, PathsAreLiteralBytesAndAFileNamedHeadIsNoRevision) {
