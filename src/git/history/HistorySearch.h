@@ -38,14 +38,15 @@ struct HistoryMatch {
     friend bool operator==(const HistoryMatch&, const HistoryMatch&) = default;
 };
 
-// At most `limit` commits in git's topological order, newest first.
-// Without `file`: the commits of all references whose message or author
-// contains `query` as plain text, whose ID begins with `query` (4 to 64
-// hexadecimal digits, any case), or that changed a path containing `query`,
-// all ignoring case; an empty or unusable query runs no git and finds nothing.
+// At most `limit` commits, newest first: searches in git's topological
+// order, a file's history in git's default order. Without `file`: the
+// commits of all references whose message or author contains `query` as
+// plain text, whose ID begins with `query` (4 to 64 hexadecimal digits, any
+// case), or that changed a path containing `query`, all ignoring case; an
+// empty or unusable query runs no git and finds nothing.
 // With `file`: that file's history from `startingAt`, followed across
-// renames, each commit with the file's change in it; `field` and `query` are
-// unused. Throws Git::Failure.
+// renames (what "git log --follow" lists), each commit with the file's
+// change in it; `field` and `query` are unused. Throws Git::Failure.
 std::vector<HistoryMatch> historyMatches(const Repository& repository, HistoryField field,
                                          const std::string& query, std::size_t limit,
                                          const std::optional<std::string>& file = std::nullopt,
