@@ -72,6 +72,9 @@ std::string blob(const std::string& object, const Repository& repository) {
 }
 
 FileComparison comparison(const Change& change, const Repository& repository) {
+    // The index and the commit hold a submodule's commit, which no blob
+    // reading can show; its folder is no file either.
+    if (change.isSubmodule) throw Failure{noTextFile};
     const bool isCopyOrRename = change.code == 'R' || change.code == 'C';
     const std::string& source =
         isCopyOrRename && change.originalPath ? *change.originalPath : change.path;

@@ -157,6 +157,29 @@ TEST(WorkingComparison, ANestedRepositoryHasNoTextFile) {
               "This entry has no text file to display.");
 }
 
+// The index holds a submodule's commit, not a file: nothing is read for it.
+TEST(WorkingComparison, ASubmoduleHasNoTextFileInEitherArea) {
+    const auto library = FixtureRepository::create("main", "library");
+    library.commitFile("lib.txt", "one\n", "library");
+    const auto fixture = FixtureRepository::create();
+    fixture.git({"-c", "protocol.file.allow=always", "submodule", "add", "-q",
+                 library.path().string(), "sub"});
+    fixture.commit("add the submodule");
+
+    fixture.write("sub/lib.txt", "edited\n");
+    const auto edited = changeWithId(fixture, "unstaged:sub");
+    fixture.git({"-C", "sub", "commit", "-q", "-am", "moved on"});
+    const auto moved = changeWithId(fixture, "unstaged:sub");
+    fixture.git({"add", "sub"});
+    const auto staged = changeWithId(fixture, "staged:sub");
+    for (const auto& change : {edited, moved, staged}) {
+        EXPECT_TRUE(change.isSubmodule) << change.id();
+        EXPECT_EQ(failureOf([&] { Git::comparison(change, fixture.repository()); }),
+                  "This entry has no text file to display.")
+            << change.id();
+    }
+}
+
 TEST(WorkingComparison, AMissingWorkingFileFailsOutsideAConflict) {
     const auto fixture = FixtureRepository::create();
     fixture.commitFile("f.txt", "base\n", "base");
