@@ -171,6 +171,8 @@ struct Lane {
     bool isFirstParent = false;
 };
 
+using TipSet = SharedNames::Builder::Set;
+
 // The working state of one layout run: a sweep down the commits that keeps the
 // open lanes.
 class Layout {
@@ -184,8 +186,9 @@ public:
     };
 
     // `mentioned` flags the positions that any of the inputs' dictionaries
-    // name, so that the other rows skip the look-ups.
-    Layout(const Inputs& inputs, std::vector<bool> mentioned)
+    // name, so that the other rows skip the look-ups; `tipNames` holds every
+    // tip name at a mentioned position, sorted, each once.
+    Layout(const Inputs& inputs, std::vector<bool> mentioned, std::vector<std::string> tipNames)
         : in_(inputs),
           main_(inputs.main),
           reserved_(main_ ? 1 : 0),
@@ -193,7 +196,8 @@ public:
           lanes_(reserved_),
           mainName_(main_ ? names_.intern(main_->name) : NameTable::none),
           mentioned_(std::move(mentioned)),
-          carriedTips_(mentioned_.size()),
+          tipSets_(std::move(tipNames)),
+          carriedTips_(mentioned_.size(), SharedNames::Builder::empty),
           carriedMerged_(mentioned_.size()) {}
 
     int laneCount() const { return laneCount_; }
@@ -215,7 +219,7 @@ private:
     void readLanes(std::size_t key, std::vector<CommitGraph::Segment>& incoming,
                    std::vector<CommitGraph::Segment>& passing);
     std::pair<std::optional<std::string>, NameTable::ID> rowBranch(
-        const Commit& commit, bool onMain, const Names& ownTips, const Names& tips,
+        const Commit& commit, bool onMain, const Names& ownTips, TipSet tips,
         const Names& merged, const std::vector<CommitGraph::BranchCreation>& creations);
     int dotColor(bool onMain, NameTable::ID branchID);
     std::size_t dotLane(bool onMain);
@@ -235,7 +239,10 @@ private:
     NameTable names_;
     const NameTable::ID mainName_;
     const std::vector<bool> mentioned_;
-    std::vector<Names> carriedTips_;    // by position: tips reaching it by first parents
+    // The tips reaching each position by first parents. A name travels down
+    // one chain of first parents, so most rows share their first child's set.
+    SharedNames::Builder tipSets_;
+    std::vector<TipSet> carriedTips_;   // by position
     std::vector<Names> carriedMerged_;  // by position: merged names handed down to it
     int laneCount_ = 0;
     // The lanes ending at the row being laid out and their first-parent
@@ -359,20 +366,20 @@ void Layout::readLanes(std::size_t key, std::vector<CommitGraph::Segment>& incom
 // at the commit, `tips` those reaching it by first parents, `merged` the names
 // handed down from merges above.
 std::pair<std::optional<std::string>, NameTable::ID> Layout::rowBranch(
-    const Commit& commit, bool onMain, const Names& ownTips, const Names& tips,
-    const Names& merged, const std::vector<CommitGraph::BranchCreation>& creations) {
+    const Commit& commit, bool onMain, const Names& ownTips, TipSet tips, const Names& merged,
+    const std::vector<CommitGraph::BranchCreation>& creations) {
     // A carried tip that a recorded creation started from is the branch the
     // commit lies on, when exactly one tip is named so.
     std::optional<std::string> creationTip;
-    int creationTipCount = 0;
-    for (const auto& name : tips) {
-        if (std::any_of(creations.begin(), creations.end(),
-                        [&](const auto& creation) { return creation.startingPoint == name; })) {
-            creationTip = name;
-            ++creationTipCount;
+    std::vector<std::uint32_t> startingTips;
+    for (const auto& creation : creations) {
+        const auto rank = tipSets_.rank(creation.startingPoint);
+        if (rank && tipSets_.contains(tips, *rank) &&
+            std::find(startingTips.begin(), startingTips.end(), *rank) == startingTips.end()) {
+            startingTips.push_back(*rank);
         }
     }
-    if (creationTipCount != 1) creationTip.reset();
+    if (startingTips.size() == 1) creationTip = tipSets_.name(startingTips.front());
 
     std::optional<std::string> branch;
     NameTable::ID branchID = NameTable::none;
@@ -388,8 +395,8 @@ std::pair<std::optional<std::string>, NameTable::ID> Layout::rowBranch(
         branchID = firstParentBranches_.front();
     } else if (merged.size() == 1) {
         branch = merged.front();
-    } else if (tips.size() == 1) {
-        branch = tips.front();
+    } else if (tipSets_.size(tips) == 1) {
+        branch = tipSets_.name(tipSets_.first(tips));
     }
     if (branch) {
         branchID = names_.intern(branch);
@@ -463,8 +470,10 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
 
     // Tips that reach this commit by first parents, its own included. A repeated
     // ID finds its own tips already taken, as the first occurrence took them.
-    Names tips = std::exchange(carriedTips_[key], {});
-    if (position == key) addAll(tips, ownTips);
+    TipSet tips = std::exchange(carriedTips_[key], SharedNames::Builder::empty);
+    if (position == key) {
+        for (const auto& name : ownTips) tips = tipSets_.with(tips, *tipSets_.rank(name));
+    }
     Names merged = std::exchange(carriedMerged_[key], {});
 
     std::vector<CommitGraph::Segment> incomingSegments;
@@ -493,7 +502,7 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
     // lanes meet, and that row still shows them.
     const std::size_t firstParent = commit.parents.empty() ? notLoaded : parentKeys[0];
     if (firstParent != notLoaded) {
-        if (!tips.empty()) addAll(carriedTips_[firstParent], tips);
+        carriedTips_[firstParent] = tipSets_.unite(carriedTips_[firstParent], tips);
         if (!merged.empty() && incoming_.size() <= 1) addAll(carriedMerged_[firstParent], merged);
     }
     std::optional<std::string> mergedName = commit.mergedBranchName();
@@ -512,10 +521,13 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
     }
 
     Names mergedNames;
-    std::set_difference(merged.begin(), merged.end(), tips.begin(), tips.end(),
-                        std::back_inserter(mergedNames), Text::Ascending{});
+    std::copy_if(merged.begin(), merged.end(), std::back_inserter(mergedNames),
+                 [&](const std::string& name) {
+                     const auto rank = tipSets_.rank(name);
+                     return !rank || !tipSets_.contains(tips, *rank);
+                 });
     std::optional<std::string> label = std::move(branch);
-    if (!label && !tips.empty()) label = tips.front();
+    if (!label && tipSets_.size(tips) > 0) label = tipSets_.name(tipSets_.first(tips));
 
     return CommitGraph::Row{
         .commit = std::move(commit),
@@ -526,7 +538,7 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
         .parentLanes = std::move(parentSegments),
         .branchTips = std::move(ownTips),
         .localTips = std::move(localNames),
-        .branchNames = std::move(tips),
+        .branchNames = tipSets_.share(tips),
         .mergedBranchNames = std::move(mergedNames),
         .branchRenames = std::move(branchRenames),
         .branchCreations = std::move(creations),
@@ -559,6 +571,7 @@ CommitGraph::CommitGraph(std::vector<Commit> commits, const NamesByCommit& branc
     parentKeys.reserve(commits.size() + commits.size() / 4);
     std::vector<bool> onMain;
     std::vector<bool> mentioned(commits.size(), false);
+    std::vector<std::string> tipNames;  // of the tips among the commits
     {
         PositionIndex index(commits);
         const auto mention = [&](const auto& byCommit) {
@@ -566,6 +579,11 @@ CommitGraph::CommitGraph(std::vector<Commit> commits, const NamesByCommit& branc
                 if (const std::size_t at = index.find(entry.first); at != notLoaded) mentioned[at] = true;
             }
         };
+        for (const auto& [id, names] : branchTips) {
+            if (index.find(id) != notLoaded) tipNames.insert(tipNames.end(), names.begin(), names.end());
+        }
+        Text::sortAscending(tipNames);
+        tipNames.erase(std::unique(tipNames.begin(), tipNames.end()), tipNames.end());
         mention(branchTips);
         mention(localTips);
         mention(branchCreations);
@@ -580,7 +598,7 @@ CommitGraph::CommitGraph(std::vector<Commit> commits, const NamesByCommit& branc
     }
 
     const Layout::Inputs inputs{branchTips, localTips, branchCreations, main, renames};
-    Layout layout(inputs, std::move(mentioned));
+    Layout layout(inputs, std::move(mentioned), std::move(tipNames));
     rows.reserve(commits.size());
     Memory::preferLargePages(rows.data(), rows.capacity() * sizeof(Row));
     for (std::size_t i = 0; i < commits.size(); ++i) {

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "git/model/SharedNames.h"
+
 // The laid-out history and its values. The graph itself is made only by the lane
 // layout (git/history/LaneLayout.h); everything else here is a plain value.
 struct CommitGraph {
@@ -100,7 +102,9 @@ struct CommitGraph {
         std::vector<Segment> parentLanes;       // one per parent, in parent order
         std::vector<std::string> branchTips;    // all branches with their tip here, sorted
         std::vector<std::string> localTips;     // local branches with their tip here, sorted
-        std::vector<std::string> branchNames;   // branches reaching here by first parents, sorted
+        // Branches reaching here by first parents, sorted; rows share these
+        // lists, which change only where a branch starts or lines meet.
+        SharedNames branchNames;
         std::vector<std::string> mergedBranchNames;  // carried from merges above, sorted
         std::vector<BranchRename> branchRenames;
         std::vector<BranchCreation> branchCreations;  // sorted by name

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <malloc.h>
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -337,6 +339,35 @@ TEST(LaneLayout, TipsLocalTipsAndRenamesAreAttachedSorted) {
     EXPECT_EQ(row.branchNames, row.branchTips);
     EXPECT_EQ(row.branchLabel, "f");
     EXPECT_EQ(row.branchRenames, renames);  // in the given order
+}
+
+// Names travel down chains of first parents: the rows below many tips share
+// one list of them, so the layout's memory does not grow with rows × tips.
+TEST(LaneLayout, RowsBelowManyTipsShareTheirBranchNames) {
+    constexpr int rowCount = 2'000;
+    std::vector<Commit> chain;
+    for (int i = 0; i < rowCount; ++i) {
+        chain.push_back(commit("c" + std::to_string(i),
+                               i + 1 < rowCount ? Names{"c" + std::to_string(i + 1)} : Names{}));
+    }
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<long long>(info.uordblks + info.hblkhd);
+    };
+    const auto layoutBytes = [&](int tipCount) {
+        Inputs in;
+        for (int t = 0; t < tipCount; ++t) in.tips["c0"].insert("origin/topic/" + std::to_string(t));
+        const long long before = heapInUse();
+        const CommitGraph graph = layOut(chain, in);
+        EXPECT_EQ(graph.rows.back().branchNames.size(), static_cast<std::size_t>(tipCount));
+        EXPECT_THAT(graph.rows[rowCount / 2].branchNames, testing::Contains("origin/topic/7"));
+        return heapInUse() - before;
+    };
+    const long long fewTips = layoutBytes(10);
+    const long long manyTips = layoutBytes(1'000);
+    // A copy per row would take 2,000 × 1,000 names, some 64 MB; the tips'
+    // own row and the shared list hold each name once.
+    EXPECT_LT(manyTips - fewTips, 1'000'000) << fewTips << " against " << manyTips;
 }
 
 TEST(LaneLayout, MainLaneCommits) {
