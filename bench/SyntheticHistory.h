@@ -3,7 +3,8 @@
 // A synthetic history in memory, in log order and ready for the lane layout:
 // branches fork from the head of another branch, take commits in turn and are
 // merged back, mostly ending there; branch 0 is main, which takes a branch by
-// fast-forward when it has not moved since the branch forked.
+// fast-forward when it has not moved since the branch forked, and gets
+// `mainShare` of the turns beyond its even share.
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,7 @@ struct SyntheticHistory {
     CommitGraph::NamesByCommit localTips;
     std::optional<CommitGraph::MainHistory> main;
     int maxOpenBranches = 0;
+    std::vector<std::string> closedHeads;  // last commit of each branch merged and closed
 };
 
 inline std::string objectName(std::mt19937_64& random) {
@@ -31,7 +33,8 @@ inline std::string objectName(std::mt19937_64& random) {
 }
 
 // `size` commits, newest first, with at most `branchLimit` branches open.
-inline SyntheticHistory syntheticHistory(int size, int branchLimit, double mergeShare) {
+inline SyntheticHistory syntheticHistory(int size, int branchLimit, double mergeShare,
+                                         double mainShare = 0) {
     std::mt19937_64 random(8);
     std::uniform_real_distribution<double> unit(0, 1);
     struct Branch {
@@ -56,12 +59,14 @@ inline SyntheticHistory syntheticHistory(int size, int branchLimit, double merge
         return static_cast<int>(created.size()) - 1;
     };
     std::unordered_map<std::string, std::string> fastForwards;
+    std::vector<std::string> closedHeads;
     int maxOpen = 1;
     const int root = add({}, "Initial commit");
     open.push_back({branchNumbers++, root, root});
     while (std::ssize(created) < size) {
         const double roll = unit(random);
-        const std::size_t into = random() % open.size();
+        const bool toMain = mainShare > 0 && unit(random) < mainShare;
+        const std::size_t into = toMain ? 0 : random() % open.size();
         const std::size_t other = random() % open.size();
         const bool canMerge = other != into && open[other].number != 0 &&
                               open[other].head != open[other].base;
@@ -77,7 +82,10 @@ inline SyntheticHistory syntheticHistory(int size, int branchLimit, double merge
                     (branch.number == 0 ? "" : " into " + branchName(branch.number));
                 branch.head = add({id(branch.head), id(merged.head)}, subject);
             }
-            if (unit(random) < 0.8) open.erase(open.begin() + static_cast<std::ptrdiff_t>(other));
+            if (unit(random) < 0.8) {
+                closedHeads.push_back(id(merged.head));
+                open.erase(open.begin() + static_cast<std::ptrdiff_t>(other));
+            }
         } else if (roll > 1 - mergeShare && std::ssize(open) < branchLimit) {
             const int base = open[into].head;
             open.push_back({branchNumbers++, add({id(base)}, "Start"), base});
@@ -89,6 +97,7 @@ inline SyntheticHistory syntheticHistory(int size, int branchLimit, double merge
 
     SyntheticHistory input;
     input.maxOpenBranches = maxOpen;
+    input.closedHeads = std::move(closedHeads);
     for (const Branch& branch : open) {
         const std::string& id = created[static_cast<std::size_t>(branch.head)].id;
         input.tips[id].insert(branchName(branch.number));
