@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <queue>
 #include <vector>
 
-#include "git/command/Runner.h"
 #include "git/command/UnixTime.h"
+#include "git/history/Reflogs.h"
 #include "git/model/References.h"
 #include "platform/Text.h"
 
@@ -15,10 +16,69 @@ namespace {
 constexpr std::string_view createdPrefix = "branch: Created from ";
 constexpr std::string_view renamedPrefix = "Branch: renamed ";
 constexpr std::string_view checkoutPrefix = "checkout: moving from ";
-const std::string reflogFormat = "--format=%H%x09%gD%x09%gs";
 
-std::optional<std::string> reflog(const std::vector<std::string>& arguments, const Repository& in) {
-    return runOrNothing(arguments, in.path);
+// One entry as "reflog show --date=unix --format=%H%x09%gD%x09%gs" prints it.
+void print(std::string& out, const ReflogEntry& entry, std::string_view reference) {
+    out.append(entry.commitID).append("\t").append(reference).append("@{");
+    out.append(std::to_string(entry.seconds)).append("}\t").append(entry.subject).append("\n");
+}
+
+// The creation and rename entries of the local branches' reflogs, printed as
+// "reflog show --all" with those two subjects as its patterns prints them.
+// git's walk takes, step by step, the newest next entry of all the reflogs,
+// from the first reflog in its list on equal dates.
+std::string branchReflogs(const ReflogPlaces& places) {
+    struct Log {
+        std::string_view reference;
+        std::string bytes;
+        std::vector<ReflogEntry> entries;  // viewing `bytes`, so a log never moves
+        std::size_t next = 0;
+    };
+    std::vector<Log> logs(places.branches.size());
+    // The newest next entry on top, the first reflog among equal dates.
+    const auto later = [&](std::size_t a, std::size_t b) {
+        const auto& x = logs[a].entries[logs[a].next];
+        const auto& y = logs[b].entries[logs[b].next];
+        return x.seconds != y.seconds ? x.seconds < y.seconds : a > b;
+    };
+    std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> queue(later);
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        logs[i].reference = places.branches[i];
+        logs[i].bytes = readReflogFile(places.of(places.branches[i]));
+        logs[i].entries = parseReflogFile(logs[i].bytes);
+        if (!logs[i].entries.empty()) queue.push(i);
+    }
+    std::string printed;
+    while (!queue.empty()) {
+        const std::size_t i = queue.top();
+        queue.pop();
+        Log& log = logs[i];
+        const ReflogEntry& entry = log.entries[log.next++];
+        if (entry.subject.starts_with(createdPrefix) || entry.subject.starts_with(renamedPrefix)) {
+            print(printed, entry, log.reference);
+        }
+        if (log.next < log.entries.size()) queue.push(i);
+    }
+    return printed;
+}
+
+// Whether a creation in `reflog` names HEAD or its own commit as its starting
+// point, which only HEAD's reflog can replace with a branch.
+bool needsCheckoutSources(std::string_view reflog) {
+    for (const auto line : Text::split(reflog, '\n')) {
+        const auto fields = Text::split(line, '\t', 2);
+        if (fields.size() != 3 || !fields[2].starts_with(createdPrefix)) continue;
+        const auto start = fields[2].substr(createdPrefix.size());
+        if (start == "HEAD" || start == fields[0]) return true;
+    }
+    return false;
+}
+
+CheckoutSources checkoutSourcesIn(const std::filesystem::path& headReflog) {
+    const std::string bytes = readReflogFile(headReflog);
+    std::string printed;
+    for (const auto& entry : parseReflogFile(bytes)) print(printed, entry, "HEAD");
+    return parseCheckoutSources(printed);
 }
 
 }  // namespace
@@ -112,18 +172,16 @@ CheckoutSources parseCheckoutSources(std::string_view headReflog) {
 }
 
 CheckoutSources checkoutSources(const Repository& in) {
-    // "--" keeps HEAD a revision when a file of that name exists.
-    const auto output = reflog({"reflog", "show", "HEAD", "--date=unix", reflogFormat, "--"}, in);
-    return output ? parseCheckoutSources(*output) : CheckoutSources{};
+    const auto places = reflogPlaces(in, false);
+    return places ? checkoutSourcesIn(places->head) : CheckoutSources{};
 }
 
 BranchEvents branchEvents(const Repository& in) {
-    const auto output = reflog({"reflog", "show", "--all", "--date=unix", reflogFormat,
-                                "--grep-reflog=^" + std::string(createdPrefix),
-                                "--grep-reflog=^" + std::string(renamedPrefix)},
-                               in);
-    if (!output) return {};
-    return parseBranchEvents(*output, checkoutSources(in));
+    const auto places = reflogPlaces(in, true);
+    if (!places) return {};
+    const std::string reflog = branchReflogs(*places);
+    return parseBranchEvents(
+        reflog, needsCheckoutSources(reflog) ? checkoutSourcesIn(places->head) : CheckoutSources{});
 }
 
 }  // namespace Git

@@ -30,12 +30,14 @@ using CheckoutSources = std::unordered_map<std::string, std::unordered_set<std::
 
 // Creations (under the name a branch had when it was created) and renames
 // from the reflogs of local branches; a creation from "HEAD" or from its own
-// commit names the branch that was checked out then, when HEAD's reflog tells.
-// Does not throw: a failed git run gives no events.
+// commit names the branch that was checked out then, when HEAD's reflog tells
+// (read only for such a creation). The reflogs are read from git's files
+// (git/history/Reflogs.h), with what "reflog show --all" would list. Does not
+// throw: a failed git run gives no events.
 BranchEvents branchEvents(const Repository& in);
 
-// The checkout sources in HEAD's reflog. Does not throw: a failed git run
-// gives none.
+// The checkout sources in HEAD's reflog, read from its file. Does not throw: a
+// failed git run gives none.
 CheckoutSources checkoutSources(const Repository& in);
 
 // The events in the output of "reflog show --all --date=unix

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "git/command/Runner.h"
+#include "git/history/Reflogs.h"
 #include "git/model/References.h"
 #include "platform/Text.h"
 
@@ -21,9 +22,16 @@ std::optional<std::string> configuredDefaultBranch(const Repository& repository)
     return runOrNothing({"config", "--get", "init.defaultBranch"}, repository.path);
 }
 
+// The reference's reflog as "reflog show --format=%H%x09%gs" prints it.
 std::string branchReflog(const std::string& reference, const Repository& repository) {
-    return runOrNothing({"reflog", "show", "--format=%H%x09%gs", reference, "--"}, repository.path)
-        .value_or("");
+    const auto places = reflogPlaces(repository, false);
+    if (!places) return {};
+    const std::string bytes = readReflogFile(places->of(reference));
+    std::string printed;
+    for (const auto& entry : parseReflogFile(bytes)) {
+        printed.append(entry.commitID).append("\t").append(entry.subject).append("\n");
+    }
+    return printed;
 }
 
 }  // namespace

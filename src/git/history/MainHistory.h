@@ -21,8 +21,9 @@ using ReferenceTips = std::unordered_map<std::string, std::string>;
 // refs/remotes/origin/HEAD (`defaultRef`), else "master", "main" or the
 // configured init.defaultBranch, else that remote-tracking target itself; its
 // tip comes from `refTips`. Nothing when no such branch exists. Runs at most
-// two git commands and does not throw: an unreadable reflog only leaves
-// `fastForwards` empty.
+// two git commands, reads the branch's reflog from git's file
+// (git/history/Reflogs.h) and does not throw: an unreadable reflog only
+// leaves `fastForwards` empty.
 std::optional<CommitGraph::MainHistory> mainHistory(const ReferenceTips& refTips,
                                                     const std::optional<std::string>& defaultRef,
                                                     const Repository& repository);

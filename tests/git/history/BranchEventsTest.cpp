@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "git/history/Reflogs.h"
 #include "support/FixtureRepository.h"
 #include "support/TestEnvironment.h"
 
@@ -14,6 +17,12 @@ using Rename = CommitGraph::BranchRename;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
+
+namespace Git {
+void PrintTo(const ReflogEntry& entry, std::ostream* out) {
+    *out << entry.commitID.substr(0, 7) << " @" << entry.seconds << " \"" << entry.subject << '"';
+}
+}  // namespace Git
 
 namespace {
 
@@ -174,4 +183,89 @@ TEST(BranchEvents, NoReflogsOrNoRepositoryGiveNoEvents) {
     const Repository notARepository{TestEnvironment::makeFolder("plain").string()};
     EXPECT_EQ(Git::branchEvents(notARepository), Git::BranchEvents{});
     EXPECT_THAT(Git::checkoutSources(notARepository), IsEmpty());
+}
+
+TEST(Reflogs, FileLinesAsGitReadsThem) {
+    const std::string zero(40, '0');
+    const std::string who = " Ann <ann@example.com> ";
+    const std::string file =
+        zero + " " + a + who + "100 +0000\tbranch: Created from main\n" +
+        a + " " + b + who + "200 -0130\tcommit: tab\tin it\n" +
+        b + " " + c + who + "300 +0000\n" +                           // no subject
+        b + " " + c + who + "350 +0000 moved\n" +                     // no tab: kept after the zone
+        c + " " + zero + who + "400 +0000\tbranch: deleted\n" +       // names no commit
+        c + " " + b + who + "0 +0000\tzero date\n" +
+        c + " " + b + " Ann <ann@example.com>500 +0000\tno space\n" +
+        c + " " + b + " Ann ann@example.com 500 +0000\tno email end\n" +
+        c + " " + b + who + "500 0000\tno zone sign\n" +
+        c + " " + b.substr(1) + who + "500 +0000\tshort ID\n" +
+        c + " " + b + who + "600 +0000\tno line feed";
+    EXPECT_THAT(Git::parseReflogFile(file),
+                ElementsAre(Git::ReflogEntry{c, 350, " moved"}, Git::ReflogEntry{c, 300, ""},
+                            Git::ReflogEntry{b, 200, "commit: tab\tin it"},
+                            Git::ReflogEntry{a, 100, "branch: Created from main"}));
+}
+
+// Read from git's files, the events are those that git's own reflog walk
+// gives: local branches only, renames chained back, HEAD's checkouts as
+// sources, entries of equal dates in git's order, in a linked worktree too.
+TEST(BranchEvents, ReadingTheFilesGivesWhatGitsReflogWalkGives) {
+    const auto fixture = FixtureRepository::create();
+    const auto base = fixture.commit("Base");
+    fixture.git({"switch", "-q", "-c", "feature"});
+    const auto work = fixture.commit("Work");
+    fixture.createBranch("plain");
+    fixture.git({"branch", "-m", "feature", "team/feature"});
+    fixture.git({"branch", "-m", "team/feature", "team/renamed"});
+    fixture.checkout("main");
+    fixture.git({"checkout", "-q", "--detach"});
+    fixture.git({"switch", "-q", "-c", "from-detached"});
+    fixture.git({"update-ref", "--create-reflog", "-m", "branch: Created from main",
+                 "refs/remotes/origin/main", base});
+    // Two branches renamed at the same commit in the same second.
+    for (const std::string name : {"tie-b", "tie-a"}) {
+        fixture.git({"update-ref", "refs/heads/" + name, base});
+        std::ofstream(fixture.path() / ".git/logs/refs/heads" / name)
+            << std::string(40, '0') << " " << base << " Ann <ann@example.com> 1700000000 +0000\t"
+            << "Branch: renamed refs/heads/old-" << name << " to refs/heads/" << name << "\n";
+    }
+    const auto worktree = fixture.path().parent_path() / "worktree";
+    fixture.git({"worktree", "add", "-q", "-b", "elsewhere", worktree.string(), "plain"});
+
+    for (const auto& folder : {fixture.path().string(), worktree.string()}) {
+        const auto git = [&](std::vector<std::string> arguments) {
+            arguments.insert(arguments.begin(), {"-C", folder});
+            return fixture.git(arguments);
+        };
+        SCOPED_TRACE(folder);
+        const std::string format = "--format=%H%x09%gD%x09%gs";
+        const auto head = Git::parseCheckoutSources(
+            git({"reflog", "show", "HEAD", "--date=unix", format, "--"}));
+        const auto expected = Git::parseBranchEvents(
+            git({"reflog", "show", "--all", "--date=unix", format,
+                 "--grep-reflog=^branch: Created from ", "--grep-reflog=^Branch: renamed "}),
+            head);
+        const Repository repository{folder};
+        EXPECT_EQ(Git::branchEvents(repository), expected);
+        EXPECT_EQ(Git::checkoutSources(repository), head);
+        EXPECT_EQ(expected.creations.at(base).size(), 2u);  // feature, from-detached
+        EXPECT_EQ(expected.creations.at(work).size(), 2u);  // plain, elsewhere
+        EXPECT_EQ(expected.renames.at(work).size(), 2u);
+        EXPECT_EQ(expected.renames.at(base).size(), 2u);    // the two of the same second
+    }
+}
+
+// A remote-tracking reflog is never read: one whose entry names a damaged
+// object used to make git's walk of every reflog fail, and every event with it.
+TEST(BranchEvents, ADamagedRemoteTrackingReflogHidesNoEvents) {
+    const auto fixture = FixtureRepository::create();
+    const auto base = fixture.commit("Base");  // git 0 to 2
+    fixture.switchToNewBranch("topic");        // git 3
+    fixture.git({"update-ref", "refs/remotes/origin/topic", base});
+    const std::string damaged = "12" + std::string(38, '3');
+    fixture.write(".git/objects/12/" + damaged.substr(2), "not an object");
+    fixture.write(".git/logs/refs/remotes/origin/topic",
+                  std::string(40, '0') + " " + damaged + " Ann <ann@example.com> 1 +0000\tfetch\n");
+    EXPECT_EQ(Git::branchEvents(fixture.repository()).creations,
+              (CommitGraph::CreationsByCommit{{base, {Creation{"topic", "main", fixtureDate(3)}}}}));
 }
