@@ -177,7 +177,10 @@ CheckoutSources checkoutSources(const Repository& in) {
 }
 
 BranchEvents branchEvents(const Repository& in) {
-    const auto places = reflogPlaces(in, true);
+    return branchEvents(reflogPlaces(in, true));
+}
+
+BranchEvents branchEvents(const std::optional<ReflogPlaces>& places) {
     if (!places) return {};
     const std::string reflog = branchReflogs(*places);
     return parseBranchEvents(

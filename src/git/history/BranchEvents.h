@@ -3,11 +3,13 @@
 // Branch creations and renames as git records them in the reflogs of local
 // branches, for the notes under the commits where they happened.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "git/history/Reflogs.h"
 #include "git/model/Repository.h"
 #include "git/model/CommitGraph.h"
 
@@ -35,6 +37,9 @@ using CheckoutSources = std::unordered_map<std::string, std::unordered_set<std::
 // (git/history/Reflogs.h), with what "reflog show --all" would list. Does not
 // throw: a failed git run gives no events.
 BranchEvents branchEvents(const Repository& in);
+// The same with the reflog places, local branches included, already read
+// (nothing when that failed).
+BranchEvents branchEvents(const std::optional<ReflogPlaces>& places);
 
 // The checkout sources in HEAD's reflog, read from its file. Does not throw: a
 // failed git run gives none.

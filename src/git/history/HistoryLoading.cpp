@@ -1,12 +1,14 @@
 #include "git/history/HistoryLoading.h"
 
 #include <algorithm>
+#include <exception>
 #include <future>
 #include <utility>
 
 #include "git/command/Runner.h"
 #include "git/history/BranchEvents.h"
 #include "git/history/LaneLayout.h"
+#include "git/history/Reflogs.h"
 #include "git/command/UnixTime.h"
 #include "git/model/References.h"
 #include "platform/Text.h"
@@ -87,17 +89,20 @@ std::vector<CommitGraph::Commit> parseHistoryPage(std::string_view output) {
 }
 
 CommitGraph commitGraph(const Repository& in, int limit) {
-    // The reflog readers never throw and take nothing from the log, so their
-    // git runs go on beside it instead of after it. (On an empty history they
-    // find nothing the layout could show.)
-    auto events = std::async(std::launch::async, [&in] { return branchEvents(in); });
-    const auto references = parseBranchReferences(
-        run({"for-each-ref", "--format=%(objectname)%09%(refname)%09%(symref)", References::heads,
-             References::remotes},
-            in.path));
-    // Declared after `references`, so a throw below waits for it before they go.
-    auto main = std::async(std::launch::async, [&in, &references] {
-        return mainHistory(references.tips, references.defaultReference, in);
+    // The log runs on this thread; beside it the branches with the main
+    // branch's history, and the reflogs' places with the branch events, none
+    // needing the log. The reflogs are files, read there too.
+    std::shared_future<std::optional<ReflogPlaces>> places =
+        std::async(std::launch::async, [&in] { return reflogPlaces(in, true); }).share();
+    auto events = std::async(std::launch::async, [places] { return branchEvents(places.get()); });
+    auto branches = std::async(std::launch::async, [&in, places] {
+        auto references = parseBranchReferences(
+            run({"for-each-ref", "--format=%(objectname)%09%(refname)%09%(symref)",
+                 References::heads, References::remotes},
+                in.path));
+        auto main =
+            mainHistory(references.tips, references.defaultReference, in, places.get());
+        return std::pair(std::move(references), std::move(main));
     });
 
     // One commit more than asked for tells whether there are more.
@@ -106,13 +111,24 @@ CommitGraph commitGraph(const Repository& in, int limit) {
                                          "--no-show-signature", "--no-patch",
                                          "--max-count=" + std::to_string(wanted + 1), "-z",
                                          "--format=%H%x00%P%x00%h%x00%D%x00%s%x00%ct"});
-    auto commits = parseHistoryPage(run(arguments, in.path));
+    std::string log;
+    std::exception_ptr logFailure;
+    try {
+        log = run(arguments, in.path);
+    } catch (...) {
+        logFailure = std::current_exception();
+    }
+    auto commits = parseHistoryPage(log);
+    // The branches' failure comes first, as if they had been read first.
+    const auto [references, main] = branches.get();
+    if (logFailure) std::rethrow_exception(logFailure);
     const bool hasMore = std::ssize(commits) > wanted;
     if (hasMore) commits.resize(static_cast<std::size_t>(wanted));
 
-    const auto recorded = events.get();
+    // On an empty history the events could show nowhere.
+    const auto recorded = commits.empty() ? BranchEvents{} : events.get();
     return CommitGraph(std::move(commits), references.branchTips, references.localTips,
-                       recorded.creations, hasMore, main.get(), recorded.renames);
+                       recorded.creations, hasMore, main, recorded.renames);
 }
 
 HistoryPosition historyPosition(const Repository& in, std::string_view commitID) {

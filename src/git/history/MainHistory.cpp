@@ -1,6 +1,7 @@
 #include "git/history/MainHistory.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "git/command/Runner.h"
@@ -23,8 +24,7 @@ std::optional<std::string> configuredDefaultBranch(const Repository& repository)
 }
 
 // The reference's reflog as "reflog show --format=%H%x09%gs" prints it.
-std::string branchReflog(const std::string& reference, const Repository& repository) {
-    const auto places = reflogPlaces(repository, false);
+std::string branchReflog(const std::string& reference, const std::optional<ReflogPlaces>& places) {
     if (!places) return {};
     const std::string bytes = readReflogFile(places->of(reference));
     std::string printed;
@@ -32,6 +32,28 @@ std::string branchReflog(const std::string& reference, const Repository& reposit
         printed.append(entry.commitID).append("\t").append(entry.subject).append("\n");
     }
     return printed;
+}
+
+std::optional<CommitGraph::MainHistory> mainHistoryWith(
+    const ReferenceTips& refTips, const std::optional<std::string>& defaultRef,
+    const Repository& repository, const std::function<std::optional<ReflogPlaces>()>& places) {
+    // The configured name is the last candidate: it is read only when no
+    // branch before it exists.
+    auto reference = mainReference(refTips, defaultRef, std::nullopt);
+    if (!reference || !reference->starts_with(References::heads)) {
+        reference = mainReference(refTips, defaultRef, configuredDefaultBranch(repository));
+    }
+    if (!reference) return std::nullopt;
+    const auto tip = refTips.find(*reference);
+    if (tip == refTips.end()) return std::nullopt;
+    const auto name = dropFirst(*reference, reference->starts_with(References::heads)
+                                                ? References::heads.size()
+                                                : References::remotes.size());
+    return CommitGraph::MainHistory{
+        .name = name,
+        .tip = tip->second,
+        .fastForwards = parseFastForwards(branchReflog(*reference, places())),
+    };
 }
 
 }  // namespace
@@ -75,18 +97,15 @@ std::unordered_map<std::string, std::string> parseFastForwards(std::string_view 
 std::optional<CommitGraph::MainHistory> mainHistory(const ReferenceTips& refTips,
                                                     const std::optional<std::string>& defaultRef,
                                                     const Repository& repository) {
-    const auto reference = mainReference(refTips, defaultRef, configuredDefaultBranch(repository));
-    if (!reference) return std::nullopt;
-    const auto tip = refTips.find(*reference);
-    if (tip == refTips.end()) return std::nullopt;
-    const auto name = dropFirst(*reference, reference->starts_with(References::heads)
-                                                ? References::heads.size()
-                                                : References::remotes.size());
-    return CommitGraph::MainHistory{
-        .name = name,
-        .tip = tip->second,
-        .fastForwards = parseFastForwards(branchReflog(*reference, repository)),
-    };
+    return mainHistoryWith(refTips, defaultRef, repository,
+                           [&] { return reflogPlaces(repository, false); });
+}
+
+std::optional<CommitGraph::MainHistory> mainHistory(const ReferenceTips& refTips,
+                                                    const std::optional<std::string>& defaultRef,
+                                                    const Repository& repository,
+                                                    const std::optional<ReflogPlaces>& places) {
+    return mainHistoryWith(refTips, defaultRef, repository, [&] { return places; });
 }
 
 }  // namespace Git

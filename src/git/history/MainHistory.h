@@ -10,6 +10,7 @@
 
 #include "git/model/Repository.h"
 #include "git/history/LaneLayout.h"
+#include "git/history/Reflogs.h"
 
 namespace Git {
 
@@ -21,12 +22,17 @@ using ReferenceTips = std::unordered_map<std::string, std::string>;
 // refs/remotes/origin/HEAD (`defaultRef`), else "master", "main" or the
 // configured init.defaultBranch, else that remote-tracking target itself; its
 // tip comes from `refTips`. Nothing when no such branch exists. Runs at most
-// two git commands, reads the branch's reflog from git's file
-// (git/history/Reflogs.h) and does not throw: an unreadable reflog only
-// leaves `fastForwards` empty.
+// two git commands (the configuration only when no branch before its name
+// exists), reads the branch's reflog from git's file (git/history/Reflogs.h)
+// and does not throw: an unreadable reflog only leaves `fastForwards` empty.
 std::optional<CommitGraph::MainHistory> mainHistory(const ReferenceTips& refTips,
                                                     const std::optional<std::string>& defaultRef,
                                                     const Repository& repository);
+// The same with the reflog places already read (nothing when that failed).
+std::optional<CommitGraph::MainHistory> mainHistory(const ReferenceTips& refTips,
+                                                    const std::optional<std::string>& defaultRef,
+                                                    const Repository& repository,
+                                                    const std::optional<ReflogPlaces>& places);
 
 // The reference mainHistory takes as the main branch, given the configured
 // default branch name.
