@@ -61,6 +61,16 @@ struct HistoryShape {
     int remoteBranches = 0;
 };
 
+// The stale remote-tracking branches: their names, and their commits spread
+// evenly from the newest back to the oldest.
+inline std::string staleBranch(int number) {
+    return "refs/remotes/origin/stale/" + std::to_string(number);
+}
+
+inline int staleBranchMark(int number, int marks, int count) {
+    return marks - static_cast<int>(static_cast<long long>(number) * marks / std::max(1, count));
+}
+
 inline History generateHistory(const HistoryShape& shape) {
     std::mt19937_64 random(20);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -133,12 +143,10 @@ inline History generateHistory(const HistoryShape& shape) {
         history.stream += "reset refs/remotes/origin/" + branchName(branch.number) + "\n" + from;
         history.heads[branchName(branch.number)] = branch.head;
     }
-    // Spread evenly from the newest commit back to the oldest.
     for (int i = 0; i < shape.remoteBranches; ++i) {
-        const int mark = history.marks - static_cast<int>(static_cast<long long>(i) * history.marks /
-                                                          std::max(1, shape.remoteBranches));
-        history.stream += "reset refs/remotes/origin/stale/" + std::to_string(i) + "\nfrom :" +
-                          std::to_string(mark) + "\n\n";
+        history.stream += "reset " + staleBranch(i) + "\nfrom :" +
+                          std::to_string(staleBranchMark(i, history.marks, shape.remoteBranches)) +
+                          "\n\n";
     }
     return history;
 }

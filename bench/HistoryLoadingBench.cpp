@@ -4,8 +4,11 @@
 // forms of the repository: as "git fast-import" leaves it (no reflogs); with
 // the reflogs that making the same history by hand leaves (about 9,000 HEAD
 // entries, every open branch's own); and with those reflogs after
-// "git commit-graph write", which makes a topological log much cheaper for git
-// while the reflog readers cost the same.
+// "git commit-graph write", which makes a topological log much cheaper for
+// git, so that everything else the loader reads shows. Two more forms, for the
+// first page: with 7,000 stale remote-tracking branches, each with the reflog
+// fetching leaves, their references packed as a clone packs them; and with a
+// HEAD reflog of 10,000 entries and a commit-graph file.
 //
 // "ratio": the whole loader (branches, log, reflogs, main branch, layout) over
 // the bare log, in elapsed time; "cpuRatio" the same in processor time, git's
@@ -41,9 +44,17 @@
 namespace {
 
 constexpr int headReflogEntries = 5'000;  // a busy quarter of switching and committing
+constexpr int remoteBranchCount = 7'000;
+constexpr int longHeadReflogLines = 10'000;
 const std::string zeroID(40, '0');
 
-enum class Variant { imported, withReflogs, withReflogsAndCommitGraph };
+enum class Variant {
+    imported,
+    withReflogs,
+    withReflogsAndCommitGraph,
+    withRemoteBranches,
+    withLongHeadReflogAndCommitGraph,
+};
 
 struct GeneratedRepository {
     TemporaryFolder folder{"TarnwickHistoryBench-"};
@@ -51,10 +62,20 @@ struct GeneratedRepository {
     int headReflogLines = 0;
 
     explicit GeneratedRepository(Variant variant) {
-        static const History history = generateHistory({});
+        static const History plain = generateHistory({});
+        static const History withRemotes = generateHistory({.remoteBranches = remoteBranchCount});
+        const bool remotes = variant == Variant::withRemoteBranches;
+        const History& history = remotes ? withRemotes : plain;
         importHistory(path, history);
-        if (variant != Variant::imported) writeReflogs(history, markIDs(history.marks));
-        if (variant == Variant::withReflogsAndCommitGraph) {
+        if (variant != Variant::imported) {
+            const auto ids = markIDs(history.marks);
+            writeReflogs(history, ids,
+                         variant == Variant::withLongHeadReflogAndCommitGraph ? longHeadReflogLines : 0);
+            if (remotes) writeRemoteReflogs(ids, history.marks);
+        }
+        if (remotes) Git::runData({"pack-refs", "--all"}, path);
+        if (variant == Variant::withReflogsAndCommitGraph ||
+            variant == Variant::withLongHeadReflogAndCommitGraph) {
             Git::runData({"commit-graph", "write", "--reachable"}, path);
         }
         const auto count = Git::run({"rev-list", "--all", "--count"}, path);
@@ -79,14 +100,16 @@ struct GeneratedRepository {
 
     // What switching, committing, branching and merging by hand leaves in
     // .git/logs: every open branch's own reflog, and HEAD's for the latest
-    // operations.
-    void writeReflogs(const History& history, const std::vector<std::string>& ids) {
+    // operations, or its last `headLines` lines when that is not 0.
+    void writeReflogs(const History& history, const std::vector<std::string>& ids,
+                      int headLines) {
         std::map<std::string, std::string> branchLogs;
-        std::string headLog;
+        std::vector<std::string> headLog;
         std::string checkedOut;
-        const std::size_t headStart = history.operations.size() > headReflogEntries
-                                          ? history.operations.size() - headReflogEntries
-                                          : 0;
+        const std::size_t headStart =
+            headLines == 0 && history.operations.size() > headReflogEntries
+                ? history.operations.size() - headReflogEntries
+                : 0;
         for (std::size_t i = 0; i < history.operations.size(); ++i) {
             const auto& operation = history.operations[i];
             const std::string time = std::to_string(firstTime + 60LL * operation.after) + " +0000";
@@ -97,18 +120,44 @@ struct GeneratedRepository {
             if (i < headStart) continue;
             if (operation.branch != checkedOut && !checkedOut.empty()) {
                 const std::string at = id(operation.before ? operation.before : operation.after);
-                headLog += at + " " + at + " " + identity + " " + time + "\tcheckout: moving from " +
-                           checkedOut + " to " + operation.branch + "\n";
-                ++headReflogLines;
+                headLog.push_back(at + " " + at + " " + identity + " " + time +
+                                  "\tcheckout: moving from " + checkedOut + " to " +
+                                  operation.branch + "\n");
             }
             checkedOut = operation.branch;
-            headLog += entry + operation.subject + "\n";
-            ++headReflogLines;
+            headLog.push_back(entry + operation.subject + "\n");
         }
+        // An expired reflog keeps its newest lines.
+        if (headLines > 0 && std::ssize(headLog) > headLines) {
+            headLog.erase(headLog.begin(), headLog.end() - headLines);
+        }
+        headReflogLines = static_cast<int>(headLog.size());
+        std::string headBytes;
+        for (const auto& line : headLog) headBytes += line;
         const auto logs = folder.path() / ".git" / "logs";
-        writeFile(logs / "HEAD", headLog);
+        writeFile(logs / "HEAD", headBytes);
         for (const auto& [branch, log] : branchLogs) {
             if (history.heads.contains(branch)) writeFile(logs / "refs" / "heads" / branch, log);
+        }
+    }
+
+    // What fetching leaves for each stale remote-tracking branch: its creation
+    // and two updates.
+    void writeRemoteReflogs(const std::vector<std::string>& ids, int marks) {
+        const auto logs = folder.path() / ".git" / "logs";
+        for (int i = 0; i < remoteBranchCount; ++i) {
+            const int mark = std::max(3, staleBranchMark(i, marks, remoteBranchCount));
+            std::string log;
+            std::string before = zeroID;
+            for (int step = 2; step >= 0; --step) {
+                const std::string& after = ids[static_cast<std::size_t>(mark - step)];
+                const std::string time = std::to_string(firstTime + 60LL * (mark - step)) + " +0000";
+                log += before + " " + after + " " + identity + " " + time + "\t" +
+                       (step == 2 ? "fetch origin: storing head" : "fetch origin: fast-forward") +
+                       "\n";
+                before = after;
+            }
+            writeFile(logs / staleBranch(i), log);
         }
     }
 };
@@ -202,10 +251,14 @@ void HistoryPage(benchmark::State& state) {
 }  // namespace
 
 // Arguments: page size; repository form (0 as imported, 1 with reflogs, 2 with
-// reflogs and a commit-graph file).
+// reflogs and a commit-graph file, 3 with reflogs and 7,000 stale
+// remote-tracking branches, 4 with a HEAD reflog of 10,000 entries and a
+// commit-graph file).
 BENCHMARK(HistoryPage)
     ->ArgNames({"page", "form"})
     ->ArgsProduct({{300, 3000}, {0, 1, 2}})
+    ->Args({300, 3})
+    ->Args({300, 4})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
