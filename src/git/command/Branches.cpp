@@ -125,12 +125,13 @@ int parseCommitCount(std::string_view text) {
 }
 
 RepositoryBranches branches(const Repository& repository) {
-    const std::string remotes = run({"remote"}, repository.path);
+    // Names are git's bytes, kept undecoded so they can be handed back.
+    const std::string remotes = runData({"remote"}, repository.path);
     const std::string references =
-        run({"for-each-ref", "--sort=refname",
-             "--format=%(refname)%09%(HEAD)%09%(symref)%09%(objectname)%09%(upstream)%09%(upstream:remotename)",
-             References::heads, References::remotes},
-            repository.path);
+        runData({"for-each-ref", "--sort=refname",
+                 "--format=%(refname)%09%(HEAD)%09%(symref)%09%(objectname)%09%(upstream)%09%(upstream:remotename)",
+                 References::heads, References::remotes},
+                repository.path);
     auto listing = parseBranchListing(remotes, references);
 
     for (std::size_t i = 0; i < listing.branches.local.size(); ++i) {

@@ -9,7 +9,8 @@
 #include "git/model/Repository.h"
 
 // A repository's local branches and its remotes with their remote-tracking
-// branches.
+// branches. Names are git's bytes, which need not be valid UTF-8: decode them
+// for display, hand them back to git unchanged.
 struct RepositoryBranches {
     // A local or remote-tracking branch. The last three fields are set for
     // local branches only.

@@ -436,13 +436,33 @@ std::string runTrimmed(const std::vector<std::string>& arguments, const std::str
     return std::string(Text::trimmedLineBreaks(Text::decodeLossy(runData(arguments, in, options))));
 }
 
-std::optional<std::string> runOrNothing(const std::vector<std::string>& arguments,
-                                        const std::string& in, const RunOptions& options) {
+std::string runDataTrimmed(const std::vector<std::string>& arguments, const std::string& in,
+                           const RunOptions& options) {
+    return std::string(Text::trimmedLineBreaks(runData(arguments, in, options)));
+}
+
+namespace {
+
+// A reading whose failure is an answer.
+template <class Read>
+std::optional<std::string> orNothing(const Read& read) {
     try {
-        return runTrimmed(arguments, in, options);
+        return read();
     } catch (const Failure&) {
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<std::string> runDataOrNothing(const std::vector<std::string>& arguments,
+                                            const std::string& in, const RunOptions& options) {
+    return orNothing([&] { return runDataTrimmed(arguments, in, options); });
+}
+
+std::optional<std::string> runOrNothing(const std::vector<std::string>& arguments,
+                                        const std::string& in, const RunOptions& options) {
+    return orNothing([&] { return runTrimmed(arguments, in, options); });
 }
 
 }  // namespace Git

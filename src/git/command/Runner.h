@@ -68,6 +68,16 @@ std::string runTrimmed(const std::vector<std::string>& arguments, const std::str
 std::optional<std::string> runOrNothing(const std::vector<std::string>& arguments,
                                         const std::string& in, const RunOptions& options = {});
 
+// runData trimmed of the line breaks at both ends and not decoded: for
+// answers that name references or hold settings, which are git's bytes and
+// need not be UTF-8, to be handed back to git unchanged.
+std::string runDataTrimmed(const std::vector<std::string>& arguments, const std::string& in,
+                           const RunOptions& options = {});
+
+// runDataTrimmed, or nothing when git fails, as runOrNothing.
+std::optional<std::string> runDataOrNothing(const std::vector<std::string>& arguments,
+                                            const std::string& in, const RunOptions& options = {});
+
 // The child's environment for a run: the application's environment without
 // the repository-selecting variables; for network runs with the credential
 // prompt settings, for untranslated runs with the C locale. `environment`

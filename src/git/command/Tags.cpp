@@ -30,9 +30,10 @@ std::vector<Tag> parseTagList(
             target = resolveTagOfTag(std::string(objectID));
         }
 
+        // A tag made without a message carries its name as message; the
+        // name stays git's bytes, the message is text to show.
         std::string annotation(Text::trimmed(fields[5]));
-        // A tag made without a message carries its name as message.
-        if (annotation == name) annotation.clear();
+        annotation = annotation == name ? std::string() : Text::decodeLossy(annotation);
 
         result.push_back(Tag{
             .objectID = std::string(objectID),
@@ -55,7 +56,7 @@ std::map<std::string, std::string> parseRemoteTags(std::string_view output) {
 }
 
 std::vector<Tag> tags(const Repository& repository) {
-    const std::string output = run(
+    const std::string output = runData(
         {"for-each-ref", "--sort=refname",
          "--format=%(refname:strip=2)%09%(objecttype)%09%(objectname)%09%(*objecttype)%09%(*objectname)%09%(if:equals=tag)%(objecttype)%(then)%(contents:subject)%0a%0a%(contents:body)%(end)%00",
          References::tags},
@@ -87,12 +88,13 @@ void createTag(const std::string& name, const std::string& message, const std::s
 
 std::map<std::string, std::string> publishedTags(const std::string& remote,
                                                  const Repository& repository) {
+    // Names and addresses go back to git as they came.
     const std::string addresses =
-        run({"remote", "get-url", "--push", "--all", "--", remote}, repository.path);
+        runData({"remote", "get-url", "--push", "--all", "--", remote}, repository.path);
     std::optional<std::map<std::string, std::string>> published;
     for (const auto address : Text::split(addresses, '\n')) {
         auto found = parseRemoteTags(
-            run({"ls-remote", "--refs", "--tags", "--", std::string(address)}, repository.path));
+            runData({"ls-remote", "--refs", "--tags", "--", std::string(address)}, repository.path));
         if (!published) {
             published = std::move(found);
             continue;

@@ -13,7 +13,8 @@
 
 namespace Git {
 
-// Every tag, in reference-name order. Malformed records are skipped.
+// Every tag, in reference-name order. Names stay git's bytes, annotations are
+// decoded as text. Malformed records are skipped.
 std::vector<Tag> tags(const Repository& repository);
 
 // Creates an annotated tag `name` at `target` (any revision). An empty message

@@ -96,10 +96,11 @@ CommitGraph commitGraph(const Repository& in, int limit) {
         std::async(std::launch::async, [&in] { return reflogPlaces(in, true); }).share();
     auto events = std::async(std::launch::async, [places] { return branchEvents(places.get()); });
     auto branches = std::async(std::launch::async, [&in, places] {
+        // Branch names stay git's bytes, as the events and operations use them.
         auto references = parseBranchReferences(
-            run({"for-each-ref", "--format=%(objectname)%09%(refname)%09%(symref)",
-                 References::heads, References::remotes},
-                in.path));
+            runData({"for-each-ref", "--format=%(objectname)%09%(refname)%09%(symref)",
+                     References::heads, References::remotes},
+                    in.path));
         auto main =
             mainHistory(references.tips, references.defaultReference, in, places.get());
         return std::pair(std::move(references), std::move(main));

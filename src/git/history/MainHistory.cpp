@@ -20,7 +20,7 @@ std::string dropFirst(std::string_view text, std::size_t count) {
 
 std::optional<std::string> configuredDefaultBranch(const Repository& repository) {
     // Status 1 (the setting is absent) is a failure like any other here.
-    return runOrNothing({"config", "--get", "init.defaultBranch"}, repository.path);
+    return runDataOrNothing({"config", "--get", "init.defaultBranch"}, repository.path);
 }
 
 // The reference's reflog as "reflog show --format=%H%x09%gs" prints it.

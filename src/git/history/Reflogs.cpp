@@ -91,13 +91,9 @@ std::optional<ReflogPlaces> reflogPlaces(const Repository& in, bool withBranches
     std::vector<std::string> arguments{"rev-parse", "--git-path", "logs/HEAD", "--git-path",
                                        "logs/refs"};
     if (withBranches) arguments.insert(arguments.end(), {"--symbolic-full-name", "--branches"});
-    std::string output;
-    try {
-        output = runData(arguments, in.path);
-    } catch (const Failure&) {
-        return std::nullopt;
-    }
-    const auto lines = Text::split(output, '\n');
+    const auto output = runDataOrNothing(arguments, in.path);
+    if (!output) return std::nullopt;
+    const auto lines = Text::split(*output, '\n');
     if (lines.size() < 2) return std::nullopt;
     // The paths are relative to the folder git ran in, or absolute.
     const std::filesystem::path folder(in.path);

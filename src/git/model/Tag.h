@@ -9,7 +9,7 @@ namespace Git {
 struct Tag {
     std::string objectID;    // tag object for an annotated tag, commit for a lightweight one
     std::string annotation;  // trimmed message; empty when none or when it equals the name
-    std::string name;        // without "refs/tags/"
+    std::string name;        // without "refs/tags/"; git's bytes, decoded only for display
     std::optional<std::string> target;  // the commit finally marked, when there is one
 
     const std::string& id() const { return name; }

@@ -27,7 +27,7 @@ std::vector<std::string> incomingSubjects(std::string_view logOutput) {
 
 std::pair<std::string, std::string> comparisonTips(const BranchComparisonRequest& request) {
     const auto& repository = request.repository;
-    const auto head = runTrimmed({"symbolic-ref", "--quiet", "HEAD"}, repository.path);
+    const auto head = runDataTrimmed({"symbolic-ref", "--quiet", "HEAD"}, repository.path);
     const bool onDestination = head == References::localBranch(request.destination);
     const bool onOriginal =
         request.direct && head == References::localBranch(request.originalBranch.value_or(""));
@@ -81,7 +81,7 @@ BranchComparison compareBranches(const BranchComparisonRequest& request) {
 bool isPendingMerge(const BranchComparison& comparison) {
     const auto& repository = comparison.request.repository;
     try {
-        return runTrimmed({"symbolic-ref", "HEAD"}, repository.path) ==
+        return runDataTrimmed({"symbolic-ref", "HEAD"}, repository.path) ==
                    References::localBranch(comparison.request.destination) &&
                runTrimmed({"rev-parse", "--verify", "MERGE_HEAD"}, repository.path) ==
                    comparison.sourceTip &&

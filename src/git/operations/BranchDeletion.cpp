@@ -34,8 +34,9 @@ void deleteRemoteBranch(const BranchDeletion& deletion, const std::string& remot
     }
 
     const auto reference = References::localBranch(deletion.name);
-    const auto heads = Text::decodeLossy(
-        runData({"ls-remote", "--symref", "--", remote, "HEAD"}, folder, {.interactiveNetwork = true}));
+    // Compared as git's bytes, as the branch's name is.
+    const auto heads =
+        runData({"ls-remote", "--symref", "--", remote, "HEAD"}, folder, {.interactiveNetwork = true});
     const auto defaultLine = "ref: " + reference + "\tHEAD";
     for (const auto line : Text::components(heads, "\n")) {
         if (line == defaultLine) {

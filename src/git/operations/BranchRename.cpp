@@ -53,8 +53,10 @@ void updateLocalRecords(const std::string& old, const std::string& to,
 
     for (const auto& head : heads) {
         const auto key = "branch." + (head == old ? to : head);
-        if (runOrNothing({"config", "--get", key + ".remote"}, folder) != upstream.remote) continue;
-        if (!runOrNothing({"config", "--fixed-value", "--get-all", key + ".merge",
+        if (runDataOrNothing({"config", "--get", key + ".remote"}, folder) != upstream.remote) {
+            continue;
+        }
+        if (!runDataOrNothing({"config", "--fixed-value", "--get-all", key + ".merge",
                             upstream.remoteReference},
                            folder)) {
             continue;
@@ -68,7 +70,7 @@ void updateLocalRecords(const std::string& old, const std::string& to,
             {.interactiveNetwork = true});
 
     const std::string tracking =
-        runTrimmed({"for-each-ref", "--format=%(upstream)", newReference}, folder);
+        runDataTrimmed({"for-each-ref", "--format=%(upstream)", newReference}, folder);
     if (upstream.isDefault && !tracking.empty()) {
         run({"symbolic-ref", References::remoteBranch(upstream.remote, "HEAD"), tracking}, folder);
     }
@@ -88,17 +90,18 @@ void renameBranch(const std::string& old, const std::string& to, const Repositor
     const auto newReference = References::localBranch(to);
 
     std::vector<std::string> heads;
+    // Names and settings are git's bytes, compared and handed back unchanged.
     const auto headsOutput =
-        run({"for-each-ref", "--format=%(refname:strip=2)", References::heads}, folder);
+        runData({"for-each-ref", "--format=%(refname:strip=2)", References::heads}, folder);
     for (const auto name : Text::split(headsOutput, '\n')) heads.emplace_back(name);
     if (!isAvailable(heads, old, to)) {
         throw Failure{"The original branch is missing or the new name is already in use."};
     }
 
-    const auto record = run({"for-each-ref",
-                             "--format=%(upstream:remotename)%09%(upstream:remoteref)%09%(upstream)",
-                             References::localBranch(old)},
-                            folder);
+    const auto record = runData({"for-each-ref",
+                                 "--format=%(upstream:remotename)%09%(upstream:remoteref)%09%(upstream)",
+                                 References::localBranch(old)},
+                                folder);
     const auto fields = Text::components(Text::trimmedLineBreaks(record), "\t");
     // No remote branch to rename: no upstream, a local one, or one already
     // named like the new branch.
@@ -124,8 +127,8 @@ void renameBranch(const std::string& old, const std::string& to, const Repositor
     const auto remoteBranch = upstream.remoteReference.substr(References::heads.size());
     upstream.tip = runOrNothing({"rev-parse", "--verify", upstream.reference}, folder);
     const auto defaultReference =
-        runOrNothing({"symbolic-ref", "-q", References::remoteBranch(upstream.remote, "HEAD")},
-                     folder);
+        runDataOrNothing({"symbolic-ref", "-q", References::remoteBranch(upstream.remote, "HEAD")},
+                         folder);
     upstream.isDefault = defaultReference == upstream.reference;
 
     if (const auto slug = GitHubPublication::slug(fetchAddress)) {

@@ -29,7 +29,8 @@ void switchBranch(const std::string& name, const std::optional<std::string>& rem
 
     const auto remoteReference = References::remoteBranch(*remote, name);
     const auto output =
-        run({"for-each-ref", "--format=%(refname)%09%(upstream)", References::heads}, repository.path);
+        runData({"for-each-ref", "--format=%(refname)%09%(upstream)", References::heads},
+                repository.path);
     const auto tracking = trackingBranches(output, remoteReference);
 
     std::optional<std::string> chosen;

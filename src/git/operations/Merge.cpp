@@ -26,7 +26,7 @@ void mergeComparedBranch(const BranchComparison& comparison) {
 
     // The full name: a short one turns into "heads/<name>" beside a like-named tag.
     const bool onDestination =
-        runTrimmed({"symbolic-ref", "HEAD"}, repository.path) ==
+        runDataTrimmed({"symbolic-ref", "HEAD"}, repository.path) ==
         References::localBranch(request.destination);
     // A clean merge on the destination carries untouched local changes along
     // (git refuses on its own when the merge touches them). A conflicted one

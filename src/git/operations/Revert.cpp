@@ -17,7 +17,8 @@ const char* const reopenMessage = "Close and reopen the preview to review the cu
 std::pair<std::string, std::string> revertDestination(const Repository& repository) {
     // Status 1 with no output: a detached HEAD.
     auto branch =
-        localBranchName(run({"symbolic-ref", "--quiet", "HEAD"}, repository.path, true));
+        localBranchName(runData({"symbolic-ref", "--quiet", "HEAD"}, repository.path,
+                                {.allowDifferences = true}));
     if (branch.empty()) throw Failure{"Check out a branch before reverting a commit."};
     const auto tip = run({"rev-parse", "--verify", "HEAD"}, repository.path);
     return {std::move(branch), std::string(Text::trimmedLineBreaks(tip))};

@@ -17,7 +17,7 @@ std::string localBranchName(std::string_view symbolicRef) {
 ToolbarState toolbarState(const Repository& repository) {
     ToolbarState state;
 
-    const auto head = runOrNothing({"symbolic-ref", "--quiet", "HEAD"}, repository.path);
+    const auto head = runDataOrNothing({"symbolic-ref", "--quiet", "HEAD"}, repository.path);
     if (head) state.branch = localBranchName(*head);
 
     // "--": a file named HEAD would otherwise make the revision ambiguous and
@@ -39,14 +39,15 @@ ToolbarState toolbarState(const Repository& repository) {
         if (!unpublished.empty()) state.undoParent = std::string(commits[1]);
     }
 
-    const auto remotes = run({"remote"}, repository.path);
+    // Names stay git's bytes: they go back to git for pushes and upstreams.
+    const auto remotes = runData({"remote"}, repository.path);
     for (const auto name : Text::split(remotes, '\n')) state.remotes.emplace_back(name);
 
     if (!state.branch.empty()) {
         const auto output =
-            run({"for-each-ref", "--format=%(upstream:remotename)%00%(upstream:remoteref)",
-                 References::localBranch(state.branch)},
-                repository.path);
+            runData({"for-each-ref", "--format=%(upstream:remotename)%00%(upstream:remoteref)",
+                     References::localBranch(state.branch)},
+                    repository.path);
         const auto pieces =
             Text::components(Text::trimmedLineBreaks(output), std::string_view("\0", 1));
         state.upstreamRemote = pieces[0];
