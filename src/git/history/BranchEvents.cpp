@@ -1,8 +1,11 @@
 #include "git/history/BranchEvents.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <queue>
+#include <unordered_set>
 #include <vector>
 
 #include "git/command/UnixTime.h"
@@ -27,14 +30,14 @@ void print(std::string& out, const ReflogEntry& entry, std::string_view referenc
 // "reflog show --all" with those two subjects as its patterns prints them.
 // git's walk takes, step by step, the newest next entry of all the reflogs,
 // from the first reflog in its list on equal dates.
-std::string branchReflogs(const ReflogPlaces& places) {
+std::string branchReflogs(const ReflogPlaces& places, const std::vector<std::string>& branches) {
     struct Log {
         std::string_view reference;
         std::string bytes;
         std::vector<ReflogEntry> entries;  // viewing `bytes`, so a log never moves
         std::size_t next = 0;
     };
-    std::vector<Log> logs(places.branches.size());
+    std::vector<Log> logs(branches.size());
     // The newest next entry on top, the first reflog among equal dates.
     const auto later = [&](std::size_t a, std::size_t b) {
         const auto& x = logs[a].entries[logs[a].next];
@@ -43,8 +46,8 @@ std::string branchReflogs(const ReflogPlaces& places) {
     };
     std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> queue(later);
     for (std::size_t i = 0; i < logs.size(); ++i) {
-        logs[i].reference = places.branches[i];
-        logs[i].bytes = readReflogFile(places.of(places.branches[i]));
+        logs[i].reference = branches[i];
+        logs[i].bytes = readReflogFile(places.of(branches[i]));
         logs[i].entries = parseReflogFile(logs[i].bytes);
         if (!logs[i].entries.empty()) queue.push(i);
     }
@@ -62,22 +65,38 @@ std::string branchReflogs(const ReflogPlaces& places) {
     return printed;
 }
 
-// Whether a creation in `reflog` names HEAD or its own commit as its starting
-// point, which only HEAD's reflog can replace with a branch.
-bool needsCheckoutSources(std::string_view reflog) {
+// The dates of the creations in `reflog` that name HEAD or their own commit
+// as their starting point, which only HEAD's reflog can replace with a branch.
+std::unordered_set<std::uint64_t> datesNeedingSources(std::string_view reflog) {
+    std::unordered_set<std::uint64_t> dates;
     for (const auto line : Text::split(reflog, '\n')) {
         const auto fields = Text::split(line, '\t', 2);
         if (fields.size() != 3 || !fields[2].starts_with(createdPrefix)) continue;
         const auto start = fields[2].substr(createdPrefix.size());
-        if (start == "HEAD" || start == fields[0]) return true;
+        const auto at = fields[1].find("@{");
+        std::uint64_t seconds = 0;
+        if ((start == "HEAD" || start == fields[0]) && at != std::string_view::npos &&
+            std::from_chars(fields[1].data() + at + 2, fields[1].data() + fields[1].size(), seconds)
+                    .ec == std::errc()) {
+            dates.insert(seconds);
+        }
     }
-    return false;
+    return dates;
 }
 
-CheckoutSources checkoutSourcesIn(const std::filesystem::path& headReflog) {
+// The checkout sources of HEAD's reflog; with `dates`, only those of entries
+// at one of them: such an entry is printed with the next older one, whose
+// commit it is compared with, and the rest is left out.
+CheckoutSources checkoutSourcesIn(const std::filesystem::path& headReflog,
+                                  const std::unordered_set<std::uint64_t>* dates = nullptr) {
     const std::string bytes = readReflogFile(headReflog);
+    const auto entries = parseReflogFile(bytes);
     std::string printed;
-    for (const auto& entry : parseReflogFile(bytes)) print(printed, entry, "HEAD");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const bool kept = !dates || dates->contains(entries[i].seconds) ||
+                          (i > 0 && dates->contains(entries[i - 1].seconds));
+        if (kept) print(printed, entries[i], "HEAD");
+    }
     return parseCheckoutSources(printed);
 }
 
@@ -172,19 +191,23 @@ CheckoutSources parseCheckoutSources(std::string_view headReflog) {
 }
 
 CheckoutSources checkoutSources(const Repository& in) {
-    const auto places = reflogPlaces(in, false);
+    const auto places = reflogPlaces(in);
     return places ? checkoutSourcesIn(places->head) : CheckoutSources{};
 }
 
 BranchEvents branchEvents(const Repository& in) {
-    return branchEvents(reflogPlaces(in, true));
+    const auto branches = localBranches(in);
+    if (!branches) return {};
+    return branchEvents(reflogPlaces(in), *branches);
 }
 
-BranchEvents branchEvents(const std::optional<ReflogPlaces>& places) {
+BranchEvents branchEvents(const std::optional<ReflogPlaces>& places,
+                          const std::vector<std::string>& branches) {
     if (!places) return {};
-    const std::string reflog = branchReflogs(*places);
+    const std::string reflog = branchReflogs(*places, branches);
+    const auto dates = datesNeedingSources(reflog);
     return parseBranchEvents(
-        reflog, needsCheckoutSources(reflog) ? checkoutSourcesIn(places->head) : CheckoutSources{});
+        reflog, dates.empty() ? CheckoutSources{} : checkoutSourcesIn(places->head, &dates));
 }
 
 }  // namespace Git

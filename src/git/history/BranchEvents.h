@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "git/history/Reflogs.h"
 #include "git/model/Repository.h"
@@ -37,9 +38,10 @@ using CheckoutSources = std::unordered_map<std::string, std::unordered_set<std::
 // (git/history/Reflogs.h), with what "reflog show --all" would list. Does not
 // throw: a failed git run gives no events.
 BranchEvents branchEvents(const Repository& in);
-// The same with the reflog places, local branches included, already read
-// (nothing when that failed).
-BranchEvents branchEvents(const std::optional<ReflogPlaces>& places);
+// The same from the reflogs of `branches` (full names, in git's order) in
+// `places` (nothing when they could not be found).
+BranchEvents branchEvents(const std::optional<ReflogPlaces>& places,
+                          const std::vector<std::string>& branches);
 
 // The checkout sources in HEAD's reflog, read from its file. Does not throw: a
 // failed git run gives none.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <future>
+#include <tuple>
 #include <utility>
 
 #include "git/command/Runner.h"
@@ -23,6 +24,16 @@ std::vector<std::string> historyWalk(const char* command, std::vector<std::strin
     std::vector<std::string> arguments{command, "--all", "--topo-order"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     return arguments;
+}
+
+// The local branches' full names in git's order, as the events read them.
+std::vector<std::string> localBranchNames(const BranchReferences& references) {
+    std::vector<std::string> names;
+    for (const auto& [name, tip] : references.tips) {
+        if (name.starts_with(References::heads)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace
@@ -89,21 +100,19 @@ std::vector<CommitGraph::Commit> parseHistoryPage(std::string_view output) {
 }
 
 CommitGraph commitGraph(const Repository& in, int limit) {
-    // The log runs on this thread; beside it the branches with the main
-    // branch's history, and the reflogs' places with the branch events, none
-    // needing the log. The reflogs are files, read there too.
-    std::shared_future<std::optional<ReflogPlaces>> places =
-        std::async(std::launch::async, [&in] { return reflogPlaces(in, true); }).share();
-    auto events = std::async(std::launch::async, [places] { return branchEvents(places.get()); });
-    auto branches = std::async(std::launch::async, [&in, places] {
+    // The log runs on this thread; beside it the branches, then the main
+    // branch's history and the branch events, none needing the log. The
+    // reflogs they read are files.
+    auto beside = std::async(std::launch::async, [&in] {
         // Branch names stay git's bytes, as the events and operations use them.
         auto references = parseBranchReferences(
             runData({"for-each-ref", "--format=%(objectname)%09%(refname)%09%(symref)",
                      References::heads, References::remotes},
                     in.path));
-        auto main =
-            mainHistory(references.tips, references.defaultReference, in, places.get());
-        return std::pair(std::move(references), std::move(main));
+        const auto places = reflogPlaces(in);
+        auto main = mainHistory(references.tips, references.defaultReference, in, places);
+        auto events = branchEvents(places, localBranchNames(references));
+        return std::tuple(std::move(references), std::move(main), std::move(events));
     });
 
     // One commit more than asked for tells whether there are more.
@@ -121,15 +130,15 @@ CommitGraph commitGraph(const Repository& in, int limit) {
     }
     auto commits = parseHistoryPage(log);
     // The branches' failure comes first, as if they had been read first.
-    const auto [references, main] = branches.get();
+    auto [references, main, events] = beside.get();
     if (logFailure) std::rethrow_exception(logFailure);
     const bool hasMore = std::ssize(commits) > wanted;
     if (hasMore) commits.resize(static_cast<std::size_t>(wanted));
 
     // On an empty history the events could show nowhere.
-    const auto recorded = commits.empty() ? BranchEvents{} : events.get();
+    if (commits.empty()) events = {};
     return CommitGraph(std::move(commits), references.branchTips, references.localTips,
-                       recorded.creations, hasMore, main, recorded.renames);
+                       events.creations, hasMore, main, events.renames);
 }
 
 HistoryPosition historyPosition(const Repository& in, std::string_view commitID) {

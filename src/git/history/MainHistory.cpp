@@ -98,7 +98,7 @@ std::optional<CommitGraph::MainHistory> mainHistory(const ReferenceTips& refTips
                                                     const std::optional<std::string>& defaultRef,
                                                     const Repository& repository) {
     return mainHistoryWith(refTips, defaultRef, repository,
-                           [&] { return reflogPlaces(repository, false); });
+                           [&] { return reflogPlaces(repository); });
 }
 
 std::optional<CommitGraph::MainHistory> mainHistory(const ReferenceTips& refTips,

@@ -1,7 +1,6 @@
 #include "git/history/Reflogs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <system_error>
 #include <unordered_set>
@@ -16,8 +15,9 @@ namespace Git {
 namespace {
 
 bool isHex(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
 }
 
 // An object ID of either hash git uses, and the rest of `text` after it.
@@ -87,25 +87,63 @@ std::filesystem::path ReflogPlaces::of(std::string_view fullReference) const {
     return references / fullReference;
 }
 
-std::optional<ReflogPlaces> reflogPlaces(const Repository& in, bool withBranches) {
-    std::vector<std::string> arguments{"rev-parse", "--git-path", "logs/HEAD", "--git-path",
-                                       "logs/refs"};
-    if (withBranches) arguments.insert(arguments.end(), {"--symbolic-full-name", "--branches"});
-    const auto output = runDataOrNothing(arguments, in.path);
+namespace {
+
+// A path that a file of git's folder names, relative to `base` unless absolute.
+std::optional<std::filesystem::path> namedPath(const std::filesystem::path& file,
+                                               std::string_view prefix,
+                                               const std::filesystem::path& base) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+    const std::string content = readReflogFile(file);
+    std::string_view text = Text::trimmedLineBreaks(content);
+    if (!text.starts_with(prefix) || text.size() == prefix.size()) return std::nullopt;
+    text.remove_prefix(prefix.size());
+    return base / text;
+}
+
+// git's folder as the work tree's ".git" names it: that folder itself, or
+// the folder a ".git" file names ("gitdir: <path>"), which for a linked
+// worktree names the folder shared with the others in its "commondir" file.
+std::optional<ReflogPlaces> placesInWorkTree(const std::filesystem::path& workTree) {
+    const auto dotGit = workTree / ".git";
+    std::error_code error;
+    if (std::filesystem::is_directory(dotGit, error)) {
+        return ReflogPlaces{.head = dotGit / "logs/HEAD", .references = dotGit / "logs/refs"};
+    }
+    const auto gitFolder = namedPath(dotGit, "gitdir: ", workTree);
+    if (!gitFolder) return std::nullopt;
+    const auto common = namedPath(*gitFolder / "commondir", "", *gitFolder).value_or(*gitFolder);
+    return ReflogPlaces{.head = *gitFolder / "logs/HEAD", .references = common / "logs/refs"};
+}
+
+}  // namespace
+
+std::optional<ReflogPlaces> reflogPlaces(const Repository& in) {
+    const std::filesystem::path folder(in.path);
+    if (auto places = placesInWorkTree(folder)) return places;
+    const auto output = runDataOrNothing(
+        {"rev-parse", "--git-path", "logs/HEAD", "--git-path", "logs/refs"}, in.path);
     if (!output) return std::nullopt;
     const auto lines = Text::split(*output, '\n');
-    if (lines.size() < 2) return std::nullopt;
-    // The paths are relative to the folder git ran in, or absolute.
-    const std::filesystem::path folder(in.path);
-    ReflogPlaces places{.head = folder / lines[0], .references = folder / lines[1]};
+    if (lines.size() != 2) return std::nullopt;
+    // Relative to the folder git ran in, or absolute.
+    return ReflogPlaces{.head = folder / lines[0], .references = folder / lines[1]};
+}
+
+std::optional<std::vector<std::string>> localBranches(const Repository& in) {
+    const auto output =
+        runDataOrNothing({"rev-parse", "--symbolic-full-name", "--branches"}, in.path);
+    if (!output) return std::nullopt;
+    std::vector<std::string> branches;
     // A symbolic branch is listed under its target, which then comes twice.
     std::unordered_set<std::string_view> listed;
-    for (std::size_t i = 2; i < lines.size(); ++i) {
-        if (lines[i].starts_with(References::heads) && listed.insert(lines[i]).second) {
-            places.branches.emplace_back(lines[i]);
+    for (const auto line : Text::split(*output, '\n')) {
+        if (line.starts_with(References::heads) && listed.insert(line).second) {
+            branches.emplace_back(line);
         }
     }
-    return places;
+    return branches;
 }
 
 }  // namespace Git

@@ -37,17 +37,21 @@ std::vector<ReflogEntry> parseReflogFile(std::string_view bytes);
 // treats a reflog it cannot open.
 std::string readReflogFile(const std::filesystem::path& path);
 
-// Where git keeps the reflogs of one repository, from a single "rev-parse":
-// HEAD's (of this worktree), that of every local branch (full names, in
-// git's order) and the folder of the "refs/…" reflogs. Nothing when git
-// fails.
+// Where git keeps the reflogs of a work tree: HEAD's (of this worktree) and
+// the folder of the "refs/…" ones (shared by all worktrees). Read from the
+// ".git" of the repository's folder, a folder or a file naming one as git
+// lays them out, else asked of "rev-parse --git-path". Nothing when git fails.
 struct ReflogPlaces {
     std::filesystem::path head;
     std::filesystem::path references;  // holds "heads/…", "remotes/…"
-    std::vector<std::string> branches;
 
     std::filesystem::path of(std::string_view fullReference) const;
+
+    friend bool operator==(const ReflogPlaces&, const ReflogPlaces&) = default;
 };
-std::optional<ReflogPlaces> reflogPlaces(const Repository& in, bool withBranches);
+std::optional<ReflogPlaces> reflogPlaces(const Repository& in);
+
+// The local branches, full names in git's order; nothing when git fails.
+std::optional<std::vector<std::string>> localBranches(const Repository& in);
 
 }  // namespace Git

@@ -208,7 +208,8 @@ TEST(Reflogs, FileLinesAsGitReadsThem) {
 
 // Read from git's files, the events are those that git's own reflog walk
 // gives: local branches only, renames chained back, HEAD's checkouts as
-// sources, entries of equal dates in git's order, in a linked worktree too.
+// sources, entries of equal dates in git's order, in a linked worktree and
+// below the top of the work tree too.
 TEST(BranchEvents, ReadingTheFilesGivesWhatGitsReflogWalkGives) {
     const auto fixture = FixtureRepository::create();
     const auto base = fixture.commit("Base");
@@ -231,8 +232,11 @@ TEST(BranchEvents, ReadingTheFilesGivesWhatGitsReflogWalkGives) {
     }
     const auto worktree = fixture.path().parent_path() / "worktree";
     fixture.git({"worktree", "add", "-q", "-b", "elsewhere", worktree.string(), "plain"});
+    // A folder within the work tree, where git itself says where the reflogs are.
+    const auto inside = fixture.path() / "inside";
+    std::filesystem::create_directory(inside);
 
-    for (const auto& folder : {fixture.path().string(), worktree.string()}) {
+    for (const auto& folder : {fixture.path().string(), worktree.string(), inside.string()}) {
         const auto git = [&](std::vector<std::string> arguments) {
             arguments.insert(arguments.begin(), {"-C", folder});
             return fixture.git(arguments);
