@@ -11,7 +11,7 @@
 // HEAD reflog of 10,000 entries and a commit-graph file.
 //
 // "ratio": the whole loader (branches, log, reflogs, main branch, layout) over
-// the bare log, in elapsed time; "cpuRatio" the same in processor time, git's
+// the bare log, in elapsed time, "medianRatio" the median of each run's; "cpuRatio" the same in processor time, git's
 // included. "logRatio": the log run through the runner, parsing and layout
 // alone over the bare log. "sequentialRatio": the loader's reads one after
 // the other over the bare log. All are measured alternately so that load from
@@ -194,6 +194,7 @@ void HistoryPage(benchmark::State& state) {
     using Seconds = std::chrono::duration<double>;
     Seconds bare{}, whole{}, references{}, log{}, events{}, main{};
     double bareProcessor = 0, wholeProcessor = 0;
+    std::vector<double> ratios;  // of each iteration
     std::size_t rows = 0, notes = 0;
     for (auto _ : state) {
         auto time = Clock::now();
@@ -208,12 +209,14 @@ void HistoryPage(benchmark::State& state) {
             sum += now - processor;
             processor = now;
         };
+        const Seconds bareBefore = bare, wholeBefore = whole;
         benchmark::DoNotOptimize(bareGit(bareArguments, repo.path));
         lap(bare);
         processorLap(bareProcessor);
         const auto graph = Git::commitGraph(repo, limit);
         lap(whole);
         processorLap(wholeProcessor);
+        ratios.push_back((whole - wholeBefore) / (bare - bareBefore));
 
         const auto branches = Git::parseBranchReferences(Git::run(
             {"for-each-ref", "--format=%(objectname)%09%(refname)%09%(symref)", "refs/heads/",
@@ -240,6 +243,9 @@ void HistoryPage(benchmark::State& state) {
     state.counters["eventsMs"] = milliseconds(events);
     state.counters["mainMs"] = milliseconds(main);
     state.counters["ratio"] = whole / bare;
+    // Less moved by a busy moment of the machine than the ratio of the sums.
+    std::nth_element(ratios.begin(), ratios.begin() + std::ssize(ratios) / 2, ratios.end());
+    state.counters["medianRatio"] = ratios[ratios.size() / 2];
     state.counters["cpuRatio"] = wholeProcessor / bareProcessor;
     state.counters["logRatio"] = log / bare;
     state.counters["sequentialRatio"] = (references + log + events + main) / bare;
