@@ -1,6 +1,7 @@
 #include "git/history/Reflogs.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <system_error>
 #include <unordered_set>
@@ -14,20 +15,28 @@ namespace Git {
 
 namespace {
 
-bool isHex(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    });
-}
+constexpr auto hexDigits = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("0123456789abcdefABCDEF")) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
 
-// An object ID of either hash git uses, and the rest of `text` after it.
+// An object ID of either hash git uses, followed by a space, and the rest of
+// `text` after them.
 std::optional<std::string_view> objectID(std::string_view& text) {
-    const std::size_t end = text.find(' ');
-    if (end == std::string_view::npos || (end != 40 && end != 64)) return std::nullopt;
-    const std::string_view id = text.substr(0, end);
-    if (!isHex(id)) return std::nullopt;
-    text.remove_prefix(end + 1);
-    return id;
+    for (const std::size_t length : {std::size_t{40}, std::size_t{64}}) {
+        if (text.size() <= length || text[length] != ' ') continue;
+        const std::string_view id = text.substr(0, length);
+        if (!std::all_of(id.begin(), id.end(),
+                         [](char c) { return hexDigits[static_cast<unsigned char>(c)]; })) {
+            return std::nullopt;
+        }
+        text.remove_prefix(length + 1);
+        return id;
+    }
+    return std::nullopt;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
