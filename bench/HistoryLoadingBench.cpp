@@ -223,9 +223,17 @@ void HistoryPage(benchmark::State& state) {
              "refs/remotes/"},
             repo.path));
         lap(references);
-        const auto recorded = Git::branchEvents(repo);
+        // As the loader reads them: the branches known, the reflogs' places once.
+        const auto places = Git::reflogPlaces(repo);
+        std::vector<std::string> local;
+        for (const auto& [name, tip] : branches.tips) {
+            if (name.starts_with("refs/heads/")) local.push_back(name);
+        }
+        std::sort(local.begin(), local.end());
+        const auto recorded = Git::branchEvents(places, local);
         lap(events);
-        const auto mainHistory = Git::mainHistory(branches.tips, branches.defaultReference, repo);
+        const auto mainHistory =
+            Git::mainHistory(branches.tips, branches.defaultReference, repo, places);
         lap(main);
         benchmark::DoNotOptimize(logPage(repo, limit, branches, recorded, mainHistory));
         lap(log);
