@@ -4,8 +4,8 @@
 // every entry it lists, some 10 to 25 µs each, and its walk of several
 // reflogs compares every reflog at every step: a HEAD reflog of 10,000
 // entries or thousands of remote-tracking reflogs cost more than the page of
-// history they serve. The files hold everything the readers use (commit ID,
-// date, subject); git names where they are.
+// history they serve. The files (git's only reference store up to 2.39) hold
+// everything the readers use: commit ID, date, subject.
 
 #include <cstdint>
 #include <filesystem>
