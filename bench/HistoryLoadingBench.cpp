@@ -15,7 +15,8 @@
 // included. "logRatio": the log run through the runner, parsing and layout
 // alone over the bare log. "sequentialRatio": the loader's reads one after
 // the other over the bare log. All are measured alternately so that load from
-// elsewhere on the machine falls on each side alike.
+// elsewhere on the machine falls on each side alike, the bare log and the
+// loader each first every other time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -210,12 +211,26 @@ void HistoryPage(benchmark::State& state) {
             processor = now;
         };
         const Seconds bareBefore = bare, wholeBefore = whole;
-        benchmark::DoNotOptimize(bareGit(bareArguments, repo.path));
-        lap(bare);
-        processorLap(bareProcessor);
-        const auto graph = Git::commitGraph(repo, limit);
-        lap(whole);
-        processorLap(wholeProcessor);
+        // Each goes first every other time: the run right after another
+        // git tends to be the slower one.
+        const auto runBare = [&] {
+            benchmark::DoNotOptimize(bareGit(bareArguments, repo.path));
+            lap(bare);
+            processorLap(bareProcessor);
+        };
+        std::optional<CommitGraph> graph;
+        const auto runLoader = [&] {
+            graph.emplace(Git::commitGraph(repo, limit));
+            lap(whole);
+            processorLap(wholeProcessor);
+        };
+        if (ratios.size() % 2 == 0) {
+            runBare();
+            runLoader();
+        } else {
+            runLoader();
+            runBare();
+        }
         ratios.push_back((whole - wholeBefore) / (bare - bareBefore));
 
         const auto branches = Git::parseBranchReferences(Git::run(
@@ -238,9 +253,9 @@ void HistoryPage(benchmark::State& state) {
         benchmark::DoNotOptimize(logPage(repo, limit, branches, recorded, mainHistory));
         lap(log);
 
-        rows = graph.rows.size();
+        rows = graph->rows.size();
         notes = 0;
-        for (const auto& row : graph.rows) notes += row.branchNotes().size();
+        for (const auto& row : graph->rows) notes += row.branchNotes().size();
     }
     const double iterations = static_cast<double>(state.iterations());
     const auto milliseconds = [&](Seconds sum) { return sum.count() * 1000 / iterations; };
