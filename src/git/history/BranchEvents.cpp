@@ -85,17 +85,14 @@ std::unordered_set<std::uint64_t> datesNeedingSources(std::string_view reflog) {
 }
 
 // The checkout sources of HEAD's reflog; with `dates`, only those of entries
-// at one of them: such an entry is printed with the next older one, whose
-// commit it is compared with, and the rest is left out.
+// at one of them, each printed with the next older one, whose commit it is
+// compared with.
 CheckoutSources checkoutSourcesIn(const std::filesystem::path& headReflog,
                                   const std::unordered_set<std::uint64_t>* dates = nullptr) {
     const std::string bytes = readReflogFile(headReflog);
-    const auto entries = parseReflogFile(bytes);
     std::string printed;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const bool kept = !dates || dates->contains(entries[i].seconds) ||
-                          (i > 0 && dates->contains(entries[i - 1].seconds));
-        if (kept) print(printed, entries[i], "HEAD");
+    for (const auto& entry : dates ? reflogEntriesAt(bytes, *dates) : parseReflogFile(bytes)) {
+        print(printed, entry, "HEAD");
     }
     return parseCheckoutSources(printed);
 }

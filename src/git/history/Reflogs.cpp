@@ -71,18 +71,76 @@ std::optional<ReflogEntry> parseLine(std::string_view line) {
     return ReflogEntry{*id, seconds, rest};
 }
 
-}  // namespace
-
-std::vector<ReflogEntry> parseReflogFile(std::string_view bytes) {
-    std::vector<ReflogEntry> entries;
+// The lines of a file, each with its line feed when it has one.
+std::vector<std::string_view> fileLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
         const std::size_t end = bytes.find('\n', start);
         const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (auto entry = parseLine(bytes.substr(start, next - start))) entries.push_back(*entry);
+        lines.push_back(bytes.substr(start, next - start));
         start = next;
     }
+    return lines;
+}
+
+// The date of a line that parseLine() reads, found as it finds it (object IDs
+// hold no ">"); for other lines possibly a number all the same.
+std::optional<std::uint64_t> lineDate(std::string_view line) {
+    const std::size_t emailEnd = line.find('>');
+    if (emailEnd == std::string_view::npos || line.size() < emailEnd + 3) return std::nullopt;
+    std::uint64_t seconds = 0;
+    const char* start = line.data() + emailEnd + 2;
+    if (std::from_chars(start, line.data() + line.size(), seconds).ec != std::errc()) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+}  // namespace
+
+std::vector<ReflogEntry> parseReflogFile(std::string_view bytes) {
+    std::vector<ReflogEntry> entries;
+    for (const auto line : fileLines(bytes)) {
+        if (auto entry = parseLine(line)) entries.push_back(*entry);
+    }
     std::reverse(entries.begin(), entries.end());
+    return entries;
+}
+
+std::vector<ReflogEntry> reflogEntriesAt(std::string_view bytes,
+                                         const std::unordered_set<std::uint64_t>& dates) {
+    // Oldest first, as in the file, with where each line starts.
+    std::vector<std::pair<std::size_t, ReflogEntry>> kept;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        const std::string_view line = bytes.substr(start, next - start);
+        // Most lines are passed over on their date alone.
+        const auto seconds = lineDate(line);
+        const auto entry = seconds && dates.contains(*seconds) ? parseLine(line) : std::nullopt;
+        if (entry) {
+            // The next older entry git lists: the nearest line before that
+            // reads as one, unless it is kept already.
+            for (std::size_t lineEnd = start; lineEnd > 0;) {
+                // That line ends with the feed at lineEnd - 1.
+                const std::size_t feed =
+                    lineEnd >= 2 ? bytes.rfind('\n', lineEnd - 2) : std::string_view::npos;
+                const std::size_t lineStart = feed == std::string_view::npos ? 0 : feed + 1;
+                if (!kept.empty() && kept.back().first == lineStart) break;
+                if (auto older = parseLine(bytes.substr(lineStart, lineEnd - lineStart))) {
+                    kept.emplace_back(lineStart, *older);
+                    break;
+                }
+                lineEnd = lineStart;
+            }
+            kept.emplace_back(start, *entry);
+        }
+        start = next;
+    }
+    std::vector<ReflogEntry> entries;
+    for (auto at = kept.rbegin(); at != kept.rend(); ++at) entries.push_back(at->second);
     return entries;
 }
 

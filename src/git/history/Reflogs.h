@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "git/model/Repository.h"
@@ -32,6 +33,12 @@ struct ReflogEntry {
 // the form "<old> <new> <name> <<email>> <seconds> <zone>[\t<subject>]", a
 // zero date, and an entry that names no commit (a zero ID).
 std::vector<ReflogEntry> parseReflogFile(std::string_view bytes);
+
+// The entries of parseReflogFile() dated one of `dates`, each followed by the
+// next older entry, which a reader compares it with; in the same order. Only
+// lines of those dates are read whole.
+std::vector<ReflogEntry> reflogEntriesAt(std::string_view bytes,
+                                         const std::unordered_set<std::uint64_t>& dates);
 
 // The file's bytes; empty when it does not exist or cannot be read, as git
 // treats a reflog it cannot open.

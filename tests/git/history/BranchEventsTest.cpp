@@ -199,11 +199,16 @@ TEST(Reflogs, FileLinesAsGitReadsThem) {
         c + " " + b + " Ann ann@example.com 500 +0000\tno email end\n" +
         c + " " + b + who + "500 0000\tno zone sign\n" +
         c + " " + b.substr(1) + who + "500 +0000\tshort ID\n" +
+        c + " " + a + who + "700 +0000\tlast\n" +
         c + " " + b + who + "600 +0000\tno line feed";
-    EXPECT_THAT(Git::parseReflogFile(file),
-                ElementsAre(Git::ReflogEntry{c, 350, " moved"}, Git::ReflogEntry{c, 300, ""},
-                            Git::ReflogEntry{b, 200, "commit: tab\tin it"},
-                            Git::ReflogEntry{a, 100, "branch: Created from main"}));
+    const Git::ReflogEntry last{a, 700, "last"}, moved{c, 350, " moved"}, bare{c, 300, ""},
+        tab{b, 200, "commit: tab\tin it"}, created{a, 100, "branch: Created from main"};
+    EXPECT_THAT(Git::parseReflogFile(file), ElementsAre(last, moved, bare, tab, created));
+
+    // At some dates only, each entry with the next older one.
+    EXPECT_THAT(Git::reflogEntriesAt(file, {700}), ElementsAre(last, moved));
+    EXPECT_THAT(Git::reflogEntriesAt(file, {300, 100}), ElementsAre(bare, tab, created));
+    EXPECT_THAT(Git::reflogEntriesAt(file, {400, 500, 600}), IsEmpty());
 }
 
 // Read from git's files, the events are those that git's own reflog walk
