@@ -41,11 +41,9 @@ std::optional<std::string_view> objectID(std::string_view& text) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// One line of a reflog file, its line feed included; what git's reader
-// accepts, in the same order of checks.
+// One whole line of a reflog file (git skips a last line without its feed),
+// the feed left off; what git's reader accepts, in the same order of checks.
 std::optional<ReflogEntry> parseLine(std::string_view line) {
-    if (line.empty() || line.back() != '\n') return std::nullopt;
-    line.remove_suffix(1);
     const auto old = objectID(line);
     if (!old) return std::nullopt;
     const auto id = objectID(line);
@@ -71,19 +69,6 @@ std::optional<ReflogEntry> parseLine(std::string_view line) {
     return ReflogEntry{*id, seconds, rest};
 }
 
-// The lines of a file, each with its line feed when it has one.
-std::vector<std::string_view> fileLines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t end = bytes.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        lines.push_back(bytes.substr(start, next - start));
-        start = next;
-    }
-    return lines;
-}
-
 // The date of a line that parseLine() reads, found as it finds it (object IDs
 // hold no ">"); for other lines possibly a number all the same.
 std::optional<std::uint64_t> lineDate(std::string_view line) {
@@ -100,8 +85,10 @@ std::optional<std::uint64_t> lineDate(std::string_view line) {
 }  // namespace
 
 std::vector<ReflogEntry> parseReflogFile(std::string_view bytes) {
+    auto lines = Text::split(bytes, '\n', std::string_view::npos, true);
+    lines.pop_back();  // what follows the last line feed is no whole line
     std::vector<ReflogEntry> entries;
-    for (const auto line : fileLines(bytes)) {
+    for (const auto line : lines) {
         if (auto entry = parseLine(line)) entries.push_back(*entry);
     }
     std::reverse(entries.begin(), entries.end());
@@ -115,8 +102,9 @@ std::vector<ReflogEntry> reflogEntriesAt(std::string_view bytes,
     std::size_t start = 0;
     while (start < bytes.size()) {
         const std::size_t end = bytes.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        const std::string_view line = bytes.substr(start, next - start);
+        if (end == std::string_view::npos) break;  // no whole line
+        const std::size_t next = end + 1;
+        const std::string_view line = bytes.substr(start, end - start);
         // Most lines are passed over on their date alone.
         const auto seconds = lineDate(line);
         const auto entry = seconds && dates.contains(*seconds) ? parseLine(line) : std::nullopt;
@@ -129,7 +117,7 @@ std::vector<ReflogEntry> reflogEntriesAt(std::string_view bytes,
                     lineEnd >= 2 ? bytes.rfind('\n', lineEnd - 2) : std::string_view::npos;
                 const std::size_t lineStart = feed == std::string_view::npos ? 0 : feed + 1;
                 if (!kept.empty() && kept.back().first == lineStart) break;
-                if (auto older = parseLine(bytes.substr(lineStart, lineEnd - lineStart))) {
+                if (auto older = parseLine(bytes.substr(lineStart, lineEnd - 1 - lineStart))) {
                     kept.emplace_back(lineStart, *older);
                     break;
                 }
