@@ -64,12 +64,25 @@ bool FirstPushFields::canSubmit(const std::vector<std::string>& remotes, bool ca
     return !text.trimmed().isEmpty();
 }
 
-bool FirstPushFields::renamesBranch(const std::optional<Git::ToolbarState>& state) const {
-    return !state || mainBranch.toStdString() != state->branch;
+namespace {
+
+// The typed name as git's bytes: while it still reads as the checked-out
+// branch, that branch's own bytes, so a name that is not UTF-8 is not renamed
+// to its decoded text.
+std::string branchBytes(const QString& typed, const std::optional<Git::ToolbarState>& state) {
+    if (state && typed == QString::fromStdString(state->branch)) return state->branch;
+    return typed.toStdString();
 }
 
-Git::ToolbarAction FirstPushFields::action(const std::vector<std::string>& remotes) const {
-    if (!remotes.empty()) return Git::Push{remote.toStdString()};
+}  // namespace
+
+bool FirstPushFields::renamesBranch(const std::optional<Git::ToolbarState>& state) const {
+    return !state || branchBytes(mainBranch, state) != state->branch;
+}
+
+Git::ToolbarAction FirstPushFields::action(const std::vector<std::string>& remotes,
+                                           const std::optional<Git::ToolbarState>& state) const {
+    if (!remotes.empty()) return Git::Push{remote};
     Git::FirstPushDestination target = Git::URLDestination{remoteURL.trimmed().toStdString()};
     if (destination == Destination::gitHub) {
         // The private flag goes along also for an existing repository,
@@ -77,7 +90,7 @@ Git::ToolbarAction FirstPushFields::action(const std::vector<std::string>& remot
         target = Git::GitHubDestination{publicationName.trimmed().toStdString(), createOnGitHub,
                                         privateRepository};
     }
-    return Git::FirstPush{target, mainBranch.trimmed().toStdString()};
+    return Git::FirstPush{target, branchBytes(mainBranch.trimmed(), state)};
 }
 
 // ----- the sheet
@@ -211,7 +224,7 @@ QWidget* FirstPushSheet::makeRemoteForm() {
     remoteChoice_->setObjectName(QStringLiteral("remoteChoice"));
     remoteChoice_->setAccessibleName(QStringLiteral("Push to remote"));
     connect(remoteChoice_, &QComboBox::activated, this, [this](int index) {
-        fields_.remote = remoteChoice_->itemText(index);
+        fields_.remote = remoteChoice_->itemData(index).toByteArray().toStdString();
         render();
     });
     QWidget* form = labelledRow(QStringLiteral("Push to remote"), remoteChoice_, this);
@@ -234,7 +247,8 @@ PlainButton* FirstPushSheet::destinationButton(FirstPushFields::Destination dest
 void FirstPushSheet::setRemotes(std::vector<std::string> remotes) {
     remotes_ = std::move(remotes);
     remoteChoice_->clear();
-    for (const auto& remote : remotes_) remoteChoice_->addItem(QString::fromStdString(remote));
+    for (const auto& remote : remotes_)
+        remoteChoice_->addItem(QString::fromStdString(remote), QByteArray::fromStdString(remote));
     render();
 }
 
@@ -263,14 +277,14 @@ void FirstPushSheet::render() {
     private_->setVisible(gitHub && fields_.createOnGitHub);
     if (private_->isChecked() != fields_.privateRepository)
         private_->setChecked(fields_.privateRepository);
-    remoteChoice_->setCurrentIndex(remoteChoice_->findText(fields_.remote, Qt::MatchExactly));
+    remoteChoice_->setCurrentIndex(remoteChoice_->findData(QByteArray::fromStdString(fields_.remote)));
 
     push_->setEnabled(fields_.canSubmit(remotes_, model_.canPush()));
 }
 
 void FirstPushSheet::submit() {
     if (!fields_.canSubmit(remotes_, model_.canPush())) return;
-    const Git::ToolbarAction action = fields_.action(remotes_);
+    const Git::ToolbarAction action = fields_.action(remotes_, model_.toolbarState());
     const auto send = send_;
     accept();
     send(action);

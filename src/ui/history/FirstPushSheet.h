@@ -32,8 +32,8 @@ struct FirstPushFields {
     QString publicationName;
     QString mainBranch;
     QString remoteURL;
-    // The remote chosen when the repository has remotes.
-    QString remote;
+    // The remote chosen when the repository has remotes, as git's bytes.
+    std::string remote;
 
     // Whether Push may be clicked: never while there is nothing to push;
     // with remotes always; without, once the main branch name is typed (even
@@ -44,7 +44,8 @@ struct FirstPushFields {
     bool renamesBranch(const std::optional<Git::ToolbarState>& state) const;
     // What Push sends: a push to the chosen remote, or the first push with
     // the destination's text and the main branch name trimmed.
-    Git::ToolbarAction action(const std::vector<std::string>& remotes) const;
+    Git::ToolbarAction action(const std::vector<std::string>& remotes,
+                              const std::optional<Git::ToolbarState>& state = std::nullopt) const;
 };
 
 // The sheet of a push without an obvious target. Without remotes it sets up

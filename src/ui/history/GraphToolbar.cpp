@@ -244,7 +244,7 @@ void GraphToolbar::push() {
     fields_.mainBranch = QString::fromStdString(state->branch);
     if (const auto& repository = model_.activeRepository())
         fields_.publicationName = QString::fromStdString(repository->name());
-    fields_.remote = remotes.empty() ? QString() : QString::fromStdString(remotes.front());
+    fields_.remote = remotes.empty() ? std::string() : remotes.front();
     if (choosingRemote_) return;
     choosingRemote_ = new FirstPushSheet(
         model_, fields_, remotes,

@@ -113,3 +113,19 @@ TEST(FirstPushFields, RenameNote) {
 }
 
 }  // namespace
+
+// A checked-out branch whose name is not UTF-8 shows decoded in the field; left
+// as shown, it is neither renamed nor pushed under the decoded name.
+TEST(FirstPushFields, AnUndecodableBranchNameKeepsItsBytes) {
+    const std::string name = "caf\xe9";
+    const Git::ToolbarState state{.branch = name, .tip = "t"};
+    FirstPushFields fields = filled();
+    fields.mainBranch = QString::fromStdString(name);
+    EXPECT_FALSE(fields.renamesBranch(state));
+    const auto action = fields.action({}, state);
+    ASSERT_TRUE(std::holds_alternative<Git::FirstPush>(action));
+    EXPECT_EQ(std::get<Git::FirstPush>(action).branch, name);
+
+    fields.remote = "or\xefgin";
+    EXPECT_TRUE(fields.action({"origin", fields.remote}, state) == Git::ToolbarAction{Git::Push{fields.remote}});
+}
