@@ -1,11 +1,24 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "git/model/Change.h"
+#include "ui/kit/KeyedListModel.h"
+
+namespace WorkingChangesRows {
+// A row's identity: `Change::id()`, area and path.
+struct RowKey {
+    Change::Area area;
+    std::string_view path;
+    friend bool operator==(const RowKey&, const RowKey&) = default;
+};
+struct RowKeyHash {
+    std::size_t operator()(const RowKey& key) const;
+};
+}  // namespace WorkingChangesRows
 
 // The rows of one working-changes list, for the changed-file rows of
 // FileChangeDelegate: the staged changes, or all the others
@@ -14,7 +27,8 @@
 // `Change::id()`, so a row whose change is still listed keeps its index (and
 // with it the view's selection and scroll position), and only the rows that
 // came, went or changed are reported.
-class WorkingChangesModel final : public QAbstractListModel {
+class WorkingChangesModel final
+    : public KeyedListModel<Change, WorkingChangesRows::RowKey, WorkingChangesRows::RowKeyHash> {
     Q_OBJECT
 public:
     explicit WorkingChangesModel(bool staged, QObject* parent = nullptr);
@@ -41,20 +55,15 @@ public:
     // The row of the entry equal to `change` in every field, or -1.
     int rowOf(const Change& change) const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     // Display: the row's label, "old → new" for a rename or copy; the
     // changed-file row's roles: the decoded paths, the status word
     // (`Change::status()`) and whether the row is the selected one.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    void removeGone(const std::vector<bool>& kept);
-    void placeAndInsert(std::vector<Change>& entries, const std::vector<bool>& existed);
-
     void changeSelectionOf(int row);
 
     bool staged_;
-    std::vector<Change> rows_;
     std::optional<Change> selected_;
 };
 

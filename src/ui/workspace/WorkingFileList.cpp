@@ -11,8 +11,8 @@
 #include "ui/kit/FileChangeRow.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/ItemViewTooltips.h"
+#include "ui/kit/RowActions.h"
 #include "ui/kit/Style.h"
-#include "ui/workspace/RowActionButton.h"
 #include "ui/workspace/WorkingChangesModel.h"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr int rowInset = 6;
 // button takes.
 class WorkingFileDelegate final : public QStyledItemDelegate, public ItemTooltipSource {
 public:
-    WorkingFileDelegate(const RowActionButton& action, QObject* parent)
+    WorkingFileDelegate(const RowActions& action, QObject* parent)
         : QStyledItemDelegate(parent), action_(action) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -50,7 +50,7 @@ private:
         return rect.adjusted(rowInset, 0, -rowInset - action_.reservedWidth(index), 0);
     }
 
-    const RowActionButton& action_;
+    const RowActions& action_;
     FileChangeDelegate row_;
 };
 
@@ -106,7 +106,12 @@ WorkingFileList::WorkingFileList(bool staged, QWidget* parent)
     palette.setColor(QPalette::Base, Qt::transparent);
     view_->setPalette(palette);
     view_->viewport()->setAutoFillBackground(false);
-    rowAction_ = new RowActionButton(view_, actionTitle(), rowInset);
+    rowAction_ = new RowActions(view_, rowInset);
+    auto* toggle = rowAction_->add(new QPushButton(actionTitle()));
+    toggle->setObjectName(QStringLiteral("rowAction"));
+    toggle->setAutoDefault(false);
+    toggle->setFont(Style::captionFont(toggle->font()));
+    InteractiveHover::attach(toggle);
     view_->setItemDelegate(new WorkingFileDelegate(*rowAction_, view_));
     ItemViewTooltips::attach(view_);
     ItemViewHover::attach(view_);
@@ -115,7 +120,7 @@ WorkingFileList::WorkingFileList(bool staged, QWidget* parent)
     connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) {
         emit preview(model_->change(index));
     });
-    connect(rowAction_, &RowActionButton::triggered, this, [this](const QModelIndex& index) {
+    connect(rowAction_, &RowActions::triggered, this, [this](QAbstractButton*, const QModelIndex& index) {
         if (!busy_) emit toggleStage(model_->change(index));
     });
     connect(view_, &QListView::customContextMenuRequested, this, [this](const QPoint& position) {

@@ -10,7 +10,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QPushButton;
-class RowActionButton;
+class RowActions;
 class WorkingChangesModel;
 
 // One of the two working-changes lists: a header with the list's name and
@@ -37,7 +37,7 @@ public:
 
     QListView* view() const { return view_; }
     WorkingChangesModel& model() const { return *model_; }
-    RowActionButton& rowAction() const { return *rowAction_; }
+    RowActions& rowAction() const { return *rowAction_; }
     // The context menu of the row at `row`, built anew each time.
     QMenu* contextMenu(int row);
 
@@ -54,6 +54,6 @@ private:
     QLabel* title_;
     QPushButton* stageAll_ = nullptr;
     QListView* view_;
-    RowActionButton* rowAction_;
+    RowActions* rowAction_;
     bool busy_ = false;
 };

@@ -16,9 +16,9 @@
 #include "support/FixtureRepository.h"
 #include "ui/kit/FileChangeRow.h"
 #include "ui/workspace/ChangesPane.h"
+#include "ui/kit/RowActions.h"
 #include "ui/workspace/CommitForm.h"
 #include "ui/workspace/WorkspaceViewFixture.h"
-#include "ui/workspace/RowActionButton.h"
 #include "ui/workspace/WorkingChangesModel.h"
 #include "ui/workspace/WorkingFileList.h"
 
@@ -206,7 +206,7 @@ TEST_F(ChangesPaneWindow, RowButtonsAndStageAllChangeGitsIndex) {
     open({fixture.repository()}, fixture.repository());
 
     hover(false, rowOf(false, "unstaged:b.txt"));
-    QPushButton* button = list(false).rowAction().button();
+    QAbstractButton* button = list(false).rowAction().button();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list(false).rowAction().shown() == 1; }));
     EXPECT_EQ(button->text(), QStringLiteral("Stage File"));
     QTest::mouseClick(button, Qt::LeftButton);
@@ -220,7 +220,7 @@ TEST_F(ChangesPaneWindow, RowButtonsAndStageAllChangeGitsIndex) {
     EXPECT_EQ(stagedPaths(fixture), "b.txt\nnew.txt\n");
 
     hover(true, rowOf(true, "staged:b.txt"));
-    QPushButton* unstage = list(true).rowAction().button();
+    QAbstractButton* unstage = list(true).rowAction().button();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list(true).rowAction().shown() == 1; }));
     EXPECT_EQ(unstage->text(), QStringLiteral("Unstage"));
     QTest::mouseClick(unstage, Qt::LeftButton);
@@ -294,7 +294,7 @@ TEST_F(ChangesPaneWindow, WhileStagingRunsOnlyTheFileHistoryWorks) {
     workspace->updateIndex(Git::StageAll{});
 
     hover(false, 0);
-    RowActionButton& action = list(false).rowAction();
+    RowActions& action = list(false).rowAction();
     ASSERT_TRUE(QTest::qWaitFor([&] { return action.shown() == 1; }));
     EXPECT_TRUE(action.button()->isVisible());
     EXPECT_FALSE(action.button()->isEnabled());
@@ -353,16 +353,16 @@ TEST_F(ChangesPaneWindow, TheRowButtonSlidesInUnlessAnimationsAreOff) {
     const auto fixture = FixtureRepository::create();
     everyKindOfChange(fixture);
     open({fixture.repository()}, fixture.repository());
-    RowActionButton& action = list(false).rowAction();
-    ASSERT_TRUE(RowActionButton::animates(list(false).view()));
+    RowActions& action = list(false).rowAction();
+    ASSERT_TRUE(RowActions::animates(list(false).view()));
 
     const QRect row = hover(false, 1);
     EXPECT_LT(action.shown(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return action.shown() == 1; }));
     // In place at the row's trailing end, the row's content giving up the room.
-    EXPECT_LE(action.button()->geometry().right(), row.right());
-    EXPECT_GT(action.button()->geometry().left(), row.center().x());
-    EXPECT_GT(action.reservedWidth(list(false).model().index(1)), action.button()->width());
+    EXPECT_LE(action.bar()->geometry().right(), row.right());
+    EXPECT_GT(action.bar()->geometry().left(), row.center().x());
+    EXPECT_GT(action.reservedWidth(list(false).model().index(1)), action.bar()->width());
     EXPECT_EQ(action.reservedWidth(list(false).model().index(0)), 0);
 
     StillStyle still;
@@ -372,7 +372,7 @@ TEST_F(ChangesPaneWindow, TheRowButtonSlidesInUnlessAnimationsAreOff) {
     EXPECT_EQ(action.row().row(), 0);
     QTest::mouseMove(view.get(), QPoint(1, 1));
     EXPECT_EQ(action.shown(), 0);
-    EXPECT_FALSE(action.button()->isVisible());
+    EXPECT_FALSE(action.bar()->isVisible());
     list(false).view()->setStyle(nullptr);
 }
 
