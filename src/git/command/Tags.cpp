@@ -81,8 +81,9 @@ void createTag(const std::string& name, const std::string& message, const std::s
     }
     // "whitespace" rather than git's default "strip": a message given here went
     // through no editor, so its lines beginning with "#" are text, not comments.
-    run({"tag", "-a", "--cleanup=whitespace", "-m", message.empty() ? name : message, "--", name,
-         target},
+    // A blank message would leave the tag without one: the name stands in.
+    const bool blank = Text::trimmed(message).empty();
+    run({"tag", "-a", "--cleanup=whitespace", "-m", blank ? name : message, "--", name, target},
         repository.path);
 }
 

@@ -17,8 +17,8 @@ namespace Git {
 // decoded as text. Malformed records are skipped.
 std::vector<Tag> tags(const Repository& repository);
 
-// Creates an annotated tag `name` at `target` (any revision). An empty message
-// stores the name as message. Throws Git::Failure for an unusable name.
+// Creates an annotated tag `name` at `target` (any revision). A blank message
+// (empty or only white space) stores the name as message. Throws Git::Failure for an unusable name.
 void createTag(const std::string& name, const std::string& message, const std::string& target,
                const Repository& repository);
 

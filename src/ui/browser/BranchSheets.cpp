@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,87 +11,11 @@
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/Style.h"
 
-namespace {
-
-constexpr int inset = 20;
-
-QLabel* plainLabel(const QString& text, const char* name = nullptr) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (name) label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QPushButton* button(const QString& title, const char* name) {
-    auto* button = new QPushButton(title);
-    button->setObjectName(QString::fromLatin1(name));
-    InteractiveHover::attach(button);
-    return button;
-}
-
-}  // namespace
-
-// ----- shared
-
-BranchOperationSheet::BranchOperationSheet(int width, QWidget* parent) : Sheet(parent) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(inset, inset, inset, inset);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    content_ = new QWidget;
-    content_->setFixedWidth(width - 2 * inset);
-    outer->addWidget(content_);
-    column_ = new QVBoxLayout(content_);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(12);
-}
-
-void BranchOperationSheet::finish(QPushButton* action, bool selectableError) {
-    errorLabel_ = plainLabel({}, "error");
-    QPalette red = errorLabel_->palette();
-    red.setColor(QPalette::WindowText, Style::red(red));
-    errorLabel_->setPalette(red);
-    if (selectableError) errorLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column_->addWidget(errorLabel_);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    QPushButton* cancel = button(QStringLiteral("Cancel"), "cancel");
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    buttons->addWidget(action);
-    column_->addLayout(buttons);
-}
-
-void BranchOperationSheet::run(const std::function<void(BranchSheetCompletion done)>& operation) {
-    if (saving_) return;
-    saving_ = true;
-    render();
-    operation([sheet = QPointer(this)](Result<std::monostate> result) {
-        if (sheet) sheet->ended(result);
-    });
-}
-
-void BranchOperationSheet::ended(const Result<std::monostate>& result) {
-    saving_ = false;
-    // The message stays through a new attempt, until its outcome.
-    if (!result.hasValue()) error_ = result.error();
-    render();
-    if (result.hasValue()) accept();
-}
-
-void BranchOperationSheet::render() {
-    content_->setEnabled(!saving_);
-    setDismissalBlocked(saving_);
-    errorLabel_->setVisible(error_.has_value());
-    errorLabel_->setText(QString::fromStdString(error_.value_or(std::string())));
-}
-
 // ----- deletion
 
 BranchDeleteSheet::BranchDeleteSheet(Git::BranchDeletion deletion, Perform perform,
                                      QWidget* parent)
-    : BranchOperationSheet(410, parent), deletion_(std::move(deletion)) {
+    : OperationSheet(410, parent), deletion_(std::move(deletion)) {
     setObjectName(QStringLiteral("deleteBranchSheet"));
     setWindowTitle(QStringLiteral("Delete branch?"));
     QVBoxLayout* layout = column();
@@ -133,21 +56,21 @@ BranchDeleteSheet::BranchDeleteSheet(Git::BranchDeletion deletion, Perform perfo
     connect(remove, &QPushButton::clicked, this, [this, perform = std::move(perform)] {
         // A remote branch's sheet has no choice: never unmerged.
         const bool allowUnmerged = allowUnmerged_ && allowUnmerged_->isChecked();
-        run([&](BranchSheetCompletion done) { perform(allowUnmerged, std::move(done)); });
+        run([&](OperationCompletion done) { perform(allowUnmerged, std::move(done)); });
     });
     finish(remove, true);
     render();
 }
 
 void BranchDeleteSheet::render() {
-    BranchOperationSheet::render();
+    OperationSheet::render();
     if (warning_) warning_->setVisible(allowUnmerged_->isChecked());
 }
 
 // ----- renaming
 
 BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget* parent)
-    : BranchOperationSheet(350, parent), from_(std::move(from)) {
+    : OperationSheet(350, parent), from_(std::move(from)) {
     setObjectName(QStringLiteral("renameBranchSheet"));
     setWindowTitle(QStringLiteral("Rename branch"));
     QVBoxLayout* layout = column();
@@ -175,7 +98,7 @@ BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget*
     connect(rename_, &QPushButton::clicked, this, [this, perform = std::move(perform)] {
         if (!rename_->isEnabled()) return;
         const std::string to = name_->text().toStdString();
-        run([&](BranchSheetCompletion done) { perform(to, std::move(done)); });
+        run([&](OperationCompletion done) { perform(to, std::move(done)); });
     });
     finish(rename_, false);
     setDefaultButton(rename_);
@@ -184,7 +107,7 @@ BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget*
 }
 
 void BranchRenameSheet::render() {
-    BranchOperationSheet::render();
+    OperationSheet::render();
     // Exactly as typed: surrounding spaces make another name.
     const QString typed = name_->text();
     rename_->setEnabled(!typed.isEmpty() && typed != BranchRules::displayed(from_));

@@ -6,8 +6,9 @@
 #include "app/Workspace.h"
 #include "ui/browser/BranchGroups.h"
 #include "ui/browser/BranchTreeModel.h"
+#include "ui/browser/StashList.h"
+#include "ui/browser/TagList.h"
 #include "ui/kit/Divider.h"
-#include "ui/kit/PendingPane.h"
 #include "ui/kit/StatePane.h"
 
 RepositoryBrowser::RepositoryBrowser(Workspace& model, Actions actions, QWidget* parent)
@@ -27,11 +28,18 @@ RepositoryBrowser::RepositoryBrowser(Workspace& model, Actions actions, QWidget*
     branchesPage_ = new StatePane;
     branchesPage_->setObjectName(QStringLiteral("branchesPage"));
     pages_->addWidget(branchesPage_);
-    pages_->addWidget(new PendingPane("stashesPage"));
-    pages_->addWidget(new PendingPane("tagsPage"));
+    stashes_ = new StashList(model_, actions_.preview);
+    pages_->addWidget(stashes_);
+    tags_ = new TagList(model_, actions_.selectTip);
+    pages_->addWidget(tags_);
     layout->addWidget(pages_, 1);
+    stashBarDivider_ = new Divider(Qt::Horizontal);
+    layout->addWidget(stashBarDivider_);
+    stashBar_ = new StashActionBar(model_);
+    layout->addWidget(stashBar_);
 
     connect(tabBar_, &BrowserTabBar::chosen, this, &RepositoryBrowser::setTab);
+    connect(stashes_, &StashList::selectionChanged, this, &RepositoryBrowser::showStashBar);
     connect(&model_, &Workspace::branchesChanged, this, &RepositoryBrowser::showBranches);
     connect(&model_, &Workspace::referencesChanged, this,
             [this] { tabBar_->setStashCount(stashCount(model_)); });
@@ -57,10 +65,27 @@ BranchGroups* RepositoryBrowser::branchGroups() const {
     return groups_;
 }
 
+const std::optional<std::string>& RepositoryBrowser::selectedStash() const {
+    return stashes_->model().selection();
+}
+
+const std::optional<std::string>& RepositoryBrowser::selectedTag() const {
+    return tags_->model().selection();
+}
+
 void RepositoryBrowser::setTab(BrowserTab tab) {
     tab_ = tab;
     tabBar_->setCurrent(tab);
     pages_->setCurrentIndex(static_cast<int>(tab));
+    tags_->setCurrent(tab == BrowserTab::tags);
+    showStashBar();
+}
+
+void RepositoryBrowser::showStashBar() {
+    const Git::Stash* stash = tab_ == BrowserTab::stashes ? stashes_->selected() : nullptr;
+    stashBar_->setStash(stash ? std::optional(*stash) : std::nullopt);
+    stashBarDivider_->setVisible(stash != nullptr);
+    stashBar_->setVisible(stash != nullptr);
 }
 
 void RepositoryBrowser::showBranches() {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "git/model/Stash.h"
@@ -13,7 +14,10 @@
 class BranchGroups;
 class BrowserTabBar;
 class QStackedWidget;
+class StashActionBar;
+class StashList;
 class StatePane;
+class TagList;
 class Workspace;
 
 // The main window's second column for the active repository: a tab bar over
@@ -23,7 +27,8 @@ class Workspace;
 // comparisons and merges end here: a comparison goes to the window, which
 // shows it; a direct merge runs at once, reports its failure in the
 // toolbar's alert, and hands a merge it left in progress to the window's
-// conflict resolver. One column exists per active repository.
+// conflict resolver. Under the Stashes page, while a listed stash is
+// selected, a bar applies or pops it. One column exists per active repository.
 class RepositoryBrowser final : public QWidget {
     Q_OBJECT
 public:
@@ -56,10 +61,20 @@ public:
     // The Branches page's groups while the branch list is loaded.
     BranchGroups* branchGroups() const;
     BrowserTabBar* tabBar() const { return tabBar_; }
+    StashList* stashList() const { return stashes_; }
+    TagList* tagList() const { return tags_; }
+    // Shown only while it has a stash to act on.
+    StashActionBar* stashActionBar() const { return stashBar_; }
+    // The stash commit ID and the tag name selected on their pages.
+    const std::optional<std::string>& selectedStash() const;
+    const std::optional<std::string>& selectedTag() const;
 
 private:
     void showBranches();
     BranchGroups* makeGroups();
+    // Shows the stash action bar for the selected stash while the Stashes
+    // page is shown and that stash is listed.
+    void showStashBar();
 
     Workspace& model_;
     Actions actions_;
@@ -68,4 +83,8 @@ private:
     QStackedWidget* pages_;
     StatePane* branchesPage_;
     QPointer<BranchGroups> groups_;
+    StashList* stashes_;
+    TagList* tags_;
+    QWidget* stashBarDivider_;
+    StashActionBar* stashBar_;
 };

@@ -16,7 +16,7 @@ RowActions::RowActions(QAbstractItemView* view, int inset)
     bar_->setObjectName(QStringLiteral("rowActions"));
     auto* layout = new QHBoxLayout(bar_);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    layout->setSpacing(buttonSpacing);
     bar_->setGraphicsEffect(new QGraphicsOpacityEffect(bar_));
     bar_->hide();
 

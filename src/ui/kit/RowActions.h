@@ -25,8 +25,10 @@ class RowActions final : public QObject {
     Q_OBJECT
 public:
     static constexpr int duration = 140;
-    // Room between the row's content and the bar, and between buttons.
+    // Room between the row's content and the bar.
     static constexpr int spacing = 4;
+    // Room between the bar's buttons.
+    static constexpr int buttonSpacing = 2;
 
     // The bar stands `inset` inside the row's trailing end.
     explicit RowActions(QAbstractItemView* view, int inset = 0);

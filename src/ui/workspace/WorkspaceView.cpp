@@ -10,6 +10,7 @@
 #include "app/Workspace.h"
 #include "git/command/WorkingComparison.h"
 #include "git/history/CommittedFile.h"
+#include "ui/browser/CreateTagSheet.h"
 #include "ui/browser/RepositoryBrowser.h"
 #include "ui/clone/CloneRepositorySheet.h"
 #include "ui/comparison/BranchComparisonSheet.h"
@@ -119,6 +120,7 @@ WorkspaceView::WorkspaceView(Workspace& model, std::shared_ptr<Preferences> pref
     connect(this, &WorkspaceView::revertTargetChanged, this, &WorkspaceView::showRevertSheet);
     connect(this, &WorkspaceView::comparisonRequestChanged, this,
             &WorkspaceView::showComparisonSheet);
+    connect(this, &WorkspaceView::tagTargetChanged, this, &WorkspaceView::showTagSheet);
 
     const auto alert = [this](const QString& title, auto changed, auto message, auto clear) {
         alerts_.emplace(title, std::make_unique<ErrorAlert>(this, title, message, clear));
@@ -639,6 +641,14 @@ void WorkspaceView::showComparisonSheet() {
                  [this](const Git::BranchComparison& comparison) { resolveMerge(comparison); }},
             this);
     }, [this] { setComparisonRequest(std::nullopt); });
+}
+
+void WorkspaceView::showTagSheet() {
+    presentWhile(tagTarget_.has_value(), tagSheet_, this, [this] {
+        return new CreateTagSheet(
+            *tagTarget_, [this, repository = tagTarget_->repository] { tagCreated(repository); },
+            this);
+    }, [this] { setTagTarget(std::nullopt); });
 }
 
 void WorkspaceView::stashesPublished() {

@@ -24,6 +24,7 @@
 class BranchComparisonSheet;
 class CloneRepositorySheet;
 class CommitGraphView;
+class CreateTagSheet;
 class Workspace;
 class ErrorAlert;
 class MergeResolutionView;
@@ -161,6 +162,8 @@ private:
     // is set, and close them when it goes.
     void showRevertSheet();
     void showComparisonSheet();
+    // Presents the tag creation sheet while the tag target is set.
+    void showTagSheet();
 
     Workspace& model_;
     std::shared_ptr<Preferences> preferences_;
@@ -195,4 +198,5 @@ private:
     QPointer<CloneRepositorySheet> cloneSheet_;
     QPointer<RevertCommitSheet> revertSheet_;
     QPointer<BranchComparisonSheet> comparisonSheet_;
+    QPointer<CreateTagSheet> tagSheet_;
 };

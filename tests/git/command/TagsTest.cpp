@@ -132,10 +132,13 @@ TEST(CreateTag, MakesAnnotatedTags) {
     const auto repository = fixture.repository();
 
     Git::createTag("v1.0", "", first, repository);
+    Git::createTag("v1.1", " \n\t", first, repository);
     Git::createTag("release/größe", "# Größe\n\nDetails  \n", "HEAD", repository);
 
     EXPECT_EQ(line(fixture.git({"cat-file", "-t", "v1.0"})), "tag");
     EXPECT_EQ(fixture.git({"tag", "-l", "--format=%(contents)", "v1.0"}), "v1.0\n\n");
+    // White space alone is no message either: git would store an empty one.
+    EXPECT_EQ(fixture.git({"tag", "-l", "--format=%(contents)", "v1.1"}), "v1.1\n\n");
     EXPECT_EQ(fixture.git({"tag", "-l", "--format=%(contents)", "release/größe"}),
               "# Größe\n\nDetails\n\n");
     const auto tags = Git::tags(repository);

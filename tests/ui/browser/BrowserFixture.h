@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
 #include <memory>
@@ -21,7 +25,9 @@
 #include "ui/browser/BranchGroups.h"
 #include "ui/browser/BranchTreeModel.h"
 #include "ui/browser/BranchTreeView.h"
+#include "ui/browser/BrowserListPage.h"
 #include "ui/browser/RepositoryBrowser.h"
+#include "ui/kit/RowActions.h"
 #include "ui/workspace/WorkspaceView.h"
 
 // A working repository cloned from the bare "origin", with a second bare
@@ -155,6 +161,37 @@ protected:
             rows.push_back(text);
         }
         return rows;
+    }
+
+    // Rests the pointer on a row of the Stashes or Tags page until its hover
+    // buttons stand in place.
+    static void hoverRow(const BrowserListPage& page, int row) {
+        QListView* list = page.view();
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        const QRect rect = list->visualRect(index);
+        QTest::mouseMove(list->viewport(), rect.center() - QPoint(rect.width() / 4, 0));
+        (void)QTest::qWaitFor([&] { return page.rowActions().shown() == 1; }, 2000);
+    }
+    static void clickRow(const BrowserListPage& page, int row) {
+        QListView* list = page.view();
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    }
+    // The hover button named `name` on the row the pointer rests on.
+    static QAbstractButton* rowButton(const BrowserListPage& page, const char* name) {
+        return page.rowActions().bar()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    }
+    // Answers an alert with its button titled `title`.
+    static void answer(QMessageBox* box, const QString& title) {
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() != title) continue;
+            button->click();
+            return;
+        }
+        FAIL() << "no button " << title.toStdString();
     }
 
     static std::string trimmed(std::string text) {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/Result.h"
+#include "ui/kit/Sheet.h"
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+// What a sheet's operation hands back: nothing, or the failure's text.
+using OperationCompletion = std::function<void(Result<std::monostate>)>;
+
+// What the browser's sheets that run one operation share: while it runs the
+// sheet is disabled and cannot be dismissed; success closes it; a failure
+// is shown inside it in red, and it stays open with the user's input.
+class OperationSheet : public Sheet {
+    Q_OBJECT
+public:
+    bool saving() const { return saving_; }
+
+protected:
+    // A column `width` wide with 12 points between items, 20 points inside
+    // the sheet's edges; the error line and the buttons come last.
+    OperationSheet(int width, QWidget* parent);
+    QVBoxLayout* column() const { return column_; }
+    // Adds the error line, then a flexible space, "Cancel" and `action`.
+    void finish(QPushButton* action, bool selectableError);
+
+    // Runs `operation` unless one runs already.
+    void run(const std::function<void(OperationCompletion done)>& operation);
+    // Shows the running state and the red line; subclasses add their own parts.
+    virtual void render();
+    // The red line: the last failure's message until it is cleared.
+    virtual std::optional<QString> message() const;
+    const std::optional<std::string>& error() const { return error_; }
+    void clearError();
+
+    static QLabel* plainLabel(const QString& text, const char* name = nullptr);
+    // A button with the hover highlight.
+    static QPushButton* button(const QString& title, const char* name);
+
+private:
+    void ended(const Result<std::monostate>& result);
+
+    bool saving_ = false;
+    std::optional<std::string> error_;
+    QWidget* content_;
+    QVBoxLayout* column_;
+    QLabel* errorLabel_ = nullptr;
+};
