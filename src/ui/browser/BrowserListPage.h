@@ -3,8 +3,12 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/Result.h"
 
 class QAbstractButton;
 class QAbstractItemModel;
@@ -31,10 +35,16 @@ protected:
     BrowserListPage(const char* name, QAbstractItemModel* model, const QString& emptyText,
                     QWidget* parent);
 
-    void showReading(const QString& text);
-    void showFailure(const std::string& message);
-    // The rows, after the model has taken a new reading.
-    void showRows();
+    // Shows a reading of the list: absent while it is read, a failure's text,
+    // or the rows, which `model` takes in place.
+    template <typename Model, typename Row>
+    void showList(Model& model, const std::optional<Result<std::vector<Row>>>& reading,
+                  const QString& readingText) {
+        if (!reading) return showReading(readingText);
+        if (!reading->hasValue()) return showFailure(reading->error());
+        model.setRows(reading->value());
+        showRows();
+    }
 
     // A hover button: `symbol` in a frame of `frame`, with an accessibility
     // label and a tooltip.
@@ -42,6 +52,10 @@ protected:
                                   std::string_view symbol, QSize frame, const char* name);
 
 private:
+    void showReading(const QString& text);
+    void showFailure(const std::string& message);
+    void showRows();
+
     StatePane* pane_;
     QWidget* content_;
     QLabel* emptyLine_;

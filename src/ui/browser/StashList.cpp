@@ -97,18 +97,15 @@ StashList::StashList(Workspace& model, std::function<void(const Git::Stash&)> pr
             });
     connect(view(), &QListView::clicked, this, &StashList::choose);
 
-    connect(&workspace_, &Workspace::referencesChanged, this, &StashList::showStashes);
+    connect(&workspace_, &Workspace::referencesChanged, this,
+            [this] { setReading(workspace_.stashes()); });
     for (const auto signal : {&Workspace::busyChanged, &Workspace::toolbarStateChanged})
         connect(&workspace_, signal, &rowActions(), &RowActions::sync);
-    showStashes();
+    setReading(workspace_.stashes());
 }
 
-void StashList::showStashes() {
-    const auto& stashes = workspace_.stashes();
-    if (!stashes) return showReading(QStringLiteral("Reading stashes…"));
-    if (!stashes->hasValue()) return showFailure(stashes->error());
-    model_->setRows(stashes->value());
-    showRows();
+void StashList::setReading(const std::optional<Result<std::vector<Git::Stash>>>& reading) {
+    showList(*model_, reading, QStringLiteral("Reading stashes…"));
     emit selectionChanged();
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "git/model/Stash.h"
 #include "ui/browser/BrowserListPage.h"
@@ -57,6 +58,8 @@ public:
     // The selected stash while it is listed: what the action bar acts on.
     const Git::Stash* selected() const { return model_->selected(); }
 
+    // Shows a reading of the stash list; the Workspace's, as it changes.
+    void setReading(const std::optional<Result<std::vector<Git::Stash>>>& reading);
     // A click on a row.
     void choose(const QModelIndex& index);
     // Asks whether to delete `stash`, and deletes it on "Delete".
@@ -68,8 +71,6 @@ signals:
     void selectionChanged();
 
 private:
-    void showStashes();
-
     Workspace& workspace_;
     std::function<void(const Git::Stash&)> preview_;
     StashListModel* model_;

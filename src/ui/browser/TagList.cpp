@@ -98,13 +98,17 @@ TagList::TagList(Workspace& model, std::function<void(const std::string& commitI
             });
     connect(view(), &QListView::clicked, this, &TagList::choose);
 
-    connect(&workspace_, &Workspace::referencesChanged, this, &TagList::showTags);
+    // The published tags change what the hovered row offers.
+    connect(&workspace_, &Workspace::referencesChanged, this, [this] {
+        rowActions().sync();
+        setReading(workspace_.tags());
+    });
     connect(&workspace_, &Workspace::busyChanged, &rowActions(), &RowActions::sync);
     connect(&workspace_, &Workspace::toolbarStateChanged, this, [this] {
         rowActions().sync();
         readPublishedTags();
     });
-    showTags();
+    setReading(workspace_.tags());
 }
 
 TagList::~TagList() {
@@ -128,14 +132,8 @@ std::vector<std::string> TagList::remotesFor(
     return remotes;
 }
 
-void TagList::showTags() {
-    // The published tags changed what the hovered row offers.
-    rowActions().sync();
-    const auto& tags = workspace_.tags();
-    if (!tags) return showReading(QStringLiteral("Reading tags…"));
-    if (!tags->hasValue()) return showFailure(tags->error());
-    model_->setRows(tags->value());
-    showRows();
+void TagList::setReading(const std::optional<Result<std::vector<Git::Tag>>>& reading) {
+    showList(*model_, reading, QStringLiteral("Reading tags…"));
 }
 
 void TagList::setCurrent(bool current) {

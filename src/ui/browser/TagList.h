@@ -67,6 +67,8 @@ public:
     // Whether this is the page shown; the published tags are read only then.
     void setCurrent(bool current);
 
+    // Shows a reading of the tag list; the Workspace's, as it changes.
+    void setReading(const std::optional<Result<std::vector<Git::Tag>>>& reading);
     // A click on a row.
     void choose(const QModelIndex& index);
     // The push button of the row with `tag`: publishes at once to a single
@@ -79,7 +81,6 @@ public:
     QWidget* remoteChoice() const { return remoteChoice_; }
 
 private:
-    void showTags();
     void readPublishedTags();
     void chooseRemote(const Git::Tag& tag, const std::vector<std::string>& remotes);
 

@@ -38,11 +38,11 @@ public:
             std::equal(rows.begin(), rows.end(), rows_.begin(), [this](const Row& a, const Row& b) {
                 return keyOf_(a) == keyOf_(b);
             })) {
+            Changes changes(*this);
             for (std::size_t row = 0; row < rows_.size(); ++row) {
                 if (rows_[row] == rows[row]) continue;
                 rows_[row] = std::move(rows[row]);
-                const QModelIndex changed = index(static_cast<int>(row));
-                emit dataChanged(changed, changed);
+                changes.add(row);
             }
             return;
         }
@@ -115,17 +115,19 @@ private:
     // row in its place is updated, a row further down is moved up, and a run
     // of rows that did not exist before is inserted at once.
     void placeAndInsert(std::vector<Row>& rows, const std::vector<bool>& existed) {
+        Changes changes(*this);
         std::size_t at = 0;
         while (at < rows.size()) {
             if (at < rows_.size() && keyOf_(rows_[at]) == keyOf_(rows[at])) {
                 if (!(rows_[at] == rows[at])) {
                     rows_[at] = std::move(rows[at]);
-                    const QModelIndex changed = index(static_cast<int>(at));
-                    emit dataChanged(changed, changed);
+                    changes.add(at);
                 }
                 ++at;
                 continue;
             }
+            // Rows are about to move: what changed so far is told first.
+            changes.flush();
             if (existed[at]) {
                 const auto from =
                     std::find_if(rows_.begin() + static_cast<std::ptrdiff_t>(at), rows_.end(),
@@ -146,6 +148,34 @@ private:
             at = end;
         }
     }
+
+    // Rows whose fields changed, told in runs of neighbours: a reading that
+    // renumbers every row (a stash pushed on top) is one signal, not thousands.
+    class Changes {
+    public:
+        explicit Changes(KeyedListModel& model) : model_(model) {}
+        ~Changes() { flush(); }
+        void add(std::size_t row) {
+            if (count_ > 0 && row == first_ + count_) {
+                ++count_;
+                return;
+            }
+            flush();
+            first_ = row;
+            count_ = 1;
+        }
+        void flush() {
+            if (count_ == 0) return;
+            emit model_.dataChanged(model_.index(static_cast<int>(first_)),
+                                    model_.index(static_cast<int>(first_ + count_ - 1)));
+            count_ = 0;
+        }
+
+    private:
+        KeyedListModel& model_;
+        std::size_t first_ = 0;
+        std::size_t count_ = 0;
+    };
 
     KeyOf keyOf_;
 };
