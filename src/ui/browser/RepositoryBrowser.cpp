@@ -82,7 +82,10 @@ void RepositoryBrowser::setTab(BrowserTab tab) {
 }
 
 void RepositoryBrowser::showStashBar() {
-    const Git::Stash* stash = tab_ == BrowserTab::stashes ? stashes_->selected() : nullptr;
+    // The page keeps its last rows through a failed reading; the bar does not.
+    const bool loaded = model_.stashes() && model_.stashes()->hasValue();
+    const Git::Stash* stash =
+        tab_ == BrowserTab::stashes && loaded ? stashes_->selected() : nullptr;
     stashBar_->setStash(stash ? std::optional(*stash) : std::nullopt);
     stashBarDivider_->setVisible(stash != nullptr);
     stashBar_->setVisible(stash != nullptr);

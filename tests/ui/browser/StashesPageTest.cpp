@@ -8,6 +8,7 @@
 #include "ui/browser/ListRowDelegate.h"
 #include "ui/browser/StashList.h"
 #include "ui/comparison/MergeResolutionView.h"
+#include "ui/kit/StatePane.h"
 
 namespace {
 
@@ -210,6 +211,32 @@ TEST_F(StashesPageTest, ARestoreThatStopsOnConflictsKeepsTheStashAndOpensTheReso
         return false;
     }));
     EXPECT_EQ(workspace->toolbarError(), std::nullopt);
+}
+
+TEST_F(StashesPageTest, AStashThatMovedSinceItWasReadIsRefusedAndAFailedReadingHidesTheBar) {
+    StashedRepository stashed;
+    stashed.stash("third\n", "Third edit");
+    auto backend = useFake();
+    open(stashed.repo, backend);
+    browser()->setTab(BrowserTab::stashes);
+    // Dropped behind the page's back: "stash@{1}" of "Second edit" now
+    // names "Edit file".
+    stashed.repo.git({"stash", "drop", "-q", "stash@{0}"});
+    clickRowButton(1, "popStash");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(workspace->toolbarError(), "The stash list changed. Select the stash again.");
+    EXPECT_EQ(stashList(stashed.repo), (Lines{"On main: Second edit", "On main: Edit file"}));
+    EXPECT_EQ(stashed.repo.read("file"), "1\n");
+
+    // A failed reading shows its text alone, and no bar for the selection.
+    clickRow(page(), 0);
+    EXPECT_TRUE(bar().isVisibleTo(browser()));
+    backend->hold("stashes");
+    workspace->refresh();
+    backend->take("stashes", stashed.repo.repository())->fail("fatal: bad stash");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(page().pane().text(), QStringLiteral("fatal: bad stash"));
+    EXPECT_FALSE(bar().isVisibleTo(browser()));
 }
 
 TEST_F(StashesPageTest, WhileAnOperationRunsTheStashActionsAreDisabled) {
