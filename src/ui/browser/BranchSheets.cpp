@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/browser/BranchRules.h"
-#include "ui/kit/InteractiveHover.h"
+#include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
 
 // ----- deletion
@@ -20,11 +20,7 @@ BranchDeleteSheet::BranchDeleteSheet(Git::BranchDeletion deletion, Perform perfo
     setWindowTitle(QStringLiteral("Delete branch?"));
     QVBoxLayout* layout = column();
 
-    QLabel* title = plainLabel(QStringLiteral("Delete branch?"));
-    QFont titleFont = Style::titleFont(title->font());
-    titleFont.setWeight(QFont::Bold);
-    title->setFont(titleFont);
-    layout->addWidget(title);
+    layout->addWidget(SheetControls::titleLabel(QStringLiteral("Delete branch?")));
 
     QLabel* name = plainLabel(BranchRules::displayed(deletion_.name), "name");
     name->setFont(Style::headlineFont(name->font()));
@@ -46,7 +42,7 @@ BranchDeleteSheet::BranchDeleteSheet(Git::BranchDeletion deletion, Perform perfo
         layout->addWidget(allowUnmerged_);
         warning_ = plainLabel(
             QStringLiteral("Commits unique to this branch may become unreachable."), "warning");
-        warning_->setForegroundRole(QPalette::PlaceholderText);
+        Style::useSecondaryText(warning_);
         layout->addWidget(warning_);
         connect(allowUnmerged_, &QCheckBox::toggled, this, [this] { render(); });
     }
@@ -58,7 +54,7 @@ BranchDeleteSheet::BranchDeleteSheet(Git::BranchDeletion deletion, Perform perfo
         const bool allowUnmerged = allowUnmerged_ && allowUnmerged_->isChecked();
         run([&](OperationCompletion done) { perform(allowUnmerged, std::move(done)); });
     });
-    finish(remove, true);
+    finish(remove);
     render();
 }
 
@@ -75,12 +71,10 @@ BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget*
     setWindowTitle(QStringLiteral("Rename branch"));
     QVBoxLayout* layout = column();
 
-    QLabel* title = plainLabel(QStringLiteral("Rename branch"));
-    title->setFont(Style::headlineFont(title->font()));
-    layout->addWidget(title);
+    layout->addWidget(SheetControls::headlineLabel(QStringLiteral("Rename branch")));
 
     QLabel* current = plainLabel(BranchRules::displayed(from_), "currentName");
-    current->setForegroundRole(QPalette::PlaceholderText);
+    Style::useSecondaryText(current);
     layout->addWidget(current);
 
     name_ = new QLineEdit(BranchRules::displayed(from_));
@@ -100,7 +94,7 @@ BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget*
         const std::string to = name_->text().toStdString();
         run([&](OperationCompletion done) { perform(to, std::move(done)); });
     });
-    finish(rename_, false);
+    finish(rename_);
     setDefaultButton(rename_);
     render();
     name_->setFocus();

@@ -5,13 +5,15 @@
 #include <QListView>
 #include <QVBoxLayout>
 
-#include "ui/browser/ListRowDelegate.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/ItemViewTooltips.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/RowActions.h"
 #include "ui/kit/StatePane.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
+#include "ui/kit/TextRowDelegate.h"
 #include "ui/kit/Tooltip.h"
 
 BrowserListPage::BrowserListPage(const char* name, QAbstractItemModel* model,
@@ -28,13 +30,12 @@ BrowserListPage::BrowserListPage(const char* name, QAbstractItemModel* model,
     content_ = new QWidget(this);
     content_->hide();
     auto* stack = new QVBoxLayout(content_);
-    stack->setContentsMargins(0, ListRowDelegate::pagePadding, 0, 0);
+    stack->setContentsMargins(0, pagePadding, 0, 0);
     stack->setSpacing(0);
-    emptyLine_ = new QLabel(emptyText, content_);
+    emptyLine_ = plainLabel(emptyText, content_);
     emptyLine_->setObjectName(QStringLiteral("emptyLine"));
-    emptyLine_->setTextFormat(Qt::PlainText);
-    emptyLine_->setForegroundRole(QPalette::PlaceholderText);
-    emptyLine_->setContentsMargins(ListRowDelegate::pagePadding + 4, 0, 0, 4);
+    Style::useSecondaryText(emptyLine_);
+    emptyLine_->setContentsMargins(pagePadding + 4, 0, 0, 4);
     stack->addWidget(emptyLine_);
 
     view_ = new QListView(content_);
@@ -51,8 +52,19 @@ BrowserListPage::BrowserListPage(const char* name, QAbstractItemModel* model,
     palette.setColor(QPalette::Base, Qt::transparent);
     view_->setPalette(palette);
     view_->viewport()->setAutoFillBackground(false);
-    rowActions_ = new RowActions(view_, ListRowDelegate::pagePadding);
-    view_->setItemDelegate(new ListRowDelegate(*rowActions_, view_));
+    rowActions_ = new RowActions(view_, pagePadding);
+    using namespace BrowserListRoles;
+    view_->setItemDelegate(new TextRowDelegate({.mode = TruncationMode::middle,
+                                                .captionRole = CaptionRole,
+                                                .symbolRole = SymbolRole,
+                                                .selectedRole = SelectedRole,
+                                                .tooltipFallbackRole = TooltipFallbackRole,
+                                                .tooltipDetailRole = TooltipDetailRole,
+                                                .margins = {pagePadding, 0, pagePadding, 2},
+                                                .padding = {4, 4, 4, 4},
+                                                .lineSpacing = 3,
+                                                .actions = rowActions_},
+                                               view_));
     ItemViewTooltips::attach(view_);
     ItemViewHover::attach(view_);
     stack->addWidget(view_, 1);

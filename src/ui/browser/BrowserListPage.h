@@ -17,9 +17,21 @@ class QListView;
 class RowActions;
 class StatePane;
 
+// What the models of the Stashes and Tags pages answer besides Qt::DisplayRole
+// (the row's text), for the rows' TextRowDelegate.
+namespace BrowserListRoles {
+enum Role {
+    CaptionRole = Qt::UserRole + 1,  // QString; none without a caption line
+    SymbolRole,                      // QString symbol name; none without one
+    SelectedRole,                    // bool
+    TooltipFallbackRole,             // QString; the tooltip while the text fits
+    TooltipDetailRole,               // QString; under the cut text's full text
+};
+}  // namespace BrowserListRoles
+
 // What the Stashes and Tags pages share: the list's three states in place
 // (the reading indicator, the failure's text, the rows with a secondary
-// line in place of an empty list), a list view whose rows a ListRowDelegate
+// line in place of an empty list), a list view whose rows a TextRowDelegate
 // paints with hover, tooltips and a bar of hover buttons, and those buttons:
 // symbols with an accessibility label and a tooltip of the same text.
 class BrowserListPage : public QWidget {
@@ -30,6 +42,10 @@ public:
     StatePane& pane() const { return *pane_; }
     // The line in place of an empty list.
     QLabel* emptyLine() const { return emptyLine_; }
+
+    // Rows stand this far inside the list's edges, and the hover buttons as
+    // far inside the rows' trailing end.
+    static constexpr int pagePadding = 8;
 
 protected:
     BrowserListPage(const char* name, QAbstractItemModel* model, const QString& emptyText,

@@ -8,6 +8,7 @@
 #include "app/Background.h"
 #include "git/command/Tags.h"
 #include "platform/Text.h"
+#include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
 
 namespace {
@@ -33,14 +34,12 @@ CreateTagSheet::CreateTagSheet(CommitTarget target, std::function<void()> didCre
     setWindowTitle(QStringLiteral("Create Tag"));
     QVBoxLayout* layout = column();
 
-    QLabel* title = plainLabel(QStringLiteral("Create Tag"));
-    title->setFont(Style::headlineFont(title->font()));
-    layout->addWidget(title);
+    layout->addWidget(SheetControls::headlineLabel(QStringLiteral("Create Tag")));
 
     QLabel* commit = plainLabel(QString::fromStdString(Text::decodeLossy(
                                     target_.commit.shortID + " · " + target_.commit.subject)),
                                 "commit");
-    commit->setForegroundRole(QPalette::PlaceholderText);
+    Style::useSecondaryText(commit);
     layout->addWidget(commit);
 
     name_ = new QLineEdit;
@@ -59,13 +58,13 @@ CreateTagSheet::CreateTagSheet(CommitTarget target, std::function<void()> didCre
         QStringLiteral("The tag is always annotated. Left blank, the annotation is the tag name."),
         "annotationNote");
     note->setFont(Style::captionFont(note->font()));
-    note->setForegroundRole(QPalette::PlaceholderText);
+    Style::useSecondaryText(note);
     annotationStack->addWidget(note);
     layout->addLayout(annotationStack);
 
     create_ = button(QStringLiteral("Create Tag"), "createTag");
     connect(create_, &QPushButton::clicked, this, &CreateTagSheet::create);
-    finish(create_, true);
+    finish(create_);
     setDefaultButton(create_);
 
     // A new name makes the last failure moot; a new annotation does not.

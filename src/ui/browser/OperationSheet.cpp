@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/kit/InteractiveHover.h"
-#include "ui/kit/Style.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/SheetControls.h"
 
 namespace {
 
@@ -16,38 +16,25 @@ constexpr int inset = 20;
 }  // namespace
 
 QLabel* OperationSheet::plainLabel(const QString& text, const char* name) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = ::plainLabel(text);
     label->setWordWrap(true);
     if (name) label->setObjectName(QString::fromLatin1(name));
     return label;
 }
 
 QPushButton* OperationSheet::button(const QString& title, const char* name) {
-    auto* button = new QPushButton(title);
-    button->setObjectName(QString::fromLatin1(name));
-    InteractiveHover::attach(button);
-    return button;
+    return SheetControls::button(title, name);
 }
 
 OperationSheet::OperationSheet(int width, QWidget* parent) : Sheet(parent) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(inset, inset, inset, inset);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    content_ = new QWidget;
-    content_->setFixedWidth(width - 2 * inset);
-    outer->addWidget(content_);
-    column_ = new QVBoxLayout(content_);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(12);
+    column_ = SheetControls::makeContent(this, content_, inset, 12);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    content_->setFixedWidth(width);
 }
 
-void OperationSheet::finish(QPushButton* action, bool selectableError) {
-    errorLabel_ = plainLabel({}, "error");
-    QPalette red = errorLabel_->palette();
-    red.setColor(QPalette::WindowText, Style::red(red));
-    errorLabel_->setPalette(red);
-    if (selectableError) errorLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+void OperationSheet::finish(QPushButton* action) {
+    errorLabel_ = SheetControls::errorLabel();
+    errorLabel_->setObjectName(QStringLiteral("error"));
     column_->addWidget(errorLabel_);
 
     auto* buttons = new QHBoxLayout;

@@ -26,12 +26,12 @@ public:
     bool saving() const { return saving_; }
 
 protected:
-    // A column `width` wide with 12 points between items, 20 points inside
+    // A column `width` wide with 12 points between items, 20 of them inside
     // the sheet's edges; the error line and the buttons come last.
     OperationSheet(int width, QWidget* parent);
     QVBoxLayout* column() const { return column_; }
     // Adds the error line, then a flexible space, "Cancel" and `action`.
-    void finish(QPushButton* action, bool selectableError);
+    void finish(QPushButton* action);
 
     // Runs `operation` unless one runs already.
     void run(const std::function<void(OperationCompletion done)>& operation);
@@ -42,8 +42,8 @@ protected:
     const std::optional<std::string>& error() const { return error_; }
     void clearError();
 
+    // A plain label that wraps.
     static QLabel* plainLabel(const QString& text, const char* name = nullptr);
-    // A button with the hover highlight.
     static QPushButton* button(const QString& title, const char* name);
 
 private:

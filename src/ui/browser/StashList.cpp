@@ -9,7 +9,6 @@
 
 #include "app/Workspace.h"
 #include "platform/Text.h"
-#include "ui/browser/ListRowDelegate.h"
 #include "ui/browser/RepositoryBrowser.h"
 #include "ui/kit/Alert.h"
 #include "ui/kit/InteractiveHover.h"
@@ -36,7 +35,7 @@ void StashListModel::setSelection(std::optional<std::string> id) {
     selection_ = std::move(id);
     const QModelIndex after = selection_ ? indexOf(*selection_) : QModelIndex();
     for (const QModelIndex& changed : {before, after})
-        if (changed.isValid()) emit dataChanged(changed, changed, {ListRowDelegate::SelectedRole});
+        if (changed.isValid()) emit dataChanged(changed, changed, {BrowserListRoles::SelectedRole});
 }
 
 const Git::Stash* StashListModel::selected() const {
@@ -62,8 +61,8 @@ QVariant StashListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return decoded(stash.message);
-        case ListRowDelegate::CaptionRole: return caption(stash);
-        case ListRowDelegate::SelectedRole: return selection_ == stash.id();
+        case BrowserListRoles::CaptionRole: return caption(stash);
+        case BrowserListRoles::SelectedRole: return selection_ == stash.id();
         default: return {};
     }
 }

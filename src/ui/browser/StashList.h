@@ -33,7 +33,7 @@ public:
     const Git::Stash& stash(const QModelIndex& index) const { return at(index); }
     QModelIndex indexOf(std::string_view id) const;
 
-    // Display: the message; ListRowDelegate's caption and selection.
+    // Display: the message; the rows' caption and selection (BrowserListRoles).
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // The line under the message: the branch and the date joined by " · ",

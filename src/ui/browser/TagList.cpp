@@ -12,7 +12,6 @@
 
 #include "app/Workspace.h"
 #include "ui/browser/BranchRules.h"
-#include "ui/browser/ListRowDelegate.h"
 #include "ui/browser/RepositoryBrowser.h"
 #include "ui/kit/Alert.h"
 #include "ui/kit/InteractiveHover.h"
@@ -32,7 +31,7 @@ void TagListModel::setSelection(std::optional<std::string> name) {
     selection_ = std::move(name);
     const QModelIndex after = selection_ ? indexOf(*selection_) : QModelIndex();
     for (const QModelIndex& changed : {before, after})
-        if (changed.isValid()) emit dataChanged(changed, changed, {ListRowDelegate::SelectedRole});
+        if (changed.isValid()) emit dataChanged(changed, changed, {BrowserListRoles::SelectedRole});
 }
 
 QModelIndex TagListModel::indexOf(std::string_view name) const {
@@ -48,11 +47,11 @@ QVariant TagListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return displayed(tag.name);
-        case ListRowDelegate::SymbolRole: return QStringLiteral("tag");
-        case ListRowDelegate::SelectedRole: return selection_ == tag.name;
-        case ListRowDelegate::TooltipFallbackRole:
+        case BrowserListRoles::SymbolRole: return QStringLiteral("tag");
+        case BrowserListRoles::SelectedRole: return selection_ == tag.name;
+        case BrowserListRoles::TooltipFallbackRole:
             return tag.annotation.empty() ? QString() : displayed(tag.tooltipEntry());
-        case ListRowDelegate::TooltipDetailRole: return displayed(tag.annotation);
+        case BrowserListRoles::TooltipDetailRole: return displayed(tag.annotation);
         default: return {};
     }
 }

@@ -33,7 +33,7 @@ public:
     const Git::Tag& tag(const QModelIndex& index) const { return at(index); }
     QModelIndex indexOf(std::string_view name) const;
 
-    // Display: the name; ListRowDelegate's symbol, selection and tooltips:
+    // Display: the name; the rows' symbol, selection and tooltips (BrowserListRoles):
     // an annotated tag tells its name and annotation, a tag without one its
     // name only while the name is cut.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -3,66 +3,103 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/kit/InteractiveHover.h"
+#include "ui/kit/RowActions.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/Symbols.h"
 #include "ui/kit/Tooltip.h"
 
 namespace {
 
-constexpr int paddingX = 6;
-constexpr int paddingY = 5;
-constexpr int lineSpacing = 1;
+constexpr int symbolSize = 16;
+constexpr int symbolSpacing = 6;
 
 }  // namespace
 
 TextRowDelegate::TextRowDelegate(Options options, QObject* parent)
     : QStyledItemDelegate(parent), options_(options) {}
 
-QRect TextRowDelegate::textRect(const QRect& row, const QFont& font) const {
-    const QRect inside = row.adjusted(paddingX, paddingY, -paddingX, -paddingY);
-    if (!options_.captionRole) return inside;
-    return {inside.left(), inside.top(), inside.width(), QFontMetrics(font).height()};
+bool TextRowDelegate::hasSymbol(const QModelIndex& index) const {
+    return options_.symbolRole && !index.data(*options_.symbolRole).toString().isEmpty();
 }
 
-QRect TextRowDelegate::captionRect(const QRect& row, const QFont& font) const {
-    const QRect text = textRect(row, font);
-    return {text.left(), text.bottom() + 1 + lineSpacing, text.width(),
-            QFontMetrics(Style::captionFont(font)).height()};
+TextRowDelegate::Layout TextRowDelegate::layout(const QRect& rect, const QFont& font,
+                                                const QModelIndex& index) const {
+    Layout parts;
+    parts.row = rect.marginsRemoved(options_.margins);
+    if (options_.actions) parts.row.setRight(parts.row.right() - options_.actions->reservedWidth(index));
+    const QRect inside = parts.row.marginsRemoved(options_.padding);
+    const int line = QFontMetrics(font).height();
+    const int textLine = hasSymbol(index) ? std::max(line, symbolSize) : line;
+    int left = inside.left();
+    if (hasSymbol(index)) {
+        parts.symbol = QRect(left, inside.top() + (textLine - symbolSize) / 2, symbolSize, symbolSize);
+        left = parts.symbol.right() + 1 + symbolSpacing;
+    }
+    const int width = std::max(0, inside.right() + 1 - left);
+    if (!options_.captionRole) {
+        parts.text = QRect(left, inside.top(), width, inside.height());
+        return parts;
+    }
+    parts.text = QRect(left, inside.top(), width, textLine);
+    parts.caption = QRect(left, parts.text.bottom() + 1 + options_.lineSpacing, width,
+                          QFontMetrics(Style::captionFont(font)).height());
+    return parts;
 }
 
 void TextRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
-    const auto look = hoverAppearance(option, option.state.testFlag(QStyle::State_Selected));
-    paintHoverTint(*painter, QRectF(option.rect), option.palette, look.tint);
-    TruncatingText::paint(*painter, textRect(option.rect, option.font), option.font, option.palette,
-                          option.palette.color(QPalette::Text),
+    const Layout parts = layout(option.rect, option.font, index);
+    const bool selected = options_.selectedRole ? index.data(*options_.selectedRole).toBool()
+                                                : option.state.testFlag(QStyle::State_Selected);
+    const bool enabled = option.state.testFlag(QStyle::State_Enabled);
+    const auto look = hoverAppearance(option, selected);
+    const QColor text = enabled ? option.palette.color(QPalette::Text)
+                                : option.palette.color(QPalette::Disabled, QPalette::Text);
+    painter->save();
+    paintHoverTint(*painter, QRectF(parts.row), option.palette, look.tint);
+    if (!parts.symbol.isEmpty()) {
+        Symbols::paint(*painter, parts.symbol,
+                       index.data(*options_.symbolRole).toString().toStdString(),
+                       enabled ? Style::secondaryText(option.palette) : text);
+    }
+    TruncatingText::paint(*painter, parts.text, option.font, option.palette, text,
                           index.data(options_.textRole).toString(), nullptr, options_.mode);
-    if (options_.captionRole) {
-        TruncatingText::paint(*painter, captionRect(option.rect, option.font),
-                              Style::captionFont(option.font), option.palette,
-                              Style::secondaryText(option.palette),
+    if (!parts.caption.isEmpty()) {
+        TruncatingText::paint(*painter, parts.caption, Style::captionFont(option.font),
+                              option.palette, Style::secondaryText(option.palette),
                               index.data(*options_.captionRole).toString(), nullptr,
                               TruncationMode::tail);
     }
-    paintBrightening(*painter, QRectF(option.rect), look.brightness);
+    paintBrightening(*painter, QRectF(parts.row), look.brightness);
+    painter->restore();
 }
 
-QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     // Rows take the list's width and cut their text rather than scroll sideways.
-    int height = QFontMetrics(option.font).height() + 2 * paddingY;
+    int height = QFontMetrics(option.font).height();
+    if (hasSymbol(index)) height = std::max(height, symbolSize);
     if (options_.captionRole)
-        height += lineSpacing + QFontMetrics(Style::captionFont(option.font)).height();
-    return {2 * paddingX, height};
+        height += options_.lineSpacing + QFontMetrics(Style::captionFont(option.font)).height();
+    const QMargins around = options_.margins + options_.padding;
+    return {around.left() + around.right(), height + around.top() + around.bottom()};
 }
 
 std::vector<ItemTooltip> TextRowDelegate::itemTooltips(const QAbstractItemView& view,
                                                        const QModelIndex& index,
                                                        const QRect& rect) const {
+    const Layout parts = layout(rect, view.font(), index);
     const QString text = index.data(options_.textRole).toString();
     std::optional<QString> clipped;
-    if (TruncatingText::clipped(textRect(rect, view.font()).width(),
-                                TruncatingText::fullWidth(view.font(), text)))
+    if (TruncatingText::clipped(parts.text.width(), TruncatingText::fullWidth(view.font(), text)))
         clipped = text;
-    return {{rect, {truncationTooltipText(clipped, {}, {}), {}}}};
+    const auto role = [&](const std::optional<int>& role) {
+        return role ? index.data(*role).toString() : QString();
+    };
+    return {{parts.row,
+             {truncationTooltipText(clipped, role(options_.tooltipFallbackRole),
+                                    role(options_.tooltipDetailRole)),
+              {}}}};
 }

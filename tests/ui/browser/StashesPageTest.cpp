@@ -5,7 +5,7 @@
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
 #include "ui/browser/BrowserFixture.h"
-#include "ui/browser/ListRowDelegate.h"
+#include "ui/kit/TextRowDelegate.h"
 #include "ui/browser/StashList.h"
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/kit/StatePane.h"
@@ -49,8 +49,8 @@ public:
         for (int row = 0; row < model.rowCount(); ++row) {
             const QModelIndex index = model.index(row);
             std::string text = index.data().toString().toStdString() + " | " +
-                               index.data(ListRowDelegate::CaptionRole).toString().toStdString();
-            if (index.data(ListRowDelegate::SelectedRole).toBool()) text += " *";
+                               index.data(BrowserListRoles::CaptionRole).toString().toStdString();
+            if (index.data(BrowserListRoles::SelectedRole).toBool()) text += " *";
             rows.push_back(text);
         }
         return rows;

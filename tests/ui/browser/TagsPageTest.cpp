@@ -3,7 +3,7 @@
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
 #include "ui/browser/BrowserFixture.h"
-#include "ui/browser/ListRowDelegate.h"
+#include "ui/kit/TextRowDelegate.h"
 #include "ui/browser/TagList.h"
 #include "ui/kit/Tooltip.h"
 
@@ -220,7 +220,7 @@ TEST_F(TagsPageTest, AnAnnotatedTagTellsItsAnnotationAndAnyTagItsCutName) {
     const auto tooltip = [&](const std::string& name) {
         const QModelIndex index = page().model().indexOf(name);
         const QRect rect = page().view()->visualRect(index);
-        auto* delegate = static_cast<ListRowDelegate*>(page().view()->itemDelegate());
+        auto* delegate = static_cast<TextRowDelegate*>(page().view()->itemDelegate());
         return delegate->itemTooltips(*page().view(), index, rect).front().content.text;
     };
     EXPECT_EQ(tooltip("v1.0"), QStringLiteral("v1.0\nFirst release"));
