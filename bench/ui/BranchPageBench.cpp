@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
 #include <QScrollBar>
 #include <memory>
 #include <string>
@@ -21,6 +19,7 @@
 #include "ui/browser/BranchNode.h"
 #include "ui/browser/BranchTreeModel.h"
 #include "ui/browser/BranchTreeView.h"
+#include "ui/ScrollFrames.h"
 
 namespace {
 
@@ -124,15 +123,8 @@ BENCHMARK(BM_BranchPageReadingWithOneChange)->Unit(benchmark::kMillisecond);
 // One frame of scrolling: a page further down, its visible rows painted.
 void BM_BranchPageScrollFrame(benchmark::State& state) {
     const auto page = shownPage(repository().branches());
-    QWidget* viewport = page->view()->viewport();
-    QScrollBar* bar = page->view()->verticalScrollBar();
-    QImage frame(viewport->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        const int next = bar->value() + bar->pageStep();
-        bar->setValue(next > bar->maximum() ? 0 : next);
-        QPainter painter(&frame);
-        viewport->render(&painter);
-    }
+    scrollFrames(state, *page->view());
+    const QScrollBar* bar = page->view()->verticalScrollBar();
     state.SetLabel(std::to_string(page->model().rowCount()) + " top rows, " +
                    std::to_string(bar->maximum() / std::max(1, bar->pageStep())) + " pages");
 }

@@ -6,10 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QListView>
-#include <QPainter>
-#include <QScrollBar>
 #include <array>
 #include <memory>
 #include <optional>
@@ -23,6 +20,7 @@
 #include "git/command/Tags.h"
 #include "ui/browser/StashList.h"
 #include "ui/browser/TagList.h"
+#include "ui/ScrollFrames.h"
 
 namespace {
 
@@ -121,15 +119,7 @@ void scrollFrame(benchmark::State& state, const std::vector<Row>& rows) {
     auto page = shownPage<Page>();
     page->setReading(std::optional(Result<std::vector<Row>>::success(rows)));
     QApplication::processEvents();
-    QWidget* viewport = page->view()->viewport();
-    QScrollBar* bar = page->view()->verticalScrollBar();
-    QImage frame(viewport->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        const int next = bar->value() + bar->pageStep();
-        bar->setValue(next > bar->maximum() ? 0 : next);
-        QPainter painter(&frame);
-        viewport->render(&painter);
-    }
+    scrollFrames(state, *page->view());
 }
 
 const std::vector<Git::Stash>& stashes() {

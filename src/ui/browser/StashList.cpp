@@ -26,28 +26,8 @@ QString decoded(const std::string& bytes) {
 // ----- model
 
 StashListModel::StashListModel(QObject* parent)
-    : KeyedListModel([](const Git::Stash& stash) { return std::string_view(stash.id()); },
+    : SelectableRows([](const Git::Stash& stash) { return std::string_view(stash.id()); },
                      parent) {}
-
-void StashListModel::setSelection(std::optional<std::string> id) {
-    if (id == selection_) return;
-    const QModelIndex before = selection_ ? indexOf(*selection_) : QModelIndex();
-    selection_ = std::move(id);
-    const QModelIndex after = selection_ ? indexOf(*selection_) : QModelIndex();
-    for (const QModelIndex& changed : {before, after})
-        if (changed.isValid()) emit dataChanged(changed, changed, {BrowserListRoles::SelectedRole});
-}
-
-const Git::Stash* StashListModel::selected() const {
-    const QModelIndex row = selection_ ? indexOf(*selection_) : QModelIndex();
-    return row.isValid() ? &at(row) : nullptr;
-}
-
-QModelIndex StashListModel::indexOf(std::string_view id) const {
-    const auto found = std::find_if(rows_.begin(), rows_.end(),
-                                    [&](const Git::Stash& stash) { return stash.id() == id; });
-    return found == rows_.end() ? QModelIndex() : index(static_cast<int>(found - rows_.begin()));
-}
 
 QString StashListModel::caption(const Git::Stash& stash) {
     const QString date = QString::fromStdString(stash.date);
@@ -62,7 +42,7 @@ QVariant StashListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return decoded(stash.message);
         case BrowserListRoles::CaptionRole: return caption(stash);
-        case BrowserListRoles::SelectedRole: return selection_ == stash.id();
+        case BrowserListRoles::SelectedRole: return isSelected(stash);
         default: return {};
     }
 }

@@ -11,27 +11,20 @@
 
 #include "git/model/Stash.h"
 #include "ui/browser/BrowserListPage.h"
-#include "ui/kit/KeyedListModel.h"
+#include "ui/browser/SelectableRows.h"
 
 class QPushButton;
 class Workspace;
 
 // The stashes in the order git lists them, each row identified by its stash
 // commit, so a row keeps its place and state across readings even when its
-// "stash@{n}" number changes. The selection is a stash commit ID; it
-// survives readings and matches no row once that stash is gone.
-class StashListModel final : public KeyedListModel<Git::Stash, std::string_view> {
+// "stash@{n}" number changes. The selection is a stash commit ID.
+class StashListModel final : public SelectableRows<Git::Stash> {
     Q_OBJECT
 public:
     explicit StashListModel(QObject* parent = nullptr);
 
-    const std::optional<std::string>& selection() const { return selection_; }
-    void setSelection(std::optional<std::string> id);
-    // The first listed stash with the selected ID; none when none is listed.
-    const Git::Stash* selected() const;
-
     const Git::Stash& stash(const QModelIndex& index) const { return at(index); }
-    QModelIndex indexOf(std::string_view id) const;
 
     // Display: the message; the rows' caption and selection (BrowserListRoles).
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -39,9 +32,6 @@ public:
     // The line under the message: the branch and the date joined by " · ",
     // or the date alone for a stash made on no branch.
     static QString caption(const Git::Stash& stash);
-
-private:
-    std::optional<std::string> selection_;
 };
 
 // The Stashes page: a row per stash. A click selects the stash and shows its

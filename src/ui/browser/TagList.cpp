@@ -23,22 +23,7 @@ using BranchRules::displayed;
 // ----- model
 
 TagListModel::TagListModel(QObject* parent)
-    : KeyedListModel([](const Git::Tag& tag) { return std::string_view(tag.name); }, parent) {}
-
-void TagListModel::setSelection(std::optional<std::string> name) {
-    if (name == selection_) return;
-    const QModelIndex before = selection_ ? indexOf(*selection_) : QModelIndex();
-    selection_ = std::move(name);
-    const QModelIndex after = selection_ ? indexOf(*selection_) : QModelIndex();
-    for (const QModelIndex& changed : {before, after})
-        if (changed.isValid()) emit dataChanged(changed, changed, {BrowserListRoles::SelectedRole});
-}
-
-QModelIndex TagListModel::indexOf(std::string_view name) const {
-    const auto found = std::find_if(rows_.begin(), rows_.end(),
-                                    [&](const Git::Tag& tag) { return tag.name == name; });
-    return found == rows_.end() ? QModelIndex() : index(static_cast<int>(found - rows_.begin()));
-}
+    : SelectableRows([](const Git::Tag& tag) { return std::string_view(tag.name); }, parent) {}
 
 QVariant TagListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -48,7 +33,7 @@ QVariant TagListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return displayed(tag.name);
         case BrowserListRoles::SymbolRole: return QStringLiteral("tag");
-        case BrowserListRoles::SelectedRole: return selection_ == tag.name;
+        case BrowserListRoles::SelectedRole: return isSelected(tag);
         case BrowserListRoles::TooltipFallbackRole:
             return tag.annotation.empty() ? QString() : displayed(tag.tooltipEntry());
         case BrowserListRoles::TooltipDetailRole: return displayed(tag.annotation);

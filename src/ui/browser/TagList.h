@@ -14,33 +14,25 @@
 #include "git/model/Tag.h"
 #include "git/operations/ToolbarState.h"
 #include "ui/browser/BrowserListPage.h"
-#include "ui/kit/KeyedListModel.h"
+#include "ui/browser/SelectableRows.h"
 
 class QAbstractButton;
 class Workspace;
 
-// The tags in reference-name order, each row identified by its name. The
-// selection is a tag name; it survives readings. A tag that leads to no
-// commit is listed disabled.
-class TagListModel final : public KeyedListModel<Git::Tag, std::string_view> {
+// The tags in reference-name order, each row identified by its name; the
+// selection is a tag name. A tag that leads to no commit is listed disabled.
+class TagListModel final : public SelectableRows<Git::Tag> {
     Q_OBJECT
 public:
     explicit TagListModel(QObject* parent = nullptr);
 
-    const std::optional<std::string>& selection() const { return selection_; }
-    void setSelection(std::optional<std::string> name);
-
     const Git::Tag& tag(const QModelIndex& index) const { return at(index); }
-    QModelIndex indexOf(std::string_view name) const;
 
     // Display: the name; the rows' symbol, selection and tooltips (BrowserListRoles):
     // an annotated tag tells its name and annotation, a tag without one its
     // name only while the name is cut.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-private:
-    std::optional<std::string> selection_;
 };
 
 // The Tags page: a row per tag. A click reveals the tagged commit; the

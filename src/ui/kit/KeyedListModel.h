@@ -73,6 +73,7 @@ protected:
     const Row& at(const QModelIndex& index) const {
         return rows_.at(static_cast<std::size_t>(index.row()));
     }
+    Key keyOf(const Row& row) const { return keyOf_(row); }
 
     std::vector<Row> rows_;
 
