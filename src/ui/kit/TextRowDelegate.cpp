@@ -25,6 +25,10 @@ bool TextRowDelegate::hasSymbol(const QModelIndex& index) const {
     return options_.symbolRole && !index.data(*options_.symbolRole).toString().isEmpty();
 }
 
+bool TextRowDelegate::hasCaption(const QModelIndex& index) const {
+    return options_.captionRole && index.data(*options_.captionRole).isValid();
+}
+
 TextRowDelegate::Layout TextRowDelegate::layout(const QRect& rect, const QFont& font,
                                                 const QModelIndex& index) const {
     Layout parts;
@@ -39,7 +43,7 @@ TextRowDelegate::Layout TextRowDelegate::layout(const QRect& rect, const QFont& 
         left = parts.symbol.right() + 1 + symbolSpacing;
     }
     const int width = std::max(0, inside.right() + 1 - left);
-    if (!options_.captionRole) {
+    if (!hasCaption(index)) {
         parts.text = QRect(left, inside.top(), width, inside.height());
         return parts;
     }
@@ -81,7 +85,7 @@ QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     // Rows take the list's width and cut their text rather than scroll sideways.
     int height = QFontMetrics(option.font).height();
     if (hasSymbol(index)) height = std::max(height, symbolSize);
-    if (options_.captionRole)
+    if (hasCaption(index))
         height += options_.lineSpacing + QFontMetrics(Style::captionFont(option.font)).height();
     const QMargins around = options_.margins + options_.padding;
     return {around.left() + around.right(), height + around.top() + around.bottom()};

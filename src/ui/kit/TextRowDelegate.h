@@ -25,7 +25,8 @@ public:
         TruncationMode mode = TruncationMode::middle;
         // The role of the text.
         int textRole = Qt::DisplayRole;
-        // The role of the caption under it; none without one.
+        // The role of the caption under it; none without one (nor for an
+        // item without data in that role).
         std::optional<int> captionRole;
         // The role of a symbol name drawn before the text; none without one.
         std::optional<int> symbolRole;
@@ -64,6 +65,7 @@ public:
 
 private:
     bool hasSymbol(const QModelIndex& index) const;
+    bool hasCaption(const QModelIndex& index) const;
 
     Options options_;
 };

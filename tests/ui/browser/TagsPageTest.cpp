@@ -89,6 +89,9 @@ TEST_F(TagsPageTest, AClickRevealsTheTaggedCommitAndATagOfATreeRevealsNothing) {
     EXPECT_FALSE(page().model().flags(page().model().index(rowOf("tree-tag"))) &
                  Qt::ItemIsEnabled);
     EXPECT_FALSE(page().emptyLine()->isVisibleTo(&page()));
+    // One line a tag: no room for a caption it does not have.
+    EXPECT_LT(page().view()->visualRect(page().model().indexOf("v1.0")).height(),
+              2 * QFontMetrics(page().view()->font()).height());
 
     clickRow(page(), rowOf("v0.9"));
     EXPECT_EQ(browser()->selectedTag(), "v0.9");
