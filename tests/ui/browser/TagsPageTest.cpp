@@ -190,6 +190,28 @@ TEST_F(TagsPageTest, DeletingRemovesOnlyTheLocalTagAndOnlyWhenConfirmed) {
     EXPECT_EQ(rowOf("v0.9"), -1);
 }
 
+TEST_F(TagsPageTest, ANameThatIsNotUtf8IsShownDecodedAndActedOnAsGitsBytes) {
+    const std::string name = "caf\xE9";
+    repo.git({"update-ref", "refs/tags/" + name, repo.head()});
+    repo.git({"remote", "remove", "upstream"});
+    show(repo);
+    const int row = rowOf(name);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(page().model().index(row).data().toString(), QStringLiteral("caf\uFFFD"));
+
+    hoverRow(page(), row);
+    QTest::mouseClick(rowButton(page(), "pushTag"), Qt::LeftButton);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(remoteTags(tagged.origin).at(name), repo.head());
+
+    hoverRow(page(), rowOf(name));
+    QTest::mouseClick(rowButton(page(), "deleteTag"), Qt::LeftButton);
+    answer(page().deleteAlert(), QStringLiteral("Delete"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(localTags(repo), (Names{"tree-tag", "v0.9", "v1.0", "v1.1"}));
+    EXPECT_EQ(workspace->toolbarError(), std::nullopt);
+}
+
 TEST_F(TagsPageTest, UntilTheToolbarStateIsReadNoRemoteIsOfferedAndDeletingWaits) {
     auto backend = useFake();
     show(repo, backend);
