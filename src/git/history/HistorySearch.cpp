@@ -51,9 +51,11 @@ std::string containingPathPattern(std::string_view query) {
     return pattern;
 }
 
-bool headHasCommit(const Repository& repository) {
+bool headHasCommit(const Repository& repository, std::stop_token stop) {
     // Status 1 with no output: HEAD is unborn.
-    return !run({"rev-parse", "--quiet", "--verify", "HEAD"}, repository.path, true).empty();
+    return !runData({"rev-parse", "--quiet", "--verify", "HEAD"}, repository.path,
+                    {.allowDifferences = true, .stop = stop})
+                .empty();
 }
 
 }  // namespace
@@ -112,7 +114,8 @@ std::vector<HistoryMatch> parseHistory(std::string_view logOutput, bool fileHist
 std::vector<HistoryMatch> historyMatches(const Repository& repository, HistoryField field,
                                          const std::string& query, std::size_t limit,
                                          const std::optional<std::string>& file,
-                                         const std::string& startingAt) {
+                                         const std::string& startingAt,
+                                         std::stop_token stop) {
     std::vector<std::string> arguments{"log",
                                        "--topo-order",
                                        "--no-notes",
@@ -124,7 +127,7 @@ std::vector<HistoryMatch> historyMatches(const Repository& repository, HistoryFi
     bool literalPaths = true;
 
     if (file) {
-        if (startingAt == "HEAD" && !headHasCommit(repository)) return {};
+        if (startingAt == "HEAD" && !headHasCommit(repository, stop)) return {};
         // git follows a rename only where its walk meets it: in topological
         // order a merged branch's commits to the old name can come before
         // the rename and be dropped, so the walk keeps git's default order.
@@ -141,7 +144,8 @@ std::vector<HistoryMatch> historyMatches(const Repository& repository, HistoryFi
             case HistoryField::hash: {
                 std::string prefix = query;
                 if (!isCommitPrefix(prefix)) return {};
-                const std::string ids = runData({"rev-list", "--all", "--"}, repository.path);
+                const std::string ids =
+                    runData({"rev-list", "--all", "--"}, repository.path, {.stop = stop});
                 std::vector<std::string> kept;
                 for (const auto id : Text::split(ids, '\n')) {
                     if (kept.size() == limit) break;
@@ -160,8 +164,9 @@ std::vector<HistoryMatch> historyMatches(const Repository& repository, HistoryFi
         if (field == HistoryField::path) arguments.push_back(containingPathPattern(query));
     }
 
-    return parseHistory(runData(arguments, repository.path, {.literalPaths = literalPaths}),
-                        file.has_value());
+    return parseHistory(
+        runData(arguments, repository.path, {.literalPaths = literalPaths, .stop = stop}),
+        file.has_value());
 }
 
 }  // namespace Git

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,11 +47,14 @@ struct HistoryMatch {
 // empty or unusable query runs no git and finds nothing.
 // With `file`: that file's history from `startingAt`, followed across
 // renames (what "git log --follow" lists), each commit with the file's
-// change in it; `field` and `query` are unused. Throws Git::Failure.
+// change in it; `field` and `query` are unused. A stop requested while git
+// runs ends it (Git::Stopped): a search over a long history that nobody
+// waits for any more frees its processor. Throws Git::Failure.
 std::vector<HistoryMatch> historyMatches(const Repository& repository, HistoryField field,
                                          const std::string& query, std::size_t limit,
                                          const std::optional<std::string>& file = std::nullopt,
-                                         const std::string& startingAt = "HEAD");
+                                         const std::string& startingAt = "HEAD",
+                                         std::stop_token stop = {});
 
 // The records of the log command historyMatches runs; `fileHistory` reads the
 // status record that may follow each commit. Throws Git::Failure "Couldn’t

@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <stop_token>
 
 #include <gmock/gmock.h>
 
+#include "git/command/Runner.h"
 #include "platform/Enumeration.h"
 #include "platform/Text.h"
 #include "support/Commits.h"
@@ -312,4 +315,27 @@ TEST(FileHistory, UnbornHeadGivesNothingButAnotherRevisionIsStillRead) {
     EXPECT_THROW(
         Git::historyMatches(fixture.repository(), HistoryField::message, "", 10, "a.txt", "main"),
         Git::Failure);
+}
+
+TEST(HistorySearch, AStoppedSearchEndsItsGitWhicheverCommandItIsAt) {
+    const auto fixture = FixtureRepository::create();
+    const std::string id = fixture.commitFile("a.txt", "1\n", "add a");
+    std::stop_source stop;
+    stop.request_stop();
+    struct Case {
+        HistoryField field;
+        std::string query;
+        std::optional<std::string> file;
+    };
+    // The message log, the commit-ID rev-list before its log, and the file
+    // history's check of HEAD before its log.
+    const std::vector<Case> cases{{HistoryField::message, "add", std::nullopt},
+                                  {HistoryField::hash, id.substr(0, 8), std::nullopt},
+                                  {HistoryField::message, "", "a.txt"}};
+    for (const auto& c : cases) {
+        EXPECT_THROW(Git::historyMatches(fixture.repository(), c.field, c.query, 10, c.file,
+                                         "HEAD", stop.get_token()),
+                     Git::Stopped)
+            << Git::rawValue(c.field) << " " << c.file.value_or("");
+    }
 }
