@@ -40,8 +40,8 @@ private:
 
 namespace Overlay {
 
-void cover(QWidget* overlay) {
-    overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+void cover(QWidget* overlay, Pointer pointer) {
+    overlay->setAttribute(Qt::WA_TransparentForMouseEvents, pointer == Pointer::passesThrough);
     overlay->setFocusPolicy(Qt::NoFocus);
     overlay->setGeometry(overlay->parentWidget()->rect());
     overlay->raise();

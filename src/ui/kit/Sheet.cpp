@@ -140,10 +140,10 @@ void Sheet::focusMoved(QWidget* now) {
     settleButtons();
 }
 
-QSize Sheet::visibleArea() {
+QSize Sheet::visibleArea(QSize withoutScreen) {
     if (visibleAreaOverride()) return *visibleAreaOverride();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry().size();
-    return {1200, 900};
+    return withoutScreen;
 }
 
 Sheet::ScopedVisibleArea::ScopedVisibleArea(QSize area) : previous_(visibleAreaOverride()) {
@@ -159,6 +159,6 @@ QSize Sheet::fittedSize(QSize largest, QSize margins, QSize visible) {
             std::min(largest.height(), visible.height() - margins.height())};
 }
 
-void Sheet::fitToVisibleArea(QSize largest, QSize margins) {
-    setFixedSize(fittedSize(largest, margins, visibleArea()));
+void Sheet::fitToVisibleArea(QSize largest, QSize margins, QSize withoutScreen) {
+    setFixedSize(fittedSize(largest, margins, visibleArea(withoutScreen)));
 }

@@ -45,8 +45,8 @@ public:
     void setDefaultButton(QPushButton* button);
 
     // The size of the screen area windows may use: the main screen's
-    // available area, 1200 × 900 without a screen, or what a test set.
-    static QSize visibleArea();
+    // available area, `withoutScreen` without a screen, or what a test set.
+    static QSize visibleArea(QSize withoutScreen = {1200, 900});
     // For tests: the visible area while the object lives.
     class ScopedVisibleArea {
     public:
@@ -61,7 +61,7 @@ public:
     // Each side: the smaller of `largest` and the visible area less `margins`.
     static QSize fittedSize(QSize largest, QSize margins, QSize visible);
     // Fixes the sheet's size to fittedSize() of the visible area.
-    void fitToVisibleArea(QSize largest, QSize margins);
+    void fitToVisibleArea(QSize largest, QSize margins, QSize withoutScreen = {1200, 900});
 
     TooltipContainer* tooltips() const { return tooltips_; }
 

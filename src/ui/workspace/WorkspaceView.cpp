@@ -20,6 +20,7 @@
 #include "ui/history/CommitDetailView.h"
 #include "ui/history/CommitGraphView.h"
 #include "ui/history/GraphToolbar.h"
+#include "ui/history/HistorySearchView.h"
 #include "ui/kit/Divider.h"
 #include "ui/kit/EmptyState.h"
 #include "ui/kit/ErrorAlert.h"
@@ -121,6 +122,7 @@ WorkspaceView::WorkspaceView(Workspace& model, std::shared_ptr<Preferences> pref
     connect(this, &WorkspaceView::comparisonRequestChanged, this,
             &WorkspaceView::showComparisonSheet);
     connect(this, &WorkspaceView::tagTargetChanged, this, &WorkspaceView::showTagSheet);
+    connect(this, &WorkspaceView::historyRequestChanged, this, &WorkspaceView::showHistoryWindow);
 
     const auto alert = [this](const QString& title, auto changed, auto message, auto clear) {
         alerts_.emplace(title, std::make_unique<ErrorAlert>(this, title, message, clear));
@@ -649,6 +651,21 @@ void WorkspaceView::showTagSheet() {
             *tagTarget_, [this, repository = tagTarget_->repository] { tagCreated(repository); },
             this);
     }, [this] { setTagTarget(std::nullopt); });
+}
+
+// One window per request: a new request closes the window of an older one,
+// whose closing leaves the new request in place.
+void WorkspaceView::showHistoryWindow() {
+    if (historyWindow_ && historyRequest_ && historyWindow_->request().id() != historyRequest_->id())
+        std::exchange(historyWindow_, nullptr)->done(QDialog::Rejected);
+    const QUuid id = historyRequest_ ? historyRequest_->id() : QUuid();
+    presentWhile(historyRequest_.has_value(), historyWindow_, this, [this] {
+        return new HistorySearchView(
+            *historyRequest_, historyBranchNames(*historyRequest_, model_.graph()),
+            [this](const std::string& commitID) { selectTip(commitID); }, preferences_, {}, this);
+    }, [this, id] {
+        if (historyRequest_ && historyRequest_->id() == id) setHistoryRequest(std::nullopt);
+    });
 }
 
 void WorkspaceView::stashesPublished() {

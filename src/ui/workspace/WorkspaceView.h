@@ -27,6 +27,7 @@ class CommitGraphView;
 class CreateTagSheet;
 class Workspace;
 class ErrorAlert;
+class HistorySearchView;
 class MergeResolutionView;
 class RevertCommitSheet;
 
@@ -164,6 +165,9 @@ private:
     void showComparisonSheet();
     // Presents the tag creation sheet while the tag target is set.
     void showTagSheet();
+    // Presents the history window for the history request, one per request:
+    // a new request replaces the window of an older one.
+    void showHistoryWindow();
 
     Workspace& model_;
     std::shared_ptr<Preferences> preferences_;
@@ -199,4 +203,5 @@ private:
     QPointer<RevertCommitSheet> revertSheet_;
     QPointer<BranchComparisonSheet> comparisonSheet_;
     QPointer<CreateTagSheet> tagSheet_;
+    QPointer<HistorySearchView> historyWindow_;
 };
