@@ -28,6 +28,14 @@ QString abbreviatedDatePattern(const QLocale& locale) {
     return pattern.trimmed();
 }
 
+// The locale's short time without seconds: "h:mm AP", "HH:mm".
+QString shortTimePattern(const QLocale& locale) {
+    static const QRegularExpression seconds(QStringLiteral("[:.]?s{1,2}"));
+    QString pattern = locale.timeFormat(QLocale::ShortFormat);
+    pattern.remove(seconds);
+    return pattern.trimmed();
+}
+
 QFont subjectFont(const QFont& base) {
     QFont font = base;
     font.setWeight(QFont::Medium);
@@ -50,7 +58,7 @@ int rowWidth(const QStyleOptionViewItem& option) {
 QString historyDate(std::chrono::sys_seconds time, const QLocale& locale, const QTimeZone& zone) {
     const QDateTime moment = QDateTime::fromSecsSinceEpoch(time.time_since_epoch().count(), zone);
     return locale.toString(moment.date(), abbreviatedDatePattern(locale)) + QStringLiteral(", ") +
-           locale.toString(moment.time(), QLocale::ShortFormat);
+           locale.toString(moment.time(), shortTimePattern(locale));
 }
 
 // ----- model

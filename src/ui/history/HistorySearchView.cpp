@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -116,13 +117,17 @@ HistorySearchView::HistorySearchView(HistoryRequest request,
     content_->showContent(body_);
     layout->addWidget(content_, 1);
     layout->addWidget(makeButtonRow());
+    startRun();
+}
 
+void HistorySearchView::showEvent(QShowEvent* event) {
+    Sheet::showEvent(event);
+    if (event->spontaneous()) return;
     // The search field takes the keyboard in a search; the list in a file's history.
     if (isFileHistory())
         list_->setFocus();
     else
         searchField_->setFocus();
-    startRun();
 }
 
 HistorySearchView::~HistorySearchView() {

@@ -125,6 +125,9 @@ signals:
     // A search's outcome was shown, or the content changed with no search.
     void resultsShown();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The three things a search depends on; a run starts when they change.
     struct Key {

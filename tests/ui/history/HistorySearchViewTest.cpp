@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -232,12 +233,19 @@ TEST_F(HistorySearchViewTest, TheSelectionStaysWhileItsCommitIsFoundAgain) {
     EXPECT_EQ(view->selection(), "c0");
     view->list()->setCurrentIndex(view->list()->model()->index(2, 0));
     EXPECT_EQ(view->selection(), "c2");
+    QScrollBar* scroll = view->list()->verticalScrollBar();
+    scroll->setValue(scroll->maximum() / 2);
+    const int scrolled = scroll->value();
+    ASSERT_GT(scrolled, 0);
 
+    // A further page extends the list in place: the selection and the place stay.
     view->loadMoreButton()->click();
     pass(220ms);
     EXPECT_EQ(view->list()->model()->rowCount(), 200);
     EXPECT_EQ(view->selection(), "c2");
     EXPECT_EQ(view->list()->currentIndex().row(), 2);
+    EXPECT_TRUE(view->list()->selectionModel()->isSelected(view->list()->model()->index(2, 0)));
+    EXPECT_EQ(scroll->value(), scrolled);
 
     type(QStringLiteral("other"));
     pass(220ms);

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "support/FixtureRepository.h"
+#include "ui/history/HistorySearchView.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
@@ -84,20 +86,36 @@ TEST_F(RepositoryHeaderTest, SearchButtonAndCtrlFEachAskForANewWholeHistorySearc
     ASSERT_TRUE(settle());
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    QSignalSpy requests(view.get(), &WorkspaceView::historyRequestChanged);
+    std::vector<QUuid> requests;
+    const auto ask = [&](const std::function<void()>& act) {
+        act();
+        ASSERT_TRUE(view->historyRequest());
+        requests.push_back(view->historyRequest()->id());
+    };
+    // The history window a request opens is modal: it is closed before the next.
+    const auto closeWindow = [&] {
+        HistorySearchView* window = nullptr;
+        for (auto* shown : view->findChildren<HistorySearchView*>())
+            if (shown->isVisible()) window = shown;
+        ASSERT_NE(window, nullptr);
+        window->closeButton()->click();
+        EXPECT_EQ(view->historyRequest(), std::nullopt);
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isActiveWindow(); }, 2000));
+    };
 
-    QTest::keyClick(view.get(), Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(view->historyRequest());
-    const QUuid first = view->historyRequest()->id();
-    QTest::keyClick(view.get(), Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(view->historyRequest());
-    EXPECT_NE(view->historyRequest()->id(), first);
+    ask([&] { QTest::keyClick(view.get(), Qt::Key_F, Qt::ControlModifier); });
+    closeWindow();
+    ask([&] { QTest::keyClick(view.get(), Qt::Key_F, Qt::ControlModifier); });
+    closeWindow();
 
     PlainButton* search = header()->searchButton();
     EXPECT_EQ(search->accessibleName(), QStringLiteral("Search history"));
     EXPECT_EQ(declaredTooltip(search)->text, QStringLiteral("Search history (Ctrl+F)"));
-    QTest::mouseClick(search, Qt::LeftButton);
-    EXPECT_EQ(requests.count(), 3);
+    ask([&] { QTest::mouseClick(search, Qt::LeftButton); });
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_NE(requests[0], requests[1]);
+    EXPECT_NE(requests[1], requests[2]);
     const HistoryRequest& request = *view->historyRequest();
     EXPECT_EQ(request.repository(), fixture.repository());
     EXPECT_EQ(request.path, std::nullopt);
