@@ -32,9 +32,14 @@ public:
     HeldSearch() : state_(std::make_shared<State>()) {}
     HeldSearch(const HeldSearch&) = delete;
     HeldSearch& operator=(const HeldSearch&) = delete;
-    // Answers whatever is still waiting, so no worker is left blocked.
+    // Answers whatever is waiting or still to come with nothing, so no
+    // worker is left blocked.
     ~HeldSearch() {
-        for (int i = 0; i < calls(); ++i) answer(i, std::vector<Git::HistoryMatch>{});
+        {
+            const std::lock_guard lock(state_->mutex);
+            state_->closed = true;
+            state_->changed.notify_all();
+        }
         EXPECT_TRUE(QTest::qWaitFor([] { return Background::jobsInFlight() == 0; }, 10000));
     }
 
@@ -54,8 +59,8 @@ public:
                 state->calls.push_back({query, stop, std::nullopt});
                 const std::size_t at = state->calls.size() - 1;
                 state->changed.notify_all();
-                state->changed.wait(lock, [&] { return state->calls[at].answer.has_value(); });
-                outcome = state->calls[at].answer;
+                state->changed.wait(lock, [&] { return state->calls[at].answer || state->closed; });
+                outcome = state->calls[at].answer.value_or(std::vector<Git::HistoryMatch>{});
             }
             if (auto* failure = std::get_if<std::string>(&*outcome)) throw Git::Failure{*failure};
             return std::get<std::vector<Git::HistoryMatch>>(*outcome);
@@ -97,6 +102,7 @@ private:
         std::condition_variable changed;
         std::vector<Call> calls;
         std::function<Outcome(const HistoryQuery&)> responder;
+        bool closed = false;
     };
     std::shared_ptr<State> state_;
 };
