@@ -12,6 +12,7 @@
 #include "ui/kit/ColumnResizeHandle.h"
 #include "ui/kit/Divider.h"
 #include "ui/kit/InteractiveHover.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/SegmentedPicker.h"
 #include "ui/kit/Style.h"
 
@@ -20,11 +21,10 @@ const QString FileHistoryView::listWidthKey = QStringLiteral("fileHistoryListWid
 namespace {
 
 QLabel* notice(const QString& text) {
-    auto* label = new QLabel(text);
+    QLabel* label = plainLabel(text);
     label->setObjectName(QStringLiteral("changeNotice"));
-    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    Style::useSecondaryText(label);
     return label;
 }
 

@@ -7,7 +7,7 @@
 #include "git/history/CommittedFile.h"
 #include "ui/comparison/DiffView.h"
 #include "ui/kit/StatePane.h"
-#include "ui/kit/Style.h"
+#include "ui/kit/SheetControls.h"
 
 HistoryPatchView::HistoryPatchView(Repository repository, Git::CommitDetails::File file,
                                    CommitGraph::Commit commit, QWidget* parent)
@@ -39,15 +39,10 @@ void HistoryPatchView::showEvent(QShowEvent* event) {
             pane_->showContent(view);
         } else {
             error_ = outcome.error();
-            auto* message = new QLabel(QString::fromStdString(*error_));
+            QLabel* message = SheetControls::errorLabel();
             message->setObjectName(QStringLiteral("patchError"));
-            message->setTextFormat(Qt::PlainText);
-            message->setWordWrap(true);
+            message->setText(QString::fromStdString(*error_));
             message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            QPalette red = message->palette();
-            red.setColor(QPalette::WindowText, Style::red(red));
-            message->setPalette(red);
             pane_->showContent(message);
         }
         emit loaded();

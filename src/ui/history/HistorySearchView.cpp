@@ -16,24 +16,11 @@
 #include "ui/history/SearchFieldPicker.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/ItemViewTooltips.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/SheetControls.h"
 #include "ui/kit/StatePane.h"
-#include "ui/kit/Style.h"
 
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent = nullptr) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QPushButton* button(const QString& title, const char* name) {
-    auto* button = new QPushButton(title);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setAutoDefault(false);
-    InteractiveHover::attach(button);
-    return button;
-}
 
 std::vector<Git::HistoryMatch> gitSearch(const HistoryQuery& query, std::stop_token stop) {
     return Git::historyMatches(query.repository, query.field, query.term, query.limit, query.file,
@@ -69,11 +56,8 @@ HistorySearchView::HistorySearchView(HistoryRequest request,
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
 
-    auto* heading = plainLabel(title, this);
+    auto* heading = SheetControls::titleLabel(title, this);
     heading->setObjectName(QStringLiteral("title"));
-    QFont font = Style::titleFont(heading->font());
-    font.setBold(true);
-    heading->setFont(font);
     layout->addWidget(heading);
 
     if (isFileHistory()) {
@@ -98,14 +82,9 @@ HistorySearchView::HistorySearchView(HistoryRequest request,
     pages_ = new QStackedLayout(body_);
     blank_ = new QWidget;
     pages_->addWidget(blank_);
-    errorLabel_ = plainLabel({});
+    errorLabel_ = SheetControls::errorLabel();
     errorLabel_->setObjectName(QStringLiteral("error"));
-    errorLabel_->setWordWrap(true);
     errorLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    errorLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette red = errorLabel_->palette();
-    red.setColor(QPalette::WindowText, Style::red(red));
-    errorLabel_->setPalette(red);
     pages_->addWidget(errorLabel_);
     if (isFileHistory()) {
         fileHistory_ = new FileHistoryView(request_.repository(), preferences_, column);
@@ -184,7 +163,7 @@ QWidget* HistorySearchView::makeResultsColumn() {
                                                     .toStdString()));
     });
     stack->addWidget(list_, 1);
-    loadMore_ = button(QStringLiteral("Load more commits"), "loadMore");
+    loadMore_ = SheetControls::button(QStringLiteral("Load more commits"), "loadMore");
     connect(loadMore_, &QPushButton::clicked, this, &HistorySearchView::loadMore);
     stack->addWidget(loadMore_, 0, Qt::AlignLeft);
     return column;
@@ -195,10 +174,10 @@ QWidget* HistorySearchView::makeButtonRow() {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->addStretch(1);
-    close_ = button(QStringLiteral("Close"), "close");
+    close_ = SheetControls::button(QStringLiteral("Close"), "close");
     connect(close_, &QPushButton::clicked, this, &HistorySearchView::reject);
     line->addWidget(close_);
-    show_ = button(QStringLiteral("Show in graph"), "showInGraph");
+    show_ = SheetControls::button(QStringLiteral("Show in graph"), "showInGraph");
     connect(show_, &QPushButton::clicked, this, &HistorySearchView::showInGraph);
     line->addWidget(show_);
     setDefaultButton(show_);
