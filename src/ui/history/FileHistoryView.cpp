@@ -11,7 +11,6 @@
 #include "ui/history/HistoryPatchView.h"
 #include "ui/kit/ColumnResizeHandle.h"
 #include "ui/kit/Divider.h"
-#include "ui/kit/InteractiveHover.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SegmentedPicker.h"
 #include "ui/kit/Style.h"
@@ -77,7 +76,6 @@ FileHistoryView::FileHistoryView(Repository repository, std::shared_ptr<Preferen
     picker_ = new SegmentedPicker(QStringLiteral("Diff view"),
                                   {QStringLiteral("Changes"), QStringLiteral("Side by side")}, pane);
     picker_->setObjectName(QStringLiteral("diffView"));
-    InteractiveHover::attach(picker_);
     connect(picker_, &SegmentedPicker::currentChanged, this,
             [this](int index) { setSideBySide(index == 1); });
     stack->addWidget(picker_, 0, Qt::AlignHCenter);

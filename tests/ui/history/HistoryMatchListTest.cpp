@@ -23,4 +23,30 @@ TEST(HistoryDate, ShortMonthNameDayYearAndTimeWithoutSeconds) {
         EXPECT_EQ(historyDate(time, c.locale, utc), c.shown) << c.locale.name().toStdString();
 }
 
+TEST(HistoryMatchDelegate, ALongSubjectWrapsAndTheRowGrowsInsteadOfCuttingIt) {
+    HistoryMatchModel model({{"b", "main"}}, "a.txt");
+    const std::string subject(20, 'x');
+    std::string longSubject;
+    for (int i = 0; i < 12; ++i) longSubject += subject + " ";
+    model.setMatches({{.id = "a", .author = "Ann", .subject = longSubject},
+                      {.id = "b",
+                       .author = "Ann",
+                       .subject = "",
+                       .file = Git::CommitDetails::File{.status = "Renamed", .path = "a.txt", .originalPath = "z.txt"}}});
+    const QFont font;
+    const auto wide = HistoryMatchDelegate::layOut(font, 4000, model.index(0));
+    const auto narrow = HistoryMatchDelegate::layOut(font, 300, model.index(0));
+    EXPECT_GT(narrow.subject.height(), 2 * wide.subject.height());
+    EXPECT_EQ(narrow.height - narrow.subject.height(), wide.height - wide.subject.height());
+    EXPECT_FALSE(wide.branch || wide.file);
+
+    // A row with a branch and a file line has both, under the byline.
+    const auto full = HistoryMatchDelegate::layOut(font, 300, model.index(1));
+    ASSERT_TRUE(full.branch && full.file);
+    EXPECT_GT(full.branch->top(), full.byline.bottom());
+    EXPECT_GT(full.file->top(), full.branch->bottom());
+    EXPECT_EQ(model.index(1).data().toString(), QStringLiteral("(No subject)"));
+    EXPECT_EQ(model.index(1).data(HistoryMatchModel::FileLineRole).toString(), QStringLiteral("z.txt → a.txt"));
+}
+
 }  // namespace
