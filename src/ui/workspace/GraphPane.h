@@ -2,10 +2,9 @@
 
 #include <QWidget>
 #include <functional>
-#include <optional>
-#include <string>
 
 class CommitGraphView;
+class StatePane;
 class Workspace;
 
 // The history column's graph area for one repository: "Reading commit
@@ -23,14 +22,10 @@ public:
     CommitGraphView* graphView() const { return graphView_; }
 
 private:
-    enum class State { reading, failed, empty, loaded };
-
     void showState();
 
     Workspace& model_;
     std::function<CommitGraphView*()> makeGraph_;
-    std::optional<State> state_;
-    std::string failure_;
-    QWidget* content_ = nullptr;
+    StatePane* pane_ = nullptr;
     CommitGraphView* graphView_ = nullptr;
 };
