@@ -1,0 +1,275 @@
+#include "journeys/Journey.h"
+
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListView>
+#include <QTreeView>
+
+#include "ui/history/CommitGraphView.h"
+#include "ui/history/GraphToolbar.h"
+#include "ui/workspace/RepositoryHeader.h"
+#include "ui/workspace/RepositoryListModel.h"
+#include "ui/workspace/RepositoryListPane.h"
+
+void Journey::TearDown() {
+    app.reset();
+    EXPECT_TRUE(settled());
+}
+
+void Journey::launch(const std::vector<Repository>& listed, const std::optional<Repository>& active) {
+    std::vector<std::string> paths;
+    for (const auto& repository : listed) paths.push_back(repository.path);
+    preferences->setStringList("repositories", paths);
+    if (active) preferences->setString("activeRepository", active->path);
+    // The application's own update check and alerts; its windows come to
+    // the front without the activation the tests do not play.
+    app = std::make_unique<TarnwickApp>(
+        preferences,
+        std::make_unique<Workspace>(preferences, std::make_shared<GitWorkspaceBackend>(), chooser),
+        nullptr, TarnwickApp::Options{.followsActivation = false});
+    parkPointer();
+    app->openWindow(TarnwickApp::WindowID::workspace);
+    window()->setGeometry(0, 0, 1600, 900);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window()));
+}
+
+// ----- waiting
+
+Journey::Assertion Journey::waitUntil(const std::string& what, const std::function<bool()>& condition,
+                                      int timeout) {
+    if (QTest::qWaitFor(condition, timeout)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "never came: " << what;
+}
+
+Journey::Assertion Journey::settled() {
+    return waitUntil("the end of every git call", [] { return Background::jobsInFlight() == 0; });
+}
+
+// ----- what is on screen
+
+QString Journey::textOf(const QWidget* inside, const char* name) {
+    if (!inside) return QStringLiteral("(nothing shown)");
+    const QString objectName = QString::fromUtf8(name);
+    for (auto* widget : inside->findChildren<QWidget*>(objectName)) {
+        if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+        if (auto* label = qobject_cast<TruncatingLabel*>(widget)) return label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+        if (auto* field = qobject_cast<QLineEdit*>(widget)) return field->text();
+    }
+    return QStringLiteral("(no ") + objectName + QStringLiteral(")");
+}
+
+QStringList Journey::repositoryRows() const {
+    QStringList rows;
+    auto* pane = shown<RepositoryListPane>();
+    if (!pane) return rows;
+    const QAbstractItemModel* model = pane->list()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        rows << index.data().toString() +
+                    (index.data(RepositoryListModel::ActiveRole).toBool() ? QStringLiteral(" *")
+                                                                          : QString());
+    }
+    return rows;
+}
+
+QString Journey::headerName() const {
+    return textOf(shown<RepositoryHeader>(), "repositoryName");
+}
+
+QString Journey::headerBranch() const {
+    auto* header = shown<RepositoryHeader>();
+    if (!header) return QStringLiteral("(no header)");
+    auto* line = header->findChild<QWidget*>(QStringLiteral("branchLine"));
+    return line && line->isVisibleTo(header) ? textOf(header, "branch") : QString();
+}
+
+CommitGraphView* Journey::graph() const { return shown<CommitGraphView>("commitGraph"); }
+
+QStringList Journey::graphRows() const {
+    QStringList rows;
+    if (CommitGraphView* view = graph())
+        for (int row = 0; row < view->rowLayout().count(); ++row) rows << view->accessibleName(row);
+    return rows;
+}
+
+int Journey::graphRow(const QString& subject) const {
+    const QStringList rows = graphRows();
+    for (int row = 0; row < rows.size(); ++row)
+        if (rows[row].contains(subject)) return row;
+    return -1;
+}
+
+GraphToolbar* Journey::toolbar() const { return shown<GraphToolbar>(); }
+
+namespace {
+
+// The shown rows under `parent`: a tree's closed rows hide their children.
+void collectRows(const QAbstractItemView* view, const QModelIndex& parent,
+                 std::vector<QModelIndex>& rows) {
+    const QAbstractItemModel* model = view->model();
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (tree && tree->isRowHidden(row, parent)) continue;
+        if (const auto* list = qobject_cast<const QListView*>(view); list && list->isRowHidden(row))
+            continue;
+        rows.push_back(index);
+        if (tree && tree->isExpanded(index)) collectRows(view, index, rows);
+    }
+}
+
+std::vector<QModelIndex> shownRows(const QAbstractItemView* view) {
+    std::vector<QModelIndex> rows;
+    if (view && view->model()) collectRows(view, {}, rows);
+    return rows;
+}
+
+}  // namespace
+
+QStringList Journey::rowTexts(const QAbstractItemView* view) {
+    QStringList texts;
+    for (const QModelIndex& index : shownRows(view)) texts << index.data().toString();
+    return texts;
+}
+
+QModelIndex Journey::rowWithText(const QAbstractItemView* view, const QString& text) {
+    for (const QModelIndex& index : shownRows(view))
+        if (index.data().toString() == text) return index;
+    return {};
+}
+
+// ----- what a person does
+
+Journey::Assertion Journey::chooseCommand(const QString& menuTitle, const QString& command) {
+    QMainWindow* main = window();
+    if (!main) return testing::AssertionFailure() << "no main window";
+    QMenuBar* bar = main->menuBar();
+    QAction* top = nullptr;
+    for (QAction* each : bar->actions())
+        if (each->text() == menuTitle) top = each;
+    if (!top || !top->menu()) return testing::AssertionFailure() << "no menu " << menuTitle.toStdString();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    QPointer<QMenu> menu = top->menu();
+    if (auto opened = waitUntil("the menu " + menuTitle.toStdString(),
+                                [&] { return menu && menu->isVisible(); });
+        !opened)
+        return opened;
+    QAction* chosen = nullptr;
+    for (QAction* each : menu->actions())
+        if (each->text() == command) chosen = each;
+    if (!chosen || !chosen->isEnabled()) {
+        menu->close();
+        return testing::AssertionFailure()
+               << "no enabled command " << command.toStdString() << " in " << menuTitle.toStdString();
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    return waitUntil("the menu closing", [&] { return !menu || !menu->isVisible(); });
+}
+
+Journey::Assertion Journey::chooseFromContextMenu(QWidget* widget, QPoint at, const QString& command) {
+    if (!widget) return testing::AssertionFailure() << "nothing to open a context menu on";
+    // What a right click there makes the window system deliver.
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    QPointer<QMenu> menu;
+    if (auto opened = waitUntil("a context menu", [&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        });
+        !opened)
+        return opened;
+    QAction* chosen = nullptr;
+    for (QAction* each : menu->actions())
+        if (each->text() == command) chosen = each;
+    if (!chosen || !chosen->isEnabled()) {
+        QStringList offered;
+        for (QAction* each : menu->actions()) offered << each->text();
+        menu->close();
+        return testing::AssertionFailure() << "no enabled " << command.toStdString()
+                                           << " among " << testing::PrintToString(offered);
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    return waitUntil("the menu closing", [&] { return !menu || !menu->isVisible(); });
+}
+
+Journey::Assertion Journey::click(QAbstractButton* button) {
+    if (!button) return testing::AssertionFailure() << "no such button";
+    QPointer<QAbstractButton> guarded = button;
+    if (auto ready = waitUntil("the button " + button->text().toStdString() + " to be enabled",
+                               [&] { return guarded && guarded->isVisible() && guarded->isEnabled(); });
+        !ready)
+        return ready;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return testing::AssertionSuccess();
+}
+
+namespace {
+
+QPoint rowCentre(QAbstractItemView* view, const QModelIndex& index) {
+    view->scrollTo(index);
+    return view->visualRect(index).center();
+}
+
+}  // namespace
+
+Journey::Assertion Journey::clickRow(QAbstractItemView* view, const QModelIndex& index) {
+    if (!view || !index.isValid()) return testing::AssertionFailure() << "no such row";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(view, index));
+    return testing::AssertionSuccess();
+}
+
+Journey::Assertion Journey::doubleClickRow(QAbstractItemView* view, const QModelIndex& index) {
+    if (!view || !index.isValid()) return testing::AssertionFailure() << "no such row";
+    const QPoint at = rowCentre(view, index);
+    // The press and release of the first click, then the second press that
+    // the window system reports as a double click, and its release.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    return testing::AssertionSuccess();
+}
+
+Journey::Assertion Journey::clickGraphRow(const QString& subject) {
+    CommitGraphView* view = graph();
+    if (!view) return testing::AssertionFailure() << "no commit graph";
+    const int row = graphRow(subject);
+    if (row < 0) return testing::AssertionFailure() << "no graph row " << subject.toStdString();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->rowRect(row).center());
+    return testing::AssertionSuccess();
+}
+
+Journey::Assertion Journey::type(QWidget* field, const QString& text) {
+    if (!field) return testing::AssertionFailure() << "no field to type into";
+    if (!field->isVisible() || !field->isEnabled())
+        return testing::AssertionFailure() << "the field " << field->objectName().toStdString()
+                                           << " takes no typing";
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        if (line > 0) QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, lines[line]);
+    }
+    return testing::AssertionSuccess();
+}
+
+void Journey::picture(const QString& name) const {
+    if (!std::getenv("TARNWICK_SCREENSHOTS")) return;
+    QCoreApplication::processEvents();  // pending layouts and paints
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+        saveScreenScreenshot(name);
+        return;
+    }
+    if (window()) saveScreenshot(window(), name);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && qobject_cast<Sheet*>(top)) saveScreenshot(top, name + "-sheet");
+}
+
+std::string git(const FixtureRepository& repository, const std::vector<std::string>& arguments) {
+    std::string output = repository.git(arguments);
+    if (!output.empty() && output.back() == '\n') output.pop_back();
+    return output;
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Background.h"
+#include "app/FakeFolderChooser.h"
+#include "app/Preferences.h"
+#include "app/ReleaseStatus.h"
+#include "app/Workspace.h"
+#include "app/WorkspaceBackend.h"
+#include "support/FixtureRepository.h"
+#include "support/qt/Pointer.h"
+#include "support/qt/QtPrinters.h"
+#include "support/qt/Screenshot.h"
+#include "ui/kit/Sheet.h"
+#include "ui/kit/TruncatingLabel.h"
+#include "ui/shell/TarnwickApp.h"
+#include "ui/workspace/WorkspaceView.h"
+
+class CommitGraphView;
+class GraphToolbar;
+class PlainButton;
+
+// The whole application as a person meets it: the real application object
+// with its main window over repositories that git reads and writes, driven
+// only by what a person does (menu commands, clicks, keys, typing, sheet
+// buttons) and judged by what the screen shows. The folder panel is the one
+// part played by the test. Every helper that acts waits for the screen to
+// allow the act, and every reading waits for the screen to show it: nothing
+// waits a fixed time.
+class Journey : public testing::Test {
+protected:
+    using Assertion = testing::AssertionResult;
+
+    static constexpr int patience = 30000;
+
+    void TearDown() override;
+
+    // Starts the application with `listed` on its repository list and
+    // `active` active, and opens its main window.
+    void launch(const std::vector<Repository>& listed = {},
+                const std::optional<Repository>& active = std::nullopt);
+
+    QMainWindow* window() const { return app ? app->mainWindow() : nullptr; }
+
+    // ----- waiting
+
+    // Waits for `condition`; the failure names `what`.
+    static Assertion waitUntil(const std::string& what, const std::function<bool()>& condition,
+                               int timeout = patience);
+
+    // Waits for `read` to give `expected`; the failure shows what it gave last.
+    template <typename Read, typename T>
+    static Assertion shows(Read read, const T& expected, int timeout = patience) {
+        if (QTest::qWaitFor([&] { return read() == expected; }, timeout))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "the screen shows " << testing::PrintToString(read()) << ", not "
+               << testing::PrintToString(expected);
+    }
+
+    // Until no git call of the application runs.
+    static Assertion settled();
+
+    // ----- what is on screen
+
+    // The shown widget of that type (and name) inside the main window, not
+    // in its sheets; panes replaced a moment ago may linger hidden.
+    template <typename T = QWidget>
+    T* shown(const char* name = nullptr) const {
+        QMainWindow* main = window();
+        if (!main) return nullptr;
+        const auto all = name ? main->findChildren<T*>(QString::fromUtf8(name))
+                              : main->findChildren<T*>();
+        for (T* widget : all)
+            if (widget->isVisibleTo(main) && widget->window() == main) return widget;
+        return nullptr;
+    }
+
+    // The visible window (a sheet, an alert, the help window) of that type.
+    template <typename T>
+    static T* shownWindow() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<T*>(top); found && found->isVisible()) return found;
+        return nullptr;
+    }
+
+    // The text of the label or truncating label of that name inside `inside`.
+    static QString textOf(const QWidget* inside, const char* name);
+
+    // The repository list's rows: each name, "*" after the active one.
+    QStringList repositoryRows() const;
+    // The header's repository name and the branch under it.
+    QString headerName() const;
+    QString headerBranch() const;
+    // The commit graph, when shown; its rows as a screen reader reads them.
+    CommitGraphView* graph() const;
+    QStringList graphRows() const;
+    // The row whose text holds `subject`; -1 when none does.
+    int graphRow(const QString& subject) const;
+    GraphToolbar* toolbar() const;
+
+    // The rows of an item view, as the view shows them (display text),
+    // depth first for trees.
+    static QStringList rowTexts(const QAbstractItemView* view);
+    // The row of `view` whose display text is `text`.
+    static QModelIndex rowWithText(const QAbstractItemView* view, const QString& text);
+
+    // ----- what a person does
+
+    // Opens the main window's menu of that title and chooses the command.
+    Assertion chooseCommand(const QString& menuTitle, const QString& command);
+    // Opens the context menu of `at` in `widget` and chooses the command.
+    Assertion chooseFromContextMenu(QWidget* widget, QPoint at, const QString& command);
+    // Clicks a button once it is shown and enabled.
+    static Assertion click(QAbstractButton* button);
+    // Clicks the row of `index` in `view` (scrolled into view first).
+    static Assertion clickRow(QAbstractItemView* view, const QModelIndex& index);
+    static Assertion doubleClickRow(QAbstractItemView* view, const QModelIndex& index);
+    // Clicks the commit graph's row that holds `subject`.
+    Assertion clickGraphRow(const QString& subject);
+    // Replaces the field's text by typing.
+    static Assertion type(QWidget* field, const QString& text);
+
+    // What the screen shows now, saved as <name>.png in TARNWICK_SCREENSHOTS:
+    // the screen itself where there is one, else the main window and any
+    // sheet over it.
+    void picture(const QString& name) const;
+
+    Sheet::ScopedVisibleArea area{{1600, 900}};
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    std::shared_ptr<FakeFolderChooser> chooser = std::make_shared<FakeFolderChooser>();
+    std::unique_ptr<TarnwickApp> app;
+};
+
+// What git says, trimmed of its final line break.
+std::string git(const FixtureRepository& repository, const std::vector<std::string>& arguments);
