@@ -1,6 +1,9 @@
 #include "journeys/Journey.h"
 
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
@@ -228,6 +231,38 @@ Journey::Assertion Journey::doubleClickRow(QAbstractItemView* view, const QModel
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    return testing::AssertionSuccess();
+}
+
+Journey::Assertion Journey::dragRow(QAbstractItemView* view, const QModelIndex& from,
+                                    const QModelIndex& to) {
+    if (!view || !from.isValid() || !to.isValid()) return testing::AssertionFailure() << "no such rows";
+    QWidget* viewport = view->viewport();
+    const QPoint start = rowCentre(view, from);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, start + QPoint(QApplication::startDragDistance() + 4, 0));
+    // The platform has run the drag the view started; its object lingers
+    // until events are processed again.
+    const auto drags = view->findChildren<QDrag*>();
+    QPointer<QDrag> drag = drags.isEmpty() ? nullptr : drags.back();
+    if (!drag || !drag->mimeData()) {
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, start);
+        return testing::AssertionFailure() << "the row started no drag";
+    }
+    QMimeData carried;
+    for (const QString& format : drag->mimeData()->formats())
+        carried.setData(format, drag->mimeData()->data(format));
+    const QPoint end = rowCentre(view, to);
+    QDragEnterEvent enter(end, Qt::CopyAction, &carried, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(end, Qt::CopyAction, &carried, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &move);
+    const bool welcome = move.isAccepted();
+    QDropEvent drop(QPointF(end), Qt::CopyAction, &carried, Qt::LeftButton, {});
+    if (welcome) QApplication::sendEvent(viewport, &drop);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+    if (!welcome) return testing::AssertionFailure() << "the row refused the drag";
+    if (!drop.isAccepted()) return testing::AssertionFailure() << "the row refused the drop";
     return testing::AssertionSuccess();
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -132,6 +133,11 @@ protected:
     // Clicks the row of `index` in `view` (scrolled into view first).
     static Assertion clickRow(QAbstractItemView* view, const QModelIndex& index);
     static Assertion doubleClickRow(QAbstractItemView* view, const QModelIndex& index);
+    // Drags the row `from` of `view` onto the row `to`: presses on it and
+    // moves past the drag distance, so that the view starts its own drag,
+    // then carries what it dragged to `to` and drops it there, as the window
+    // system does. Fails unless the view starts a drag and takes the drop.
+    static Assertion dragRow(QAbstractItemView* view, const QModelIndex& from, const QModelIndex& to);
     // Clicks the commit graph's row that holds `subject`.
     Assertion clickGraphRow(const QString& subject);
     // Replaces the field's text by typing.

@@ -1,0 +1,260 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "journeys/Journey.h"
+#include "ui/browser/BranchGroups.h"
+#include "ui/browser/BranchSheets.h"
+#include "ui/browser/BranchTreeModel.h"
+#include "ui/browser/BranchTreeView.h"
+#include "ui/browser/RepositoryBrowser.h"
+#include "ui/comparison/BranchComparisonSheet.h"
+#include "ui/comparison/ConflictFileView.h"
+#include "ui/comparison/MergeResolutionView.h"
+#include "ui/comparison/UnresolvedFiles.h"
+#include "ui/history/CreateBranchSheet.h"
+#include "ui/history/GraphToolbar.h"
+#include "ui/kit/PlainButton.h"
+#include "ui/workspace/ChangesPane.h"
+#include "ui/workspace/WorkingFileList.h"
+
+namespace {
+
+MATCHER_P(Says, text, "") { return arg.contains(QString::fromUtf8(text)); }
+
+class BranchJourney : public Journey {
+protected:
+    BranchTreeView* branchTree() const {
+        auto* browser = shown<RepositoryBrowser>("branchesPane");
+        BranchGroups* groups = browser ? browser->branchGroups() : nullptr;
+        return groups && groups->isVisibleTo(browser) ? groups->view() : nullptr;
+    }
+    // The branch rows a person sees, indented by depth, the checked-out one
+    // marked with "✓".
+    QStringList branchRows() const {
+        QStringList rows;
+        BranchTreeView* tree = branchTree();
+        if (!tree) return rows;
+        for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+            rows << QString(2 * index.data(BranchTreeModel::DepthRole).toInt(), QLatin1Char(' ')) +
+                        index.data().toString() +
+                        (index.data(BranchTreeModel::CurrentRole).toBool() ? QStringLiteral(" ✓")
+                                                                           : QString());
+        return rows;
+    }
+    QModelIndex branchRow(const std::string& reference) const {
+        BranchTreeView* tree = branchTree();
+        return tree ? static_cast<BranchTreeModel*>(tree->model())->indexOfReference(reference)
+                    : QModelIndex();
+    }
+    Assertion chooseFromBranchMenu(const std::string& reference, const QString& command) {
+        BranchTreeView* tree = branchTree();
+        const QModelIndex row = branchRow(reference);
+        if (!tree || !row.isValid()) return testing::AssertionFailure() << "no branch row " << reference;
+        tree->scrollTo(row);
+        return chooseFromContextMenu(tree->viewport(), tree->visualRect(row).center(), command);
+    }
+
+    PlainButton* tool(GraphToolbar::Tool which) const {
+        return toolbar() ? toolbar()->button(which) : nullptr;
+    }
+    WorkingFileList* unstaged() const {
+        auto* pane = shown<ChangesPane>("changesPane");
+        return pane && pane->unstagedList().isVisibleTo(pane) ? &pane->unstagedList() : nullptr;
+    }
+    // The files the resolver still lists.
+    static QStringList unresolved(const MergeResolutionView* resolver) {
+        return resolver ? rowTexts(resolver->fileList()) : QStringList{QStringLiteral("(no resolver)")};
+    }
+    bool topRowSays(const QString& subject) const {
+        const QStringList rows = graphRows();
+        return !rows.isEmpty() && rows.front().contains(subject);
+    }
+};
+
+// A branch made from the toolbar gets a commit, the main branch is checked
+// out again from the browser, and the branch dragged onto it merges there.
+TEST_F(BranchJourney, BranchCommitSwitchBackAndMergeByDragging) {
+    const auto repository = FixtureRepository::create("main", "garden");
+    repository.commitFile("seeds.txt", "carrots\n", "Plant seeds");
+    const std::string planted = repository.head();
+    launch({repository.repository()}, repository.repository());
+    ASSERT_TRUE(shows([&] { return branchRows(); }, QStringList{"Local", "  main ✓", "Remote", "  No remotes"}));
+
+    ASSERT_TRUE(click(tool(GraphToolbar::Tool::branch)));
+    QPointer<CreateBranchSheet> naming = shownWindow<CreateBranchSheet>();
+    ASSERT_NE(naming, nullptr);
+    ASSERT_TRUE(type(naming->nameField(), QStringLiteral("feature/fence")));
+    picture(QStringLiteral("5-create-branch"));
+    ASSERT_TRUE(click(naming->createButton()));
+    ASSERT_TRUE(waitUntil("the sheet closing", [&] { return !naming || !naming->isVisible(); }));
+    ASSERT_TRUE(shows([&] { return headerBranch(); }, QString("feature/fence")));
+    EXPECT_TRUE(shows([&] { return branchRows(); },
+                      QStringList{"Local", "  feature", "    fence ✓", "  main", "Remote", "  No remotes"}));
+
+    // Work done in another program shows after a refresh.
+    repository.write("fence.txt", "posts\n");
+    ASSERT_TRUE(click(shown<PlainButton>("refreshRepository")));
+    ASSERT_TRUE(waitUntil("the new file", [&] { return unstaged() && rowTexts(unstaged()->view()) == QStringList{"fence.txt"}; }));
+    ASSERT_TRUE(click(unstaged()->findChild<QPushButton*>("stageAll")));
+    ASSERT_TRUE(waitUntil("the staged file", [&] {
+        auto* pane = shown<ChangesPane>("changesPane");
+        return pane && rowTexts(pane->stagedList().view()) == QStringList{"fence.txt"};
+    }));
+    ASSERT_TRUE(type(shown<QLineEdit>("commitMessage"), QStringLiteral("Build the fence")));
+    ASSERT_TRUE(click(shown<QPushButton>("commitButton")));
+    ASSERT_TRUE(waitUntil("the commit on top", [&] { return topRowSays("Build the fence"); }));
+    const std::string fence = repository.head();
+
+    ASSERT_TRUE(doubleClickRow(branchTree(), branchRow("refs/heads/main")));
+    ASSERT_TRUE(shows([&] { return headerBranch(); }, QString("main")));
+    EXPECT_TRUE(shows([&] { return branchRows(); },
+                      QStringList{"Local", "  feature", "    fence", "  main ✓", "Remote", "  No remotes"}));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(repository.revParse("HEAD"), planted);
+    EXPECT_FALSE(std::filesystem::exists(repository.path() / "fence.txt"));
+
+    ASSERT_TRUE(dragRow(branchTree(), branchRow("refs/heads/feature/fence"), branchRow("refs/heads/main")));
+    // The graph names a merge's branches without git's quotes.
+    ASSERT_TRUE(waitUntil("the merge on top",
+                          [&] { return topRowSays("Merge branch feature/fence into main"); }));
+    EXPECT_EQ(headerBranch(), "main");
+    picture(QStringLiteral("5-merged"));
+
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(git(repository, {"symbolic-ref", "HEAD"}), "refs/heads/main");
+    EXPECT_EQ(git(repository, {"log", "-1", "--format=%P"}), planted + " " + fence);
+    EXPECT_EQ(repository.read("fence.txt"), "posts\n");
+    EXPECT_EQ(git(repository, {"status", "--porcelain"}), "");
+}
+
+// Two branches that conflict, compared and merged from the sheet; one file
+// taken from a side, the other as typed; the merge commit holds exactly that.
+TEST_F(BranchJourney, CompareConflictingBranchesMergeAndResolve) {
+    const auto repository = FixtureRepository::create("main", "recipes");
+    repository.write("soup.txt", "salt\n");
+    repository.commitFile("bread.txt", "flour\n", "Start the recipes");
+    repository.switchToNewBranch("spicy");
+    repository.write("soup.txt", "chili\n");
+    repository.commitFile("bread.txt", "flour\nseeds\n", "Spice things up");
+    const std::string spicy = repository.head();
+    repository.checkout("main");
+    repository.write("soup.txt", "pepper\n");
+    repository.commitFile("bread.txt", "flour\nwater\n", "Keep it plain");
+    const std::string main = repository.head();
+    launch({repository.repository()}, repository.repository());
+    ASSERT_TRUE(waitUntil("the branch rows", [&] { return branchRow("refs/heads/spicy").isValid(); }));
+
+    ASSERT_TRUE(chooseFromBranchMenu("refs/heads/spicy", QStringLiteral("Compare with main…")));
+    QPointer<BranchComparisonSheet> sheet;
+    ASSERT_TRUE(waitUntil("the comparison sheet", [&] { return (sheet = shownWindow<BranchComparisonSheet>()); }));
+    ASSERT_TRUE(shows([&] { return textOf(sheet, "summary"); },
+                      QString("Files needing conflict resolution: bread.txt, soup.txt")));
+    EXPECT_EQ(textOf(sheet, "incomingBranch"), "spicy");
+    EXPECT_EQ(rowTexts(sheet->findChild<QAbstractItemView*>("incomingCommits")).size(), 1);
+    auto* merge = sheet->findChild<QPushButton*>("merge");
+    ASSERT_NE(merge, nullptr);
+    EXPECT_EQ(merge->text(), "Resolve conflicts…");
+    picture(QStringLiteral("6-comparison"));
+    ASSERT_TRUE(click(merge));
+
+    QPointer<MergeResolutionView> resolver;
+    ASSERT_TRUE(waitUntil("the resolver", [&] { return (resolver = shownWindow<MergeResolutionView>()); }));
+    EXPECT_TRUE(waitUntil("the comparison sheet closing", [&] { return !sheet || !sheet->isVisible(); }));
+    EXPECT_EQ(textOf(resolver, "title"), "Resolve merge conflicts");
+    ASSERT_TRUE(shows([&] { return unresolved(resolver); }, QStringList{"bread.txt", "soup.txt"}));
+
+    // soup.txt as the incoming branch has it.
+    ASSERT_TRUE(clickRow(resolver->fileList(), rowWithText(resolver->fileList(), "soup.txt")));
+    ASSERT_TRUE(waitUntil("soup.txt's sides", [&] {
+        return resolver->fileView() && resolver->fileView()->conflict().path == "soup.txt";
+    }));
+    EXPECT_EQ(resolver->fileView()->sideButton(1)->text(), "Use this version");
+    picture(QStringLiteral("6-resolver"));
+    ASSERT_TRUE(click(resolver->fileView()->sideButton(1)));
+    ASSERT_TRUE(shows([&] { return unresolved(resolver); }, QStringList{"bread.txt"}));
+
+    // bread.txt as typed into the merged result.
+    ASSERT_TRUE(clickRow(resolver->fileList(), rowWithText(resolver->fileList(), "bread.txt")));
+    ASSERT_TRUE(waitUntil("bread.txt's editor", [&] {
+        return resolver->fileView() && resolver->fileView()->conflict().path == "bread.txt" &&
+               resolver->fileView()->editor();
+    }));
+    QPointer<ConflictFileView> bread = resolver->fileView();
+    EXPECT_TRUE(bread->editor()->toPlainText().contains("<<<<<<<"));
+    ASSERT_TRUE(type(bread->editor(), QStringLiteral("flour\nwater\nseeds\n")));
+    EXPECT_FALSE(bread->hasConflictMarkers());
+    ASSERT_TRUE(click(bread->useEditedButton()));
+    ASSERT_TRUE(shows([&] { return unresolved(resolver); }, QStringList{}));
+    auto* finish = resolver->findChild<QPushButton*>("finish");
+    ASSERT_TRUE(shows([&] { return finish->isEnabled(); }, true));
+    ASSERT_TRUE(click(finish));
+    ASSERT_TRUE(waitUntil("the resolver closing", [&] { return !resolver || !resolver->isVisible(); }));
+    ASSERT_TRUE(waitUntil("the merge on top", [&] { return topRowSays("Merge branch spicy into main"); }));
+
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(git(repository, {"log", "-1", "--format=%P"}), main + " " + spicy);
+    EXPECT_EQ(repository.git({"show", "HEAD:soup.txt"}), "chili\n");
+    EXPECT_EQ(repository.git({"show", "HEAD:bread.txt"}), "flour\nwater\nseeds\n");
+    EXPECT_EQ(git(repository, {"status", "--porcelain"}), "");
+    EXPECT_NE(repository.gitStatus({"rev-parse", "-q", "--verify", "MERGE_HEAD"}), 0);
+}
+
+// A merged branch deleted from the browser, another renamed together with
+// the branch it tracks on its remote.
+TEST_F(BranchJourney, DeleteAMergedBranchAndRenameAnotherWithItsRemote) {
+    const auto origin = FixtureRepository::createBare("main", "origin.git");
+    const auto repository = FixtureRepository::publishedClone(origin, [](const FixtureRepository& work) {
+        work.switchToNewBranch("done");
+        work.commitFile("done.txt", "finished\n", "Finish the chores");
+        work.checkout("main");
+        work.merge("done", "Merge the chores");
+        work.switchToNewBranch("topic");
+        work.commitFile("topic.txt", "idea\n", "Have an idea");
+        work.checkout("main");
+    });
+    repository.git({"branch", "-q", "--track", "done", "origin/done"});
+    repository.git({"branch", "-q", "--track", "topic", "origin/topic"});
+    const std::string idea = repository.revParse("topic");
+    launch({repository.repository()}, repository.repository());
+    ASSERT_TRUE(shows([&] { return branchRows(); },
+                      QStringList{"Local", "  done", "  main ✓", "  topic", "Remote", "  origin",
+                                  "    done", "    main", "    topic"}));
+
+    ASSERT_TRUE(chooseFromBranchMenu("refs/heads/done", QStringLiteral("Delete Branch…")));
+    QPointer<BranchDeleteSheet> deleting = shownWindow<BranchDeleteSheet>();
+    ASSERT_NE(deleting, nullptr);
+    EXPECT_EQ(textOf(deleting, "name"), "done");
+    EXPECT_FALSE(deleting->findChild<QCheckBox*>("allowUnmerged")->isChecked());
+    ASSERT_TRUE(click(deleting->findChild<QPushButton*>("deleteBranch")));
+    ASSERT_TRUE(waitUntil("the sheet closing", [&] { return !deleting || !deleting->isVisible(); }));
+    EXPECT_TRUE(shows([&] { return branchRows(); },
+                      QStringList{"Local", "  main ✓", "  topic", "Remote", "  origin", "    done",
+                                  "    main", "    topic"}));
+
+    ASSERT_TRUE(chooseFromBranchMenu("refs/heads/topic", QStringLiteral("Rename Branch…")));
+    QPointer<BranchRenameSheet> renaming = shownWindow<BranchRenameSheet>();
+    ASSERT_NE(renaming, nullptr);
+    auto* field = renaming->findChild<QLineEdit*>("newName");
+    EXPECT_EQ(field->text(), "topic");
+    ASSERT_TRUE(type(field, QStringLiteral("big-idea")));
+    picture(QStringLiteral("9-rename-branch"));
+    ASSERT_TRUE(click(renaming->findChild<QPushButton*>("rename")));
+    ASSERT_TRUE(waitUntil("the sheet closing", [&] { return !renaming || !renaming->isVisible(); }));
+    EXPECT_TRUE(shows([&] { return branchRows(); },
+                      QStringList{"Local", "  big-idea", "  main ✓", "Remote", "  origin",
+                                  "    big-idea", "    done", "    main"}));
+
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(git(repository, {"for-each-ref", "--format=%(refname)", "refs/heads"}),
+              "refs/heads/big-idea\nrefs/heads/main");
+    EXPECT_EQ(git(repository, {"rev-parse", "--abbrev-ref", "big-idea@{upstream}"}), "origin/big-idea");
+    EXPECT_EQ(git(origin, {"for-each-ref", "--format=%(refname) %(objectname)", "refs/heads"}),
+              "refs/heads/big-idea " + idea + "\nrefs/heads/done " + origin.revParse("done") +
+                  "\nrefs/heads/main " + repository.revParse("main"));
+    EXPECT_EQ(git(repository, {"status", "--porcelain"}), "");
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <QPushButton>
+
+#include "journeys/Journey.h"
+#include "ui/browser/BrowserTabs.h"
+#include "ui/browser/RepositoryBrowser.h"
+#include "ui/comparison/ConflictFileView.h"
+#include "ui/comparison/MergeResolutionView.h"
+#include "ui/history/GraphToolbar.h"
+#include "ui/kit/PlainButton.h"
+#include "ui/kit/StatePane.h"
+#include "ui/workspace/ChangesPane.h"
+#include "ui/workspace/WorkingFileList.h"
+
+namespace {
+
+using Tool = GraphToolbar::Tool;
+
+class StashJourney : public Journey {
+protected:
+    PlainButton* tool(Tool which) const { return toolbar() ? toolbar()->button(which) : nullptr; }
+    bool enabled(Tool which) const { return tool(which) && tool(which)->isEnabled(); }
+    // The count on the Stashes tab; -1 without the browser.
+    int stashBadge() const {
+        auto* browser = shown<RepositoryBrowser>("branchesPane");
+        return browser ? browser->tabBar()->button(BrowserTab::stashes)->badge() : -1;
+    }
+    ChangesPane* changes() const { return shown<ChangesPane>("changesPane"); }
+    QString changesState() const {
+        auto* states = changes() ? changes()->findChild<StatePane*>() : nullptr;
+        return states && states->state() != StatePane::State::content ? states->text() : QString();
+    }
+    QStringList rows(bool staged) const {
+        if (!changes()) return {};
+        WorkingFileList& list = staged ? changes()->stagedList() : changes()->unstagedList();
+        return list.isVisibleTo(changes()) ? rowTexts(list.view()) : QStringList{};
+    }
+    std::string stashes(const FixtureRepository& repository) const {
+        return git(repository, {"stash", "list", "--format=%s"});
+    }
+};
+
+// A stash popped onto a commit that changed the same line: the resolver
+// opens for it, and the stash stays listed until its changes are in.
+TEST_F(StashJourney, StashChangeTheSameLinesAndPopIntoTheResolver) {
+    const auto repository = FixtureRepository::create("main", "diary");
+    repository.commitFile("diary.txt", "monday\ntuesday\nwednesday\n", "Start the diary");
+    repository.write("diary.txt", "monday\ntuesday: rain\nwednesday\n");
+    launch({repository.repository()}, repository.repository());
+    ASSERT_TRUE(shows([&] { return rows(false); }, QStringList{"diary.txt"}));
+    EXPECT_FALSE(enabled(Tool::pop));
+
+    ASSERT_TRUE(click(tool(Tool::stash)));
+    ASSERT_TRUE(shows([&] { return stashBadge(); }, 1));
+    EXPECT_TRUE(shows([&] { return changesState(); }, QString("Working tree is clean")));
+    EXPECT_TRUE(shows([&] { return enabled(Tool::pop); }, true));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(stashes(repository), "WIP on main: " + repository.head().substr(0, 7) + " Start the diary");
+    EXPECT_EQ(repository.read("diary.txt"), "monday\ntuesday\nwednesday\n");
+
+    // The same line changes and is committed meanwhile.
+    repository.write("diary.txt", "monday\ntuesday: sun\nwednesday\n");
+    ASSERT_TRUE(click(shown<PlainButton>("refreshRepository")));
+    ASSERT_TRUE(shows([&] { return rows(false); }, QStringList{"diary.txt"}));
+    ASSERT_TRUE(click(changes()->unstagedList().findChild<QPushButton*>("stageAll")));
+    ASSERT_TRUE(shows([&] { return rows(true); }, QStringList{"diary.txt"}));
+    ASSERT_TRUE(type(shown<QLineEdit>("commitMessage"), QStringLiteral("Sunny tuesday")));
+    ASSERT_TRUE(click(shown<QPushButton>("commitButton")));
+    ASSERT_TRUE(shows([&] { return changesState(); }, QString("Working tree is clean")));
+
+    ASSERT_TRUE(click(tool(Tool::pop)));
+    QPointer<MergeResolutionView> resolver;
+    ASSERT_TRUE(waitUntil("the resolver", [&] { return (resolver = shownWindow<MergeResolutionView>()); }));
+    EXPECT_EQ(textOf(resolver, "title"), "Resolve stash conflicts");
+    EXPECT_EQ(textOf(resolver, "stashNote"), "Resolved files are staged. The stash stays in the Stashes list.");
+    ASSERT_TRUE(shows([&] { return rowTexts(resolver->fileList()); }, QStringList{"diary.txt"}));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(git(repository, {"stash", "list", "--format=%s"}).empty(), false)
+        << "the stash stays while its changes are not in";
+
+    ASSERT_TRUE(clickRow(resolver->fileList(), rowWithText(resolver->fileList(), "diary.txt")));
+    ASSERT_TRUE(waitUntil("the sides of diary.txt", [&] { return resolver->fileView() != nullptr; }));
+    picture(QStringLiteral("7-stash-resolver"));
+    // The stash's side.
+    ASSERT_TRUE(click(resolver->fileView()->sideButton(1)));
+    ASSERT_TRUE(shows([&] { return rowTexts(resolver->fileList()); }, QStringList{}));
+    auto* done = resolver->findChild<QPushButton*>("finish");
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->text(), "Done");
+    ASSERT_TRUE(click(done));
+    ASSERT_TRUE(waitUntil("the resolver closing", [&] { return !resolver || !resolver->isVisible(); }));
+    EXPECT_TRUE(shows([&] { return rows(true); }, QStringList{"diary.txt"}));
+    EXPECT_EQ(changes()->findChild<QPushButton*>("resolveStashConflicts")->isVisibleTo(changes()), false);
+    EXPECT_EQ(stashBadge(), 1) << "the stash is kept for the person to delete";
+
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(repository.read("diary.txt"), "monday\ntuesday: rain\nwednesday\n");
+    EXPECT_EQ(git(repository, {"diff", "--cached", "--name-only"}), "diary.txt");
+    EXPECT_EQ(git(repository, {"ls-files", "-u"}), "");
+    EXPECT_EQ(git(repository, {"log", "-1", "--format=%s"}), "Sunny tuesday");
+}
+
+}  // namespace
