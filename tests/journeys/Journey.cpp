@@ -9,11 +9,25 @@
 #include <QListView>
 #include <QTreeView>
 
+#include "support/Process.h"
 #include "ui/history/CommitGraphView.h"
+#include "ui/support/contact/ContactSheet.h"
 #include "ui/history/GraphToolbar.h"
 #include "ui/workspace/RepositoryHeader.h"
 #include "ui/workspace/RepositoryListModel.h"
 #include "ui/workspace/RepositoryListPane.h"
+
+namespace {
+
+// Before the application exists, as its own main does: the contact form's
+// web view shares the application's graphics contexts. Chromium's sandbox
+// cannot start as root, nor in most containers; the page is the bundle's own.
+const bool webViewReady = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0) == 0;
+}();
+
+}  // namespace
 
 void Journey::TearDown() {
     app.reset();
@@ -31,6 +45,10 @@ void Journey::launch(const std::vector<Repository>& listed, const std::optional<
         preferences,
         std::make_unique<Workspace>(preferences, std::make_shared<GitWorkspaceBackend>(), chooser),
         nullptr, TarnwickApp::Options{.followsActivation = false});
+    EXPECT_TRUE(webViewReady);
+    app->setContactSheetMaker([](QWidget* window, std::shared_ptr<Preferences> preferences) {
+        return new ContactSheet(std::move(preferences), window);
+    });
     parkPointer();
     app->openWindow(TarnwickApp::WindowID::workspace);
     window()->setGeometry(0, 0, 1600, 900);
@@ -61,6 +79,13 @@ QString Journey::textOf(const QWidget* inside, const char* name) {
         if (auto* field = qobject_cast<QLineEdit*>(widget)) return field->text();
     }
     return QStringLiteral("(no ") + objectName + QStringLiteral(")");
+}
+
+QAbstractButton* Journey::button(const QWidget* inside, const QString& text) {
+    if (!inside) return nullptr;
+    for (auto* each : inside->findChildren<QAbstractButton*>())
+        if (each->text() == text) return each;
+    return nullptr;
 }
 
 QStringList Journey::repositoryRows() const {
@@ -304,7 +329,18 @@ void Journey::picture(const QString& name) const {
 }
 
 std::string git(const FixtureRepository& repository, const std::vector<std::string>& arguments) {
-    std::string output = repository.git(arguments);
+    return git(repository.path(), arguments);
+}
+
+std::string git(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{"git"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const ProcessResult result = runProcess(command, folder);
+    if (result.status != 0) {
+        ADD_FAILURE() << "git failed in " << folder << ": " << result.error;
+        return {};
+    }
+    std::string output = result.output;
     if (!output.empty() && output.back() == '\n') output.pop_back();
     return output;
 }

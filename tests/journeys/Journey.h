@@ -45,10 +45,12 @@ class PlainButton;
 // allow the act, and every reading waits for the screen to show it: nothing
 // waits a fixed time.
 class Journey : public testing::Test {
+public:
+    // How long any one step may take, under load.
+    static constexpr int patience = 30000;
+
 protected:
     using Assertion = testing::AssertionResult;
-
-    static constexpr int patience = 30000;
 
     void TearDown() override;
 
@@ -103,6 +105,8 @@ protected:
 
     // The text of the label or truncating label of that name inside `inside`.
     static QString textOf(const QWidget* inside, const char* name);
+    // The button inside `inside` that says `text`.
+    static QAbstractButton* button(const QWidget* inside, const QString& text);
 
     // The repository list's rows: each name, "*" after the active one.
     QStringList repositoryRows() const;
@@ -156,3 +160,4 @@ protected:
 
 // What git says, trimmed of its final line break.
 std::string git(const FixtureRepository& repository, const std::vector<std::string>& arguments);
+std::string git(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
