@@ -168,9 +168,7 @@ TEST_F(BranchJourney, CompareConflictingBranchesMergeAndResolve) {
 
     // soup.txt as the incoming branch has it.
     ASSERT_TRUE(clickRow(resolver->fileList(), rowWithText(resolver->fileList(), "soup.txt")));
-    ASSERT_TRUE(waitUntil("soup.txt's sides", [&] {
-        return resolver->fileView() && resolver->fileView()->conflict().path == "soup.txt";
-    }));
+    ASSERT_TRUE(shows([&] { return textOf(resolver->fileView(), "conflictPath"); }, QString("soup.txt")));
     EXPECT_EQ(resolver->fileView()->sideButton(1)->text(), "Use this version");
     picture(QStringLiteral("6-resolver"));
     ASSERT_TRUE(click(resolver->fileView()->sideButton(1)));
@@ -178,10 +176,7 @@ TEST_F(BranchJourney, CompareConflictingBranchesMergeAndResolve) {
 
     // bread.txt as typed into the merged result.
     ASSERT_TRUE(clickRow(resolver->fileList(), rowWithText(resolver->fileList(), "bread.txt")));
-    ASSERT_TRUE(waitUntil("bread.txt's editor", [&] {
-        return resolver->fileView() && resolver->fileView()->conflict().path == "bread.txt" &&
-               resolver->fileView()->editor();
-    }));
+    ASSERT_TRUE(shows([&] { return textOf(resolver->fileView(), "conflictPath"); }, QString("bread.txt")));
     QPointer<ConflictFileView> bread = resolver->fileView();
     EXPECT_TRUE(bread->editor()->toPlainText().contains("<<<<<<<"));
     ASSERT_TRUE(type(bread->editor(), QStringLiteral("flour\nwater\nseeds\n")));

@@ -23,6 +23,8 @@ using testing::HasSubstr;
 
 MATCHER_P(Says, text, "") { return arg.contains(QString::fromUtf8(text)); }
 
+using BrowsingJourney = Journey;
+
 // A project with a source folder and two commits on main.
 FixtureRepository project() {
     auto fixture = FixtureRepository::create("main", "project");
@@ -36,7 +38,7 @@ FixtureRepository project() {
 }
 
 // Opening a repository reads it and changes nothing in it.
-TEST_F(Journey, OpenAnExistingRepositoryFromTheFileMenu) {
+TEST_F(BrowsingJourney, OpenAnExistingRepositoryFromTheFileMenu) {
     const auto repository = project();
     const std::string references = git(repository, {"show-ref", "--head"});
     launch();
@@ -74,7 +76,7 @@ QStringList sideLines(const FileComparisonView* view, int side) {
 
 // A commit's details, one of its files as a diff and side by side, and back
 // to the uncommitted changes; looking changes nothing.
-TEST_F(Journey, LookAtACommitAndOneOfItsFiles) {
+TEST_F(BrowsingJourney, LookAtACommitAndOneOfItsFiles) {
     const auto repository = project();
     const std::string references = git(repository, {"show-ref", "--head"});
     launch({repository.repository()}, repository.repository());

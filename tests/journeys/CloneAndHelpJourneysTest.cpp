@@ -21,9 +21,11 @@ namespace {
 
 MATCHER_P(Says, text, "") { return arg.contains(QString::fromUtf8(text)); }
 
+using CloneJourney = Journey;
+
 // The bare remote cloned through the clone sheet into a folder chosen in
 // the folder panel: the clone joins the list, active, as git made it.
-TEST_F(Journey, CloneTheBareRemoteThroughTheCloneSheet) {
+TEST_F(CloneJourney, CloneTheBareRemoteThroughTheCloneSheet) {
     const auto remote = FixtureRepository::createBare("main", "shared.git");
     const auto repository = FixtureRepository::publishedClone(remote);
     const auto projects = TestEnvironment::makeFolder("projects");

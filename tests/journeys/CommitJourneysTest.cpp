@@ -157,6 +157,7 @@ TEST_F(CommitJourney, StageAFileAHunkAndALineThenCommit) {
     EXPECT_THAT(graphRows().front(), Says("Plan the day"));
     EXPECT_TRUE(shows([&] { return listed(false); }, QString("Unstaged · 1: notes.txt")));
     EXPECT_EQ(listed(true), "Staged · 0: ");
+    EXPECT_TRUE(shows([&] { return enabled(Tool::undo); }, true)) << "the new commit can be undone";
     picture(QStringLiteral("3-committed"));
 
     ASSERT_TRUE(settled());

@@ -74,11 +74,10 @@ TEST_F(StashJourney, StashChangeTheSameLinesAndPopIntoTheResolver) {
     EXPECT_EQ(textOf(resolver, "stashNote"), "Resolved files are staged. The stash stays in the Stashes list.");
     ASSERT_TRUE(shows([&] { return rowTexts(resolver->fileList()); }, QStringList{"diary.txt"}));
     ASSERT_TRUE(settled());
-    EXPECT_EQ(git(repository, {"stash", "list", "--format=%s"}).empty(), false)
-        << "the stash stays while its changes are not in";
+    EXPECT_NE(stashes(repository), "") << "the stash stays while its changes are not in";
 
     ASSERT_TRUE(clickRow(resolver->fileList(), rowWithText(resolver->fileList(), "diary.txt")));
-    ASSERT_TRUE(waitUntil("the sides of diary.txt", [&] { return resolver->fileView() != nullptr; }));
+    ASSERT_TRUE(shows([&] { return textOf(resolver->fileView(), "conflictPath"); }, QString("diary.txt")));
     picture(QStringLiteral("7-stash-resolver"));
     // The stash's side.
     ASSERT_TRUE(click(resolver->fileView()->sideButton(1)));
