@@ -64,10 +64,6 @@ protected:
         auto* pane = shown<ChangesPane>("changesPane");
         return pane && pane->unstagedList().isVisibleTo(pane) ? &pane->unstagedList() : nullptr;
     }
-    // The files the resolver still lists.
-    static QStringList unresolved(const MergeResolutionView* resolver) {
-        return resolver ? rowTexts(resolver->fileList()) : QStringList{QStringLiteral("(no resolver)")};
-    }
     bool topRowSays(const QString& subject) const {
         const QStringList rows = graphRows();
         return !rows.isEmpty() && rows.front().contains(subject);
@@ -168,7 +164,7 @@ TEST_F(BranchJourney, CompareConflictingBranchesMergeAndResolve) {
 
     // soup.txt as the incoming branch has it.
     ASSERT_TRUE(clickRow(resolver->fileList(), rowWithText(resolver->fileList(), "soup.txt")));
-    ASSERT_TRUE(shows([&] { return textOf(resolver->fileView(), "conflictPath"); }, QString("soup.txt")));
+    ASSERT_TRUE(shows([&] { return resolving(resolver); }, QString("soup.txt")));
     EXPECT_EQ(resolver->fileView()->sideButton(1)->text(), "Use this version");
     picture(QStringLiteral("6-resolver"));
     ASSERT_TRUE(click(resolver->fileView()->sideButton(1)));
@@ -176,15 +172,15 @@ TEST_F(BranchJourney, CompareConflictingBranchesMergeAndResolve) {
 
     // bread.txt as typed into the merged result.
     ASSERT_TRUE(clickRow(resolver->fileList(), rowWithText(resolver->fileList(), "bread.txt")));
-    ASSERT_TRUE(shows([&] { return textOf(resolver->fileView(), "conflictPath"); }, QString("bread.txt")));
+    ASSERT_TRUE(shows([&] { return resolving(resolver); }, QString("bread.txt")));
     QPointer<ConflictFileView> bread = resolver->fileView();
     EXPECT_TRUE(bread->editor()->toPlainText().contains("<<<<<<<"));
     ASSERT_TRUE(type(bread->editor(), QStringLiteral("flour\nwater\nseeds\n")));
     EXPECT_FALSE(bread->hasConflictMarkers());
     ASSERT_TRUE(click(bread->useEditedButton()));
     ASSERT_TRUE(shows([&] { return unresolved(resolver); }, QStringList{}));
-    auto* finish = resolver->findChild<QPushButton*>("finish");
-    ASSERT_TRUE(shows([&] { return finish->isEnabled(); }, true));
+    QPointer<QPushButton> finish = resolver->findChild<QPushButton*>("finish");
+    ASSERT_TRUE(shows([&] { return finish && finish->isEnabled(); }, true));
     ASSERT_TRUE(click(finish));
     ASSERT_TRUE(waitUntil("the resolver closing", [&] { return !resolver || !resolver->isVisible(); }));
     ASSERT_TRUE(waitUntil("the merge on top", [&] { return topRowSays("Merge branch spicy into main"); }));

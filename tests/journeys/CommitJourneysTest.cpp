@@ -116,6 +116,7 @@ TEST_F(CommitJourney, StageAFileAHunkAndALineThenCommit) {
     picture(QStringLiteral("3-hunk-staged"));
 
     // The line 15 edit alone, from the side-by-side comparison.
+    ASSERT_TRUE(settled());
     ASSERT_TRUE(click(shown<SegmentedPicker>("fileView")->segment(1)));
     auto comparison = [&] { return shown<FileComparisonView>(); };
     ASSERT_TRUE(waitUntil("the side-by-side comparison", [&] {

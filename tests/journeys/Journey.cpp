@@ -10,6 +10,8 @@
 #include <QTreeView>
 
 #include "support/Process.h"
+#include "ui/comparison/ConflictFileView.h"
+#include "ui/comparison/MergeResolutionView.h"
 #include "ui/history/CommitGraphView.h"
 #include "ui/support/contact/ContactSheet.h"
 #include "ui/history/GraphToolbar.h"
@@ -130,6 +132,14 @@ int Journey::graphRow(const QString& subject) const {
 }
 
 GraphToolbar* Journey::toolbar() const { return shown<GraphToolbar>(); }
+
+QStringList Journey::unresolved(const MergeResolutionView* resolver) {
+    return resolver ? rowTexts(resolver->fileList()) : QStringList{QStringLiteral("(no resolver)")};
+}
+
+QString Journey::resolving(const MergeResolutionView* resolver) {
+    return textOf(resolver ? resolver->fileView() : nullptr, "conflictPath");
+}
 
 namespace {
 

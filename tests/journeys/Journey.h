@@ -35,6 +35,7 @@
 
 class CommitGraphView;
 class GraphToolbar;
+class MergeResolutionView;
 class PlainButton;
 
 // The whole application as a person meets it: the real application object
@@ -119,6 +120,9 @@ protected:
     // The row whose text holds `subject`; -1 when none does.
     int graphRow(const QString& subject) const;
     GraphToolbar* toolbar() const;
+    // The files the conflict resolver lists, and the path of the file it shows.
+    static QStringList unresolved(const MergeResolutionView* resolver);
+    static QString resolving(const MergeResolutionView* resolver);
 
     // The rows of an item view, as the view shows them (display text),
     // depth first for trees.

@@ -72,16 +72,16 @@ TEST_F(StashJourney, StashChangeTheSameLinesAndPopIntoTheResolver) {
     ASSERT_TRUE(waitUntil("the resolver", [&] { return (resolver = shownWindow<MergeResolutionView>()); }));
     EXPECT_EQ(textOf(resolver, "title"), "Resolve stash conflicts");
     EXPECT_EQ(textOf(resolver, "stashNote"), "Resolved files are staged. The stash stays in the Stashes list.");
-    ASSERT_TRUE(shows([&] { return rowTexts(resolver->fileList()); }, QStringList{"diary.txt"}));
+    ASSERT_TRUE(shows([&] { return unresolved(resolver); }, QStringList{"diary.txt"}));
     ASSERT_TRUE(settled());
     EXPECT_NE(stashes(repository), "") << "the stash stays while its changes are not in";
 
     ASSERT_TRUE(clickRow(resolver->fileList(), rowWithText(resolver->fileList(), "diary.txt")));
-    ASSERT_TRUE(shows([&] { return textOf(resolver->fileView(), "conflictPath"); }, QString("diary.txt")));
+    ASSERT_TRUE(shows([&] { return resolving(resolver); }, QString("diary.txt")));
     picture(QStringLiteral("7-stash-resolver"));
     // The stash's side.
     ASSERT_TRUE(click(resolver->fileView()->sideButton(1)));
-    ASSERT_TRUE(shows([&] { return rowTexts(resolver->fileList()); }, QStringList{}));
+    ASSERT_TRUE(shows([&] { return unresolved(resolver); }, QStringList{}));
     auto* done = resolver->findChild<QPushButton*>("finish");
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(done->text(), "Done");
