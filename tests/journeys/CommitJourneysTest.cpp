@@ -13,10 +13,10 @@
 #include "ui/comparison/FileComparisonView.h"
 #include "ui/history/GraphToolbar.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/RowActions.h"
 #include "ui/kit/SegmentedPicker.h"
 #include "ui/workspace/ChangesPane.h"
 #include "ui/workspace/DiffPane.h"
-#include "ui/workspace/RowActionButton.h"
 #include "ui/workspace/WorkingFileList.h"
 
 namespace {
@@ -51,9 +51,9 @@ protected:
         const QModelIndex row = rowWithText(view, path);
         if (!row.isValid()) return testing::AssertionFailure() << "no row " << path.toStdString();
         movePointer(view->viewport(), view->visualRect(row).center());
-        RowActionButton& action = unstaged->rowAction();
+        RowActions& action = unstaged->rowAction();
         if (auto came = waitUntil("the row's button", [&] {
-                return action.row() == row && action.button()->isVisible();
+                return action.row() == row && action.bar()->isVisible() && action.button()->isVisible();
             });
             !came)
             return came;
@@ -156,8 +156,8 @@ TEST_F(CommitJourney, StageAFileAHunkAndALineThenCommit) {
     ASSERT_TRUE(commitWithMessage(QStringLiteral("Plan the day")));
     ASSERT_TRUE(shows([&] { return graphRows().size(); }, 2));
     EXPECT_THAT(graphRows().front(), Says("Plan the day"));
-    EXPECT_TRUE(shows([&] { return listed(false); }, QString("Unstaged · 1: notes.txt")));
-    EXPECT_EQ(listed(true), "Staged · 0: ");
+    EXPECT_TRUE(shows([&] { return listed(true); }, QString("Staged · 0: ")));
+    EXPECT_EQ(listed(false), "Unstaged · 1: notes.txt");
     EXPECT_TRUE(shows([&] { return enabled(Tool::undo); }, true)) << "the new commit can be undone";
     picture(QStringLiteral("3-committed"));
 
@@ -204,7 +204,9 @@ TEST_F(CommitJourney, UndoRedoAndPushACommit) {
     ASSERT_TRUE(click(tool(Tool::redo)));
     ASSERT_TRUE(shows([&] { return graphRows().size(); }, 2));
     EXPECT_THAT(graphRows().front(), Says("Add the plants"));
-    EXPECT_TRUE(shows([&] { return enabled(Tool::redo); }, false));
+    // The toolbar has read the redone state once Undo works again.
+    EXPECT_TRUE(shows([&] { return enabled(Tool::undo); }, true));
+    EXPECT_FALSE(enabled(Tool::redo));
     EXPECT_TRUE(waitUntil("no changes left", [&] { return changes() && !list(true) && !list(false); }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(repository.head(), commit);
@@ -212,7 +214,9 @@ TEST_F(CommitJourney, UndoRedoAndPushACommit) {
     ASSERT_TRUE(shows([&] { return enabled(Tool::push); }, true));
     ASSERT_TRUE(click(tool(Tool::push)));
     ASSERT_TRUE(waitUntil("the push to end", [&] { return !toolbar()->progress()->isVisible(); }));
-    EXPECT_TRUE(shows([&] { return enabled(Tool::push); }, false)) << "nothing left to push";
+    // Once the toolbar has read the pushed state, Branch works again.
+    ASSERT_TRUE(shows([&] { return enabled(Tool::branch); }, true));
+    EXPECT_FALSE(enabled(Tool::push)) << "nothing left to push";
     picture(QStringLiteral("4-pushed"));
     ASSERT_TRUE(settled());
     EXPECT_EQ(remote.revParse("refs/heads/main"), commit);
