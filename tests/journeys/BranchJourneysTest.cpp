@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -9,14 +10,19 @@
 #include "ui/browser/BranchSheets.h"
 #include "ui/browser/BranchTreeModel.h"
 #include "ui/browser/BranchTreeView.h"
+#include "ui/browser/BrowserTabs.h"
+#include "ui/browser/CreateTagSheet.h"
 #include "ui/browser/RepositoryBrowser.h"
+#include "ui/browser/TagList.h"
 #include "ui/comparison/BranchComparisonSheet.h"
 #include "ui/comparison/ConflictFileView.h"
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/comparison/UnresolvedFiles.h"
+#include "ui/history/CommitGraphView.h"
 #include "ui/history/CreateBranchSheet.h"
 #include "ui/history/GraphToolbar.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/RowActions.h"
 #include "ui/workspace/ChangesPane.h"
 #include "ui/workspace/WorkingFileList.h"
 
@@ -193,9 +199,10 @@ TEST_F(BranchJourney, CompareConflictingBranchesMergeAndResolve) {
     EXPECT_NE(repository.gitStatus({"rev-parse", "-q", "--verify", "MERGE_HEAD"}), 0);
 }
 
-// A merged branch deleted from the browser, another renamed together with
-// the branch it tracks on its remote.
-TEST_F(BranchJourney, DeleteAMergedBranchAndRenameAnotherWithItsRemote) {
+// A tag made on a commit from the graph's menu, published and deleted from
+// the Tags page; then a merged branch deleted from the browser and another
+// renamed together with the branch it tracks on its remote.
+TEST_F(BranchJourney, TagPublishAndDeleteThenDeleteAndRenameBranches) {
     const auto origin = FixtureRepository::createBare("main", "origin.git");
     const auto repository = FixtureRepository::publishedClone(origin, [](const FixtureRepository& work) {
         work.switchToNewBranch("done");
@@ -208,12 +215,62 @@ TEST_F(BranchJourney, DeleteAMergedBranchAndRenameAnotherWithItsRemote) {
     });
     repository.git({"branch", "-q", "--track", "done", "origin/done"});
     repository.git({"branch", "-q", "--track", "topic", "origin/topic"});
+    const std::string chores = repository.revParse("done");
     const std::string idea = repository.revParse("topic");
     launch({repository.repository()}, repository.repository());
     ASSERT_TRUE(shows([&] { return branchRows(); },
                       QStringList{"Local", "  done", "  main ✓", "  topic", "Remote", "  origin",
                                   "    done", "    main", "    topic"}));
 
+    // A tag on the chores' commit.
+    const QString subject = QStringLiteral("Finish the chores");
+    ASSERT_TRUE(waitUntil("the chores in the graph", [&] { return graphRow(subject) >= 0; }));
+    ASSERT_TRUE(chooseFromContextMenu(graph()->viewport(), graph()->rowRect(graphRow(subject)).center(),
+                                      QStringLiteral("Create Tag…")));
+    QPointer<CreateTagSheet> tagging;
+    ASSERT_TRUE(waitUntil("the tag sheet", [&] { return (tagging = shownWindow<CreateTagSheet>()); }));
+    ASSERT_TRUE(type(tagging->nameField(), QStringLiteral("v1.0")));
+    ASSERT_TRUE(type(tagging->annotationField(), QStringLiteral("The chores are done")));
+    picture(QStringLiteral("9-create-tag"));
+    ASSERT_TRUE(click(tagging->createButton()));
+    ASSERT_TRUE(waitUntil("the tag sheet closing", [&] { return !tagging || !tagging->isVisible(); }));
+    const auto rowOf = [&](const QString& text) {
+        const int row = graphRow(text);
+        return row < 0 ? QString() : graphRows()[row];
+    };
+    EXPECT_TRUE(waitUntil("the tag on the graph row", [&] { return rowOf(subject).contains("Tags: v1.0"); }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(git(repository, {"for-each-ref", "--format=%(objecttype) %(*objectname) %(contents:subject)",
+                               "refs/tags"}),
+              "tag " + chores + " The chores are done");
+
+    // Published to the one remote from its row, then deleted there.
+    auto* browser = shown<RepositoryBrowser>("branchesPane");
+    ASSERT_TRUE(click(browser->tabBar()->button(BrowserTab::tags)));
+    auto* tags = browser->findChild<TagList*>();
+    ASSERT_TRUE(shows([&] { return tags->isVisible() ? rowTexts(tags->view()) : QStringList(); },
+                      QStringList{"v1.0"}));
+    QPointer<QAbstractButton> push = tags->findChild<QAbstractButton*>("pushTag");
+    ASSERT_TRUE(clickRowButton(tags->view(), rowWithText(tags->view(), "v1.0"), tags->rowActions(), push));
+    EXPECT_TRUE(shows([&] { return push && push->isVisible(); }, false)) << "the remote holds it now";
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(origin.revParse("refs/tags/v1.0"), repository.revParse("refs/tags/v1.0"));
+
+    ASSERT_TRUE(clickRowButton(tags->view(), rowWithText(tags->view(), "v1.0"), tags->rowActions(),
+                               tags->findChild<QAbstractButton*>("deleteTag")));
+    QPointer<QMessageBox> confirm;
+    ASSERT_TRUE(waitUntil("the confirmation", [&] { return (confirm = shownWindow<QMessageBox>()); }));
+    EXPECT_EQ(confirm->text(), "Delete local tag “v1.0”?");
+    ASSERT_TRUE(click(button(confirm, QStringLiteral("Delete"))));
+    EXPECT_TRUE(shows([&] { return rowTexts(tags->view()); }, QStringList{}));
+    EXPECT_TRUE(waitUntil("the graph row without the tag", [&] {
+        return !rowOf(subject).isEmpty() && !rowOf(subject).contains("Tags:");
+    }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(git(repository, {"tag", "--list"}), "");
+    EXPECT_EQ(git(origin, {"tag", "--list"}), "v1.0") << "the remote's copy stays";
+
+    ASSERT_TRUE(click(browser->tabBar()->button(BrowserTab::branches)));
     ASSERT_TRUE(chooseFromBranchMenu("refs/heads/done", QStringLiteral("Delete Branch…")));
     QPointer<BranchDeleteSheet> deleting = shownWindow<BranchDeleteSheet>();
     ASSERT_NE(deleting, nullptr);

@@ -47,19 +47,10 @@ protected:
     Assertion stageWithRowButton(const QString& path) {
         WorkingFileList* unstaged = list(false);
         if (!unstaged) return testing::AssertionFailure() << "no unstaged list";
-        QListView* view = unstaged->view();
-        const QModelIndex row = rowWithText(view, path);
-        if (!row.isValid()) return testing::AssertionFailure() << "no row " << path.toStdString();
-        movePointer(view->viewport(), view->visualRect(row).center());
-        RowActions& action = unstaged->rowAction();
-        if (auto came = waitUntil("the row's button", [&] {
-                return action.row() == row && action.bar()->isVisible() && action.button()->isVisible();
-            });
-            !came)
-            return came;
-        if (action.button()->text() != QStringLiteral("Stage File"))
-            return testing::AssertionFailure() << "the button says " << action.button()->text().toStdString();
-        return click(action.button());
+        RowActions& actions = unstaged->rowAction();
+        if (actions.button()->text() != QStringLiteral("Stage File"))
+            return testing::AssertionFailure() << "the button says " << actions.button()->text().toStdString();
+        return clickRowButton(unstaged->view(), rowWithText(unstaged->view(), path), actions, actions.button());
     }
 
     DiffPane* diffPane() const { return shown<DiffPane>("diffPane"); }

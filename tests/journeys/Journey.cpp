@@ -13,6 +13,7 @@
 #include "ui/comparison/ConflictFileView.h"
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/history/CommitGraphView.h"
+#include "ui/kit/RowActions.h"
 #include "ui/support/contact/ContactSheet.h"
 #include "ui/history/GraphToolbar.h"
 #include "ui/workspace/RepositoryHeader.h"
@@ -299,6 +300,18 @@ Journey::Assertion Journey::dragRow(QAbstractItemView* view, const QModelIndex& 
     if (!welcome) return testing::AssertionFailure() << "the row refused the drag";
     if (!drop.isAccepted()) return testing::AssertionFailure() << "the row refused the drop";
     return testing::AssertionSuccess();
+}
+
+Journey::Assertion Journey::clickRowButton(QAbstractItemView* view, const QModelIndex& index,
+                                           RowActions& actions, QAbstractButton* button) {
+    if (!view || !index.isValid() || !button) return testing::AssertionFailure() << "no such row or button";
+    movePointer(view->viewport(), rowCentre(view, index));
+    if (auto came = waitUntil("the row's buttons", [&] {
+            return actions.row() == index && actions.bar()->isVisible() && button->isVisible();
+        });
+        !came)
+        return came;
+    return click(button);
 }
 
 Journey::Assertion Journey::clickGraphRow(const QString& subject) {

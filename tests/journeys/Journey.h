@@ -37,6 +37,7 @@ class CommitGraphView;
 class GraphToolbar;
 class MergeResolutionView;
 class PlainButton;
+class RowActions;
 
 // The whole application as a person meets it: the real application object
 // with its main window over repositories that git reads and writes, driven
@@ -146,6 +147,10 @@ protected:
     // then carries what it dragged to `to` and drops it there, as the window
     // system does. Fails unless the view starts a drag and takes the drop.
     static Assertion dragRow(QAbstractItemView* view, const QModelIndex& from, const QModelIndex& to);
+    // Points at the row of `index` and clicks `button` of the hover buttons
+    // `actions` bring onto it.
+    static Assertion clickRowButton(QAbstractItemView* view, const QModelIndex& index,
+                                    RowActions& actions, QAbstractButton* button);
     // Clicks the commit graph's row that holds `subject`.
     Assertion clickGraphRow(const QString& subject);
     // Replaces the field's text by typing.

@@ -1,8 +1,11 @@
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "journeys/Journey.h"
 #include "ui/browser/BrowserTabs.h"
 #include "ui/browser/RepositoryBrowser.h"
+#include "ui/browser/StashList.h"
 #include "ui/comparison/ConflictFileView.h"
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/history/GraphToolbar.h"
@@ -93,8 +96,28 @@ TEST_F(StashJourney, StashChangeTheSameLinesAndPopIntoTheResolver) {
         return resume && resume->isVisibleTo(changes());
     }, false));
     EXPECT_EQ(stashBadge(), 1) << "the stash is kept for the person to delete";
+    ASSERT_TRUE(settled());
+    EXPECT_NE(stashes(repository), "");
+    EXPECT_EQ(repository.read("diary.txt"), "monday\ntuesday: rain\nwednesday\n");
+
+    // Its changes in, the stash goes from the Stashes page.
+    auto* browser = shown<RepositoryBrowser>("branchesPane");
+    ASSERT_TRUE(click(browser->tabBar()->button(BrowserTab::stashes)));
+    auto* page = browser->findChild<StashList*>();
+    ASSERT_TRUE(shows([&] { return page->isVisible() ? rowTexts(page->view()).size() : -1; }, 1));
+    ASSERT_TRUE(clickRowButton(page->view(), page->view()->model()->index(0, 0), page->rowActions(),
+                               page->findChild<QAbstractButton*>("deleteStash")));
+    QPointer<QMessageBox> confirm;
+    ASSERT_TRUE(waitUntil("the confirmation", [&] { return (confirm = shownWindow<QMessageBox>()); }));
+    EXPECT_EQ(confirm->text(), "Delete this stash?");
+    picture(QStringLiteral("7-delete-stash"));
+    ASSERT_TRUE(click(button(confirm, QStringLiteral("Delete"))));
+    EXPECT_TRUE(shows([&] { return stashBadge(); }, 0));
+    EXPECT_TRUE(shows([&] { return page->emptyLine()->isVisibleTo(page); }, true));
+    EXPECT_EQ(page->emptyLine()->text(), "No stashes");
 
     ASSERT_TRUE(settled());
+    EXPECT_EQ(stashes(repository), "");
     EXPECT_EQ(repository.read("diary.txt"), "monday\ntuesday: rain\nwednesday\n");
     EXPECT_EQ(git(repository, {"diff", "--cached", "--name-only"}), "diary.txt");
     EXPECT_EQ(git(repository, {"ls-files", "-u"}), "");
