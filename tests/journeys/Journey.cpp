@@ -275,19 +275,30 @@ Journey::Assertion Journey::dragRow(QAbstractItemView* view, const QModelIndex& 
     if (!view || !from.isValid() || !to.isValid()) return testing::AssertionFailure() << "no such rows";
     QWidget* viewport = view->viewport();
     const QPoint start = rowCentre(view, from);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
-    QTest::mouseMove(viewport, start + QPoint(QApplication::startDragDistance() + 4, 0));
-    // The platform has run the drag the view started; its object lingers
-    // until events are processed again.
-    const auto drags = view->findChildren<QDrag*>();
-    QPointer<QDrag> drag = drags.isEmpty() ? nullptr : drags.back();
-    if (!drag || !drag->mimeData()) {
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, start);
-        return testing::AssertionFailure() << "the row started no drag";
-    }
     QMimeData carried;
-    for (const QString& format : drag->mimeData()->formats())
-        carried.setData(format, drag->mimeData()->data(format));
+    const auto carry = [&](const QMimeData& data) {
+        for (const QString& format : data.formats()) carried.setData(format, data.data(format));
+    };
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        QTest::mouseMove(viewport, start + QPoint(QApplication::startDragDistance() + 4, 0));
+        // The platform has run the drag the view started; its object lingers
+        // until events are processed again.
+        const auto drags = view->findChildren<QDrag*>();
+        QPointer<QDrag> drag = drags.isEmpty() ? nullptr : drags.back();
+        if (!drag || !drag->mimeData()) {
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, start);
+            return testing::AssertionFailure() << "the row started no drag";
+        }
+        carry(*drag->mimeData());
+    } else {
+        // A window system's drag runs until the real pointer lets go; what
+        // the row hands its drag is carried instead.
+        const std::unique_ptr<QMimeData> data(view->model()->mimeData({from}));
+        if (!data) return testing::AssertionFailure() << "the row has nothing to drag";
+        carry(*data);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    }
     const QPoint end = rowCentre(view, to);
     QDragEnterEvent enter(end, Qt::CopyAction, &carried, Qt::LeftButton, {});
     QApplication::sendEvent(viewport, &enter);
