@@ -29,11 +29,9 @@ using BrowsingJourney = Journey;
 FixtureRepository project() {
     auto fixture = FixtureRepository::create("main", "project");
     fixture.write("README.md", "# Project\n");
-    fixture.write("src/main.cpp", "int main() {}\n");
-    fixture.commit("Start the project");
-    fixture.write("src/main.cpp", "int main() { return 0; }\n");
+    fixture.commitFile("src/main.cpp", "int main() {}\n", "Start the project");
     fixture.write("src/util.cpp", "// helpers\n");
-    fixture.commit("Return from main");
+    fixture.commitFile("src/main.cpp", "int main() { return 0; }\n", "Return from main");
     return fixture;
 }
 

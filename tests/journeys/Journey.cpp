@@ -181,6 +181,27 @@ QModelIndex Journey::rowWithText(const QAbstractItemView* view, const QString& t
 
 // ----- what a person does
 
+namespace {
+
+// Clicks the enabled item `command` of the open `menu`.
+testing::AssertionResult chooseIn(const QPointer<QMenu>& menu, const QString& command) {
+    QAction* chosen = nullptr;
+    for (QAction* each : menu->actions())
+        if (each->text() == command) chosen = each;
+    if (!chosen || !chosen->isEnabled()) {
+        QStringList offered;
+        for (QAction* each : menu->actions())
+            if (each->isEnabled()) offered << each->text();
+        menu->close();
+        return testing::AssertionFailure() << "no enabled " << command.toStdString() << " among "
+                                           << testing::PrintToString(offered);
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    return Journey::waitUntil("the menu closing", [&] { return !menu || !menu->isVisible(); });
+}
+
+}  // namespace
+
 Journey::Assertion Journey::chooseCommand(const QString& menuTitle, const QString& command) {
     QMainWindow* main = window();
     if (!main) return testing::AssertionFailure() << "no main window";
@@ -195,16 +216,7 @@ Journey::Assertion Journey::chooseCommand(const QString& menuTitle, const QStrin
                                 [&] { return menu && menu->isVisible(); });
         !opened)
         return opened;
-    QAction* chosen = nullptr;
-    for (QAction* each : menu->actions())
-        if (each->text() == command) chosen = each;
-    if (!chosen || !chosen->isEnabled()) {
-        menu->close();
-        return testing::AssertionFailure()
-               << "no enabled command " << command.toStdString() << " in " << menuTitle.toStdString();
-    }
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-    return waitUntil("the menu closing", [&] { return !menu || !menu->isVisible(); });
+    return chooseIn(menu, command);
 }
 
 Journey::Assertion Journey::chooseFromContextMenu(QWidget* widget, QPoint at, const QString& command) {
@@ -219,18 +231,7 @@ Journey::Assertion Journey::chooseFromContextMenu(QWidget* widget, QPoint at, co
         });
         !opened)
         return opened;
-    QAction* chosen = nullptr;
-    for (QAction* each : menu->actions())
-        if (each->text() == command) chosen = each;
-    if (!chosen || !chosen->isEnabled()) {
-        QStringList offered;
-        for (QAction* each : menu->actions()) offered << each->text();
-        menu->close();
-        return testing::AssertionFailure() << "no enabled " << command.toStdString()
-                                           << " among " << testing::PrintToString(offered);
-    }
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-    return waitUntil("the menu closing", [&] { return !menu || !menu->isVisible(); });
+    return chooseIn(menu, command);
 }
 
 Journey::Assertion Journey::click(QAbstractButton* button) {

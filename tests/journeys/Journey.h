@@ -51,6 +51,11 @@ public:
     // How long any one step may take, under load.
     static constexpr int patience = 30000;
 
+    // Waits for `condition`; the failure names `what`.
+    static testing::AssertionResult waitUntil(const std::string& what,
+                                              const std::function<bool()>& condition,
+                                              int timeout = patience);
+
 protected:
     using Assertion = testing::AssertionResult;
 
@@ -64,10 +69,6 @@ protected:
     QMainWindow* window() const { return app ? app->mainWindow() : nullptr; }
 
     // ----- waiting
-
-    // Waits for `condition`; the failure names `what`.
-    static Assertion waitUntil(const std::string& what, const std::function<bool()>& condition,
-                               int timeout = patience);
 
     // Waits for `read` to give `expected`; the failure shows what it gave last.
     template <typename Read, typename T>
