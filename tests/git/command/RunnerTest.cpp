@@ -368,13 +368,14 @@ TEST(Runner, GitGetsNoDescriptorOfOursAndReadsNothing) {
     const int savedInput = ::dup(STDIN_FILENO);
     ::dup2(input[0], STDIN_FILENO);
 
-    // git's descriptors, then those of the shell that git started; the
-    // trailing command keeps the shell from becoming ls.
+    // The descriptors of the shell that git started: one of ours left open
+    // would pass through git to it. (git's own list is not read: git holds a
+    // close-on-exec pipe of its own for a moment while it starts the shell.)
+    // The trailing command keeps the shell from becoming ls.
     const std::string seen = Git::run(
-        alias("ls /proc/$PPID/fd | tr '\\n' ' '; echo; ls /proc/$$/fd | tr '\\n' ' '; echo; "
-              "readlink /proc/$$/fd/0; true"),
+        alias("ls /proc/$$/fd | tr '\\n' ' '; echo; readlink /proc/$$/fd/0; true"),
         plainFolder());
-    EXPECT_EQ(seen, "0 1 2 \n0 1 2 \n/dev/null\n");
+    EXPECT_EQ(seen, "0 1 2 \n/dev/null\n");
     EXPECT_EQ(Git::run(alias("cat"), plainFolder()), "");
 
     ::dup2(savedInput, STDIN_FILENO);

@@ -217,8 +217,14 @@ TEST(WorkingComparison, AFileSwappedForAPipeIsRefusedWithoutBlocking) {
         }
     });
     auto comparing = std::async(std::launch::async, [&] {
+        // At least 3,000 comparisons, and on until one has met the pipe: a
+        // busy machine may let the swapper run rarely.
+        const std::string refused = "This entry has no text file to display.";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         std::set<std::string> outcomes;
-        for (int i = 0; i < 3000 && !giveUp; ++i) {
+        for (int i = 0; !giveUp && (i < 3000 || (!outcomes.contains(refused) &&
+                                                std::chrono::steady_clock::now() < deadline));
+             ++i) {
             try {
                 outcomes.insert(Git::comparison(change, fixture.repository()).afterData);
             } catch (const Git::Failure& failure) {

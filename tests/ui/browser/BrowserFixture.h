@@ -170,8 +170,13 @@ protected:
         const QModelIndex index = list->model()->index(row, 0);
         list->scrollTo(index);
         const QRect rect = list->visualRect(index);
-        QTest::mouseMove(list->viewport(), rect.center() - QPoint(rect.width() / 4, 0));
-        (void)QTest::qWaitFor([&] { return page.rowActions().shown() == 1; }, 2000);
+        const QPoint at = rect.center() - QPoint(rect.width() / 4, 0);
+        // Two moves: a pointer already resting at `at` (its row's buttons gone
+        // while an alert was up) would otherwise get no move event at all.
+        QTest::mouseMove(list->viewport(), at + QPoint(1, 0));
+        QTest::mouseMove(list->viewport(), at);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page.rowActions().shown() == 1; }, 5000))
+            << "no hover buttons on row " << row;
     }
     static void clickRow(const BrowserListPage& page, int row) {
         QListView* list = page.view();
