@@ -80,6 +80,33 @@ bool isValidRepositoryName(std::string_view name) {
            std::all_of(name.begin(), name.end(), isNameCharacter);
 }
 
+std::vector<std::string> repositoryPageNames(std::string_view body) {
+    std::vector<std::string> names;
+    for (const auto& entry : Json::parse(body).get<std::vector<Json>>()) {
+        names.push_back(entry.at("full_name").get<std::string>());
+    }
+    return names;
+}
+
+std::optional<std::string> repositoryPath(std::string_view body, const std::string& name,
+                                          bool created) {
+    const auto record = Json::parse(body).get<std::map<std::string, Json>>();
+    const auto fullName = optionalText(record, "full_name");
+    const auto login = optionalText(record, "login");
+    if (created) return fullName;
+    if (!login) return std::nullopt;
+    return *login + "/" + name;
+}
+
+std::string renameFailureDetail(std::string_view body) {
+    const Json answer = Json::parse(body, nullptr, false);
+    if (answer.is_object()) {
+        const auto message = answer.find("message");
+        if (message != answer.end() && message->is_string()) return message->get<std::string>();
+    }
+    return "Check the repository permissions and branch name.";
+}
+
 std::vector<std::string> repositoryNames(const std::string& token, std::stop_token stopToken) {
     std::set<std::string> names;
     for (int page = 1; page <= maximumRepositoryPages; ++page) {
@@ -92,9 +119,7 @@ std::vector<std::string> repositoryNames(const std::string& token, std::stop_tok
         const auto response = Http::send(request, stopToken);
         if (response.status != 200) throw Git::Failure(listFailure);
 
-        for (const auto& entry : Json::parse(response.body).get<std::vector<Json>>()) {
-            names.insert(entry.at("full_name").get<std::string>());
-        }
+        for (auto& name : repositoryPageNames(response.body)) names.insert(std::move(name));
         const auto link = response.header("Link");
         if (!link || !hasNextPage(*link)) break;
     }
@@ -143,13 +168,7 @@ void renameBranch(const std::string& in, const std::string& from, const std::str
     const auto response = Http::send(request, stopToken);
     if (response.status == 201) return;
 
-    std::string detail = "Check the repository permissions and branch name.";
-    const Json body = Json::parse(response.body, nullptr, false);
-    if (body.is_object()) {
-        const auto message = body.find("message");
-        if (message != body.end() && message->is_string()) detail = message->get<std::string>();
-    }
-    throw Git::Failure("GitHub could not rename the branch. " + detail);
+    throw Git::Failure("GitHub could not rename the branch. " + renameFailureDetail(response.body));
 }
 
 std::string remoteURL(const std::string& name, bool create, bool isPrivate, const std::string& token,
@@ -164,15 +183,7 @@ std::string remoteURL(const std::string& name, bool create, bool isPrivate, cons
 
     const auto response = Http::send(request, stopToken);
     if (response.status == (create ? 201 : 200)) {
-        const auto record = Json::parse(response.body).get<std::map<std::string, Json>>();
-        const auto fullName = optionalText(record, "full_name");
-        const auto login = optionalText(record, "login");
-        std::optional<std::string> path;
-        if (create) {
-            path = fullName;
-        } else if (login) {
-            path = *login + "/" + name;
-        }
+        const auto path = repositoryPath(response.body, name, create);
         if (!path) throw Git::Failure("GitHub did not return a repository address.");
         return gitHubAddress(*path);
     }

@@ -57,4 +57,21 @@ bool hasNextPage(std::string_view linkHeader);
 // Non-empty, not "." or "..", only ASCII letters, digits, "-", "_" and ".".
 bool isValidRepositoryName(std::string_view name);
 
+// --- pure readers of the answers
+
+// The full names on one page of the repository list. Throws
+// nlohmann::json::exception unless the body is an array of objects that each
+// have a text "full_name".
+std::vector<std::string> repositoryPageNames(std::string_view body);
+
+// The path of the repository address: the "full_name" of a created
+// repository's record, or the user record's "login" and `name`. Nothing when
+// that field is absent or null; nlohmann::json::exception for a body that is
+// not an object or a field that is not text.
+std::optional<std::string> repositoryPath(std::string_view body, const std::string& name,
+                                          bool created);
+
+// The detail of a refused rename: the answer's "message" text if it has one.
+std::string renameFailureDetail(std::string_view body);
+
 }  // namespace GitHubPublication
