@@ -2,7 +2,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -24,6 +24,13 @@ test: build
 bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	@set -e; for b in $(BUILD_DIR)/bench/*; do if [ -x "$$b" ] && [ -f "$$b" ]; then "$$b"; fi; done
+
+# Fuzzes each parser of repository data, 60 s each unless FUZZ_SECONDS says
+# otherwise (fuzz/run lists the other settings); its own clang build in
+# build-fuzz/, never part of `make test`.
+fuzz:
+	scripts/install-deps --fuzz
+	JOBS=$(JOBS) fuzz/run
 
 clean:
 	rm -rf $(BUILD_DIR)
