@@ -23,47 +23,40 @@ std::vector<std::string_view> rawLines(std::string_view data) {
 
 // Row lines of one side, in order, are that version's lines 1, 2, ..., each
 // its raw line less at most one line ending.
-void checkSide(const std::vector<const FileComparison::Line*>& side, std::string_view data) {
+void checkSide(const std::vector<FileComparison::Line>& side, std::string_view data) {
     const auto lines = rawLines(data);
     FUZZ_CHECK(side.size() == lines.size());
     for (std::size_t i = 0; i < side.size(); ++i) {
-        FUZZ_CHECK(side[i]->number == i + 1);
+        FUZZ_CHECK(side[i].number == i + 1);
         const std::string_view raw = lines[i];
-        FUZZ_CHECK(raw.starts_with(side[i]->text));
-        const std::string_view ending = raw.substr(side[i]->text.size());
+        // The text is a view of the line in the comparison's own bytes.
+        FUZZ_CHECK(side[i].text.data() == raw.data());
+        FUZZ_CHECK(raw.starts_with(side[i].text));
+        const std::string_view ending = raw.substr(side[i].text.size());
         FUZZ_CHECK(ending.empty() || ending == "\n" || ending == "\r\n" || ending == "\r" ||
                    ending == "\v" || ending == "\f" || ending == "\u0085" || ending == "\u2028" ||
                    ending == "\u2029");
     }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto [before, after] = Fuzz::splitAtNul(Fuzz::bytes(data, size));
-    std::optional<FileComparison> made;
-    try {
-        made.emplace(std::string(before), std::string(after));
-    } catch (const Git::Failure&) {
-        // Not UTF-8 text, or a zero byte in the second version.
-        FUZZ_CHECK(!Fuzz::isText(before) || !Fuzz::isText(after) ||
-                   after.find('\0') != std::string_view::npos);
-        return 0;
-    }
-    const FileComparison& comparison = *made;
-
-    std::vector<const FileComparison::Line*> beforeSide;
-    std::vector<const FileComparison::Line*> afterSide;
+// Every property of the comparison of `before` and `after`.
+void checkComparison(const FileComparison& comparison, std::string_view before,
+                     std::string_view after) {
+    FUZZ_CHECK(comparison.beforeData == before && comparison.afterData == after);
+    std::vector<FileComparison::Line> beforeSide;
+    std::vector<FileComparison::Line> afterSide;
     std::set<std::size_t> changed;
     std::vector<std::size_t> starts;
-    for (std::size_t r = 0; r < comparison.rows.size(); ++r) {
-        const auto& row = comparison.rows[r];
+    const auto& rows = comparison.rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const FileComparison::Row row = rows[r];
         FUZZ_CHECK(row.before || row.after);
-        if (row.before) beforeSide.push_back(&*row.before);
-        if (row.after) afterSide.push_back(&*row.after);
+        FUZZ_CHECK(rows.changed(r) == row.changed);
+        if (row.before) beforeSide.push_back(*row.before);
+        if (row.after) afterSide.push_back(*row.after);
         if (row.changed) {
             changed.insert(r);
-            if (r == 0 || !comparison.rows[r - 1].changed) starts.push_back(r);
+            if (r == 0 || !rows.changed(r - 1)) starts.push_back(r);
         } else {
             // An unchanged row pairs canonically equivalent lines.
             FUZZ_CHECK(row.before && row.after);
@@ -81,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     FUZZ_CHECK(comparison.changeStarts == starts);
-    checkSide(beforeSide, before);
-    checkSide(afterSide, after);
+    checkSide(beforeSide, comparison.beforeData);
+    checkSide(afterSide, comparison.afterData);
 
     // Staging nothing gives the first version back byte for byte; staging
     // every change gives the second, up to canonical equivalence of the
@@ -90,5 +83,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(comparison.content({}) == before);
     FUZZ_CHECK(Text::canonicalComposition(comparison.content(changed)) ==
                Text::canonicalComposition(after));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto [before, after] = Fuzz::splitAtNul(Fuzz::bytes(data, size));
+    std::optional<FileComparison> made;
+    try {
+        made.emplace(std::string(before), std::string(after));
+    } catch (const Git::Failure&) {
+        // Not UTF-8 text, or a zero byte in the second version.
+        FUZZ_CHECK(!Fuzz::isText(before) || !Fuzz::isText(after) ||
+                   after.find('\0') != std::string_view::npos);
+        return 0;
+    }
+    checkComparison(*made, before, after);
+
+    // A copy reads its own bytes, also once the original is gone.
+    const FileComparison copy = *made;
+    FUZZ_CHECK(copy == *made);
+    made.reset();
+    checkComparison(copy, before, after);
     return 0;
 }

@@ -130,6 +130,18 @@ void checkClusters(std::string_view input) {
         total += cluster.size();
     }
     FUZZ_CHECK(total == input.size());
+
+    // A cursor may start at any boundary of a longer text: from the middle
+    // cluster on it finds the same clusters.
+    const std::size_t middle = clusters.size() / 2;
+    if (middle == 0) return;
+    const auto from = static_cast<std::size_t>(clusters[middle].data() - input.data());
+    Text::GraphemeCursor cursor(input.substr(from));
+    for (std::size_t i = middle; i < clusters.size(); ++i) {
+        const auto cluster = cursor.next();
+        FUZZ_CHECK(cluster.data() == clusters[i].data() && cluster.size() == clusters[i].size());
+    }
+    FUZZ_CHECK(cursor.next().empty());
 }
 
 void checkEquivalence(std::string_view input) {
