@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(Fuzz::within(input, tag.name));
         FUZZ_CHECK(tag.name.find('\t') == std::string::npos);
         FUZZ_CHECK(Fuzz::within(input, tag.objectID));
-        FUZZ_CHECK(Fuzz::within(input, tag.annotation));
-        FUZZ_CHECK(tag.annotation != tag.name || tag.annotation.empty());
+        // Names stay bytes; the annotation is text to show.
+        FUZZ_CHECK(Fuzz::isText(tag.annotation));
         if (tag.target == resolved) {
             ++resolvedTargets;
         } else if (tag.target) {
