@@ -25,7 +25,6 @@
 #include "ui/kit/EmptyState.h"
 #include "ui/kit/ErrorAlert.h"
 #include "ui/kit/InspectorBackground.h"
-#include "ui/kit/PendingPane.h"
 #include "ui/kit/TooltipContainer.h"
 #include "ui/workspace/ChangesPane.h"
 #include "ui/workspace/CommitForm.h"
