@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/Requests.h"
 #include "ui/browser/OperationSheet.h"
-#include "ui/workspace/Requests.h"
 
 class QLineEdit;
 class QPushButton;

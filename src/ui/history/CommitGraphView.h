@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/Preferences.h"
-#include "git/model/Tag.h"
+#include "app/Requests.h"
 #include "git/model/CommitGraph.h"
+#include "git/model/Tag.h"
 #include "ui/history/GraphLayout.h"
 #include "ui/history/GraphRow.h"
-#include "ui/workspace/Requests.h"
 
 class GraphHeader;
 class QLabel;

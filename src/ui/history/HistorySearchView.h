@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/Background.h"
+#include "app/Requests.h"
 #include "app/Result.h"
 #include "git/history/HistorySearch.h"
 #include "ui/kit/Clock.h"
 #include "ui/kit/Sheet.h"
-#include "ui/workspace/Requests.h"
 
 class FileHistoryView;
 class HistoryMatchModel;

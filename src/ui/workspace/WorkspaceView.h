@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "app/Preferences.h"
+#include "app/Requests.h"
 #include "app/Result.h"
+#include "git/history/CommitDetails.h"
 #include "git/model/Change.h"
+#include "git/model/CommitGraph.h"
 #include "git/model/Repository.h"
 #include "git/model/Stash.h"
 #include "git/model/Tag.h"
-#include "git/history/CommitDetails.h"
-#include "git/model/CommitGraph.h"
 #include "git/operations/BranchComparison.h"
-#include "ui/workspace/Requests.h"
 
 class BranchComparisonSheet;
 class CloneRepositorySheet;

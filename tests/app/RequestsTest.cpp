@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/workspace/Requests.h"
+#include "app/Requests.h"
 
 namespace {
 
