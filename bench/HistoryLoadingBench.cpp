@@ -233,19 +233,11 @@ void HistoryPage(benchmark::State& state) {
         }
         ratios.push_back((whole - wholeBefore) / (bare - bareBefore));
 
-        const auto branches = Git::parseBranchReferences(Git::run(
-            {"for-each-ref", "--format=%(objectname)%09%(refname)%09%(symref)", "refs/heads/",
-             "refs/remotes/"},
-            repo.path));
+        const auto branches = Git::branchReferences(repo);
         lap(references);
         // As the loader reads them: the branches known, the reflogs' places once.
         const auto places = Git::reflogPlaces(repo);
-        std::vector<std::string> local;
-        for (const auto& [name, tip] : branches.tips) {
-            if (name.starts_with("refs/heads/")) local.push_back(name);
-        }
-        std::sort(local.begin(), local.end());
-        const auto recorded = Git::branchEvents(places, local);
+        const auto recorded = Git::branchEvents(places, Git::localBranchNames(branches));
         lap(events);
         const auto mainHistory =
             Git::mainHistory(branches.tips, branches.defaultReference, repo, places);

@@ -148,9 +148,8 @@ RepositoryBranches branches(const Repository& repository) {
 }
 
 int outgoingCommitCount(const Repository& repository) {
-    const std::string output =
-        run({"rev-list", "--count", "--branches", "--not", "--remotes", "--"}, repository.path);
-    return parseCommitCount(Text::trimmedLineBreaks(output));
+    return parseCommitCount(
+        runTrimmed({"rev-list", "--count", "--branches", "--not", "--remotes", "--"}, repository.path));
 }
 
 bool isValidBranchName(const std::string& name, const std::string& folder) {

@@ -6,10 +6,6 @@
 
 namespace Git {
 
-namespace {
-
-}  // namespace
-
 std::vector<Tag> parseTagList(
     std::string_view output,
     const std::function<std::optional<std::string>(const std::string&)>& resolveTagOfTag) {
@@ -74,9 +70,7 @@ void createTag(const std::string& name, const std::string& message, const std::s
     if (Text::containsWhitespace(name)) {
         throw Failure("Tag names cannot contain spaces. Put the release description in the annotation.");
     }
-    try {
-        run({"check-ref-format", References::tag(name)}, repository.path);
-    } catch (const std::exception&) {
+    if (!runOrNothing({"check-ref-format", References::tag(name)}, repository.path)) {
         throw Failure("“" + name + "” is not a valid Git tag name. Try a name such as v1.4.");
     }
     // "whitespace" rather than git's default "strip": a message given here went

@@ -192,11 +192,6 @@ CheckoutSources checkoutSources(const Repository& in) {
     return places ? checkoutSourcesIn(places->head) : CheckoutSources{};
 }
 
-BranchEvents branchEvents(const Repository& in) {
-    const auto branches = localBranches(in);
-    if (!branches) return {};
-    return branchEvents(reflogPlaces(in), *branches);
-}
 
 BranchEvents branchEvents(const std::optional<ReflogPlaces>& places,
                           const std::vector<std::string>& branches) {

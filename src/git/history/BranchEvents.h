@@ -34,12 +34,9 @@ using CheckoutSources = std::unordered_map<std::string, std::unordered_set<std::
 // Creations (under the name a branch had when it was created) and renames
 // from the reflogs of local branches; a creation from "HEAD" or from its own
 // commit names the branch that was checked out then, when HEAD's reflog tells
-// (read only for such a creation). The reflogs are read from git's files
-// (git/history/Reflogs.h), with what "reflog show --all" would list. Does not
-// throw: a failed git run gives no events.
-BranchEvents branchEvents(const Repository& in);
-// The same from the reflogs of `branches` (full names, in git's order) in
-// `places` (nothing when they could not be found).
+// (read only for such a creation). The reflogs of `branches` (full names, in
+// git's order) are read from git's files in `places` (nothing when they could
+// not be found), with what "reflog show --all" would list.
 BranchEvents branchEvents(const std::optional<ReflogPlaces>& places,
                           const std::vector<std::string>& branches);
 

@@ -12,6 +12,7 @@
 #include "git/history/Reflogs.h"
 #include "git/command/UnixTime.h"
 #include "git/model/References.h"
+#include "platform/JobStop.h"
 #include "platform/Text.h"
 
 namespace Git {
@@ -24,16 +25,6 @@ std::vector<std::string> historyWalk(const char* command, std::vector<std::strin
     std::vector<std::string> arguments{command, "--all", "--topo-order"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     return arguments;
-}
-
-// The local branches' full names in git's order, as the events read them.
-std::vector<std::string> localBranchNames(const BranchReferences& references) {
-    std::vector<std::string> names;
-    for (const auto& [name, tip] : references.tips) {
-        if (name.starts_with(References::heads)) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 }  // namespace
@@ -99,16 +90,40 @@ std::vector<CommitGraph::Commit> parseHistoryPage(std::string_view output) {
     return commits;
 }
 
+BranchReferences branchReferences(const Repository& in) {
+    // Branch names stay git's bytes, as the events and operations use them.
+    return parseBranchReferences(
+        runData({"for-each-ref", "--format=%(objectname)%09%(refname)%09%(symref)",
+                 References::heads, References::remotes},
+                in.path));
+}
+
+std::vector<std::string> localBranchNames(const BranchReferences& references) {
+    std::vector<std::string> names;
+    for (const auto& [name, tip] : references.tips) {
+        if (name.starts_with(References::heads)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+BranchEvents branchEvents(const Repository& in) {
+    std::vector<std::string> branches;
+    try {
+        branches = localBranchNames(branchReferences(in));
+    } catch (const Failure&) {
+        return {};
+    }
+    return branchEvents(reflogPlaces(in), branches);
+}
+
 CommitGraph commitGraph(const Repository& in, int limit) {
     // The log runs on this thread; beside it the branches, then the main
     // branch's history and the branch events, none needing the log. The
-    // reflogs they read are files.
-    auto beside = std::async(std::launch::async, [&in] {
-        // Branch names stay git's bytes, as the events and operations use them.
-        auto references = parseBranchReferences(
-            runData({"for-each-ref", "--format=%(objectname)%09%(refname)%09%(symref)",
-                     References::heads, References::remotes},
-                    in.path));
+    // reflogs they read are files. The job's stop reaches that thread too.
+    auto beside = std::async(std::launch::async, [&in, job = JobStop::current()] {
+        const JobStop::Scope scope(job);
+        auto references = branchReferences(in);
         const auto places = reflogPlaces(in);
         auto main = mainHistory(references.tips, references.defaultReference, in, places);
         auto events = branchEvents(places, localBranchNames(references));

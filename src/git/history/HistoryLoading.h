@@ -10,6 +10,7 @@
 #include "git/model/Failure.h"
 #include "git/model/Repository.h"
 #include "git/model/CommitGraph.h"
+#include "git/history/BranchEvents.h"
 #include "git/history/MainHistory.h"
 
 namespace Git {
@@ -28,6 +29,17 @@ struct BranchReferences {
 // output; lines without three fields are skipped, symbolic references are no
 // branch.
 BranchReferences parseBranchReferences(std::string_view output);
+
+// The branches as commitGraph() reads them. Throws what the runner throws.
+BranchReferences branchReferences(const Repository& in);
+
+// The local branches' full names in git's order, as the branch events read them.
+std::vector<std::string> localBranchNames(const BranchReferences& references);
+
+// The branch events as commitGraph() reads them: of the local branches of
+// branchReferences(), from the reflogs at reflogPlaces(). Does not throw: a
+// failed git run gives no events.
+BranchEvents branchEvents(const Repository& in);
 
 // The commits in "log -z --format=%H%x00%P%x00%h%x00%D%x00%s%x00%ct" output,
 // six fields each. Reading ends quietly at the first incomplete record or one

@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "git/command/Runner.h"
-#include "git/model/References.h"
 #include "platform/Text.h"
 #include "platform/WorkingFile.h"
 
@@ -184,21 +183,6 @@ std::optional<ReflogPlaces> reflogPlaces(const Repository& in) {
     if (lines.size() != 2) return std::nullopt;
     // Relative to the folder git ran in, or absolute.
     return ReflogPlaces{.head = folder / lines[0], .references = folder / lines[1]};
-}
-
-std::optional<std::vector<std::string>> localBranches(const Repository& in) {
-    const auto output =
-        runDataOrNothing({"rev-parse", "--symbolic-full-name", "--branches"}, in.path);
-    if (!output) return std::nullopt;
-    std::vector<std::string> branches;
-    // A symbolic branch is listed under its target, which then comes twice.
-    std::unordered_set<std::string_view> listed;
-    for (const auto line : Text::split(*output, '\n')) {
-        if (line.starts_with(References::heads) && listed.insert(line).second) {
-            branches.emplace_back(line);
-        }
-    }
-    return branches;
 }
 
 }  // namespace Git

@@ -58,7 +58,4 @@ struct ReflogPlaces {
 };
 std::optional<ReflogPlaces> reflogPlaces(const Repository& in);
 
-// The local branches, full names in git's order; nothing when git fails.
-std::optional<std::vector<std::string>> localBranches(const Repository& in);
-
 }  // namespace Git

@@ -20,8 +20,7 @@ std::pair<std::string, std::string> revertDestination(const Repository& reposito
         localBranchName(runData({"symbolic-ref", "--quiet", "HEAD"}, repository.path,
                                 {.allowDifferences = true}));
     if (branch.empty()) throw Failure{"Check out a branch before reverting a commit."};
-    const auto tip = run({"rev-parse", "--verify", "HEAD"}, repository.path);
-    return {std::move(branch), std::string(Text::trimmedLineBreaks(tip))};
+    return {std::move(branch), runTrimmed({"rev-parse", "--verify", "HEAD"}, repository.path)};
 }
 
 RevertPreview previewRevert(const std::string& commitID, const Repository& repository) {
@@ -29,15 +28,15 @@ RevertPreview previewRevert(const std::string& commitID, const Repository& repos
     auto [branch, tip] = revertDestination(repository);
 
     // Status 1 with no output: unrelated histories.
-    const auto base = run({"merge-base", tip, commitID}, folder, true);
-    if (Text::trimmedLineBreaks(base) != commitID) {
+    const auto base = runTrimmed({"merge-base", tip, commitID}, folder, {.allowDifferences = true});
+    if (base != commitID) {
         throw Failure{"This commit is outside the history of " + branch + "."};
     }
 
     // "--": a file named like the commit would make the revision ambiguous.
     const auto parentList =
-        run({"show", "-s", "--no-show-signature", "--format=%P", commitID, "--"}, folder);
-    const auto parents = Text::split(Text::trimmedLineBreaks(parentList), ' ');
+        runTrimmed({"show", "-s", "--no-show-signature", "--format=%P", commitID, "--"}, folder);
+    const auto parents = Text::split(parentList, ' ');
     const auto baseSide =
         parents.empty()
             ? runTrimmed({"mktree"}, folder, {.input = ""})

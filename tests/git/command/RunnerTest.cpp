@@ -398,16 +398,28 @@ TEST(Runner, StalledHttpTransfersEndWhateverTheRepositorySays) {
 #if defined(__linux__)
 TEST(Runner, TheCurrentJobsStopEndsARun) {
     std::stop_source job;
+    const auto pidFile = TestEnvironment::makeFolder("jobStop") / "pid";
     auto run = std::async(std::launch::async, [&] {
-        const JobStop::Scope scope(job.get_token());
-        return failureOf(alias("sleep 600"));
+        std::string failure;
+        {
+            const JobStop::Scope scope(job.get_token());
+            failure = failureOf(alias("echo $$ > '" + pidFile.string() + "'; sleep 600"));
+        }
+        // Once the scope has ended the thread has no job token.
+        return std::pair(failure, JobStop::current().stop_possible());
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Stopped while git runs, not before it started.
+    pid_t shell = 0;
+    for (int i = 0; i < 1000 && !shell; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream(pidFile) >> shell;
+    }
+    ASSERT_NE(shell, 0);
     job.request_stop();
     ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-    EXPECT_EQ(run.get(), "Git was stopped before it finished.");
-    // Outside the scope the thread has no job token.
-    EXPECT_FALSE(JobStop::current().stop_possible());
+    const auto [failure, stoppable] = run.get();
+    EXPECT_EQ(failure, "Git was stopped before it finished.");
+    EXPECT_FALSE(stoppable);
 }
 #endif
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "git/history/HistoryLoading.h"
 #include "git/history/Reflogs.h"
 #include "support/FixtureRepository.h"
 #include "support/TestEnvironment.h"
