@@ -105,8 +105,9 @@ bool clipped(double visibleWidth, double fullWidth) {
 }
 
 StyledText elided(const QFont& font, const StyledText& runs, TruncationMode mode, double width) {
+    // Most texts fit: they are painted without looking at their graphemes.
+    if (fullWidth(font, {}, &runs) <= width) return runs;
     const Flattened flat(font, runs);
-    if (flat.width(runs) <= width) return runs;
     const int count = flat.graphemes();
     auto split = [&](int kept) -> std::pair<int, int> {
         switch (mode) {
