@@ -41,10 +41,10 @@ void BM_PathListAfterResolution(benchmark::State& state) {
     view.show();
     for (auto _ : state) {
         state.PauseTiming();
-        model.setPaths(all);
+        model.setRows(all);
         QApplication::processEvents();
         state.ResumeTiming();
-        model.setPaths(fewer);
+        model.setRows(fewer);
         QApplication::processEvents();
         benchmark::DoNotOptimize(model.rowCount());
     }

@@ -137,7 +137,7 @@ public:
     bool toolbarBusy() const { return toolbarBusy_; }
     // Any of them, a commit in any repository included: what disables the
     // window's staging controls.
-    bool busy() const { return staging_ || toolbarBusy_ || switching_ || committing_.has_value(); }
+    bool busy() const { return isBusy(); }
 
     // None from the start of a refresh until it has been read.
     const std::optional<Git::ToolbarState>& toolbarState() const { return toolbarState_; }

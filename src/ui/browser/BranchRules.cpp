@@ -105,8 +105,7 @@ std::vector<BranchMenuItem> menu(const BranchRow& row, const std::optional<std::
     items.push_back({.action = BranchMenuItem::Action::divider});
     items.push_back({.action = BranchMenuItem::Action::remove,
                      .title = QStringLiteral("Delete Branch…"),
-                     .enabled = !row.branch.isCurrent,
-                     .destructive = true});
+                     .enabled = !row.branch.isCurrent});
     return items;
 }
 

@@ -45,7 +45,6 @@ struct BranchMenuItem {
     std::optional<ComparisonCall> call;   // compare
     std::vector<BranchMenuItem> items;    // submenu
     bool enabled = true;
-    bool destructive = false;
 
     friend bool operator==(const BranchMenuItem&, const BranchMenuItem&) = default;
 };

@@ -48,7 +48,7 @@ BranchDeleteSheet::BranchDeleteSheet(Git::BranchDeletion deletion, Perform perfo
     }
 
     // Destructive: Return does not press it.
-    QPushButton* remove = button(QStringLiteral("Delete Branch"), "deleteBranch");
+    QPushButton* remove = SheetControls::button(QStringLiteral("Delete Branch"), "deleteBranch");
     connect(remove, &QPushButton::clicked, this, [this, perform = std::move(perform)] {
         // A remote branch's sheet has no choice: never unmerged.
         const bool allowUnmerged = allowUnmerged_ && allowUnmerged_->isChecked();
@@ -88,7 +88,7 @@ BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget*
     note->setFont(Style::captionFont(note->font()));
     layout->addWidget(note);
 
-    rename_ = button(QStringLiteral("Rename"), "rename");
+    rename_ = SheetControls::button(QStringLiteral("Rename"), "rename");
     connect(rename_, &QPushButton::clicked, this, [this, perform = std::move(perform)] {
         if (!rename_->isEnabled()) return;
         const std::string to = name_->text().toStdString();

@@ -62,7 +62,7 @@ CreateTagSheet::CreateTagSheet(CommitTarget target, std::function<void()> didCre
     annotationStack->addWidget(note);
     layout->addLayout(annotationStack);
 
-    create_ = button(QStringLiteral("Create Tag"), "createTag");
+    create_ = SheetControls::button(QStringLiteral("Create Tag"), "createTag");
     connect(create_, &QPushButton::clicked, this, &CreateTagSheet::create);
     finish(create_);
     setDefaultButton(create_);

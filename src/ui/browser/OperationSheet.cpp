@@ -22,10 +22,6 @@ QLabel* OperationSheet::plainLabel(const QString& text, const char* name) {
     return label;
 }
 
-QPushButton* OperationSheet::button(const QString& title, const char* name) {
-    return SheetControls::button(title, name);
-}
-
 OperationSheet::OperationSheet(int width, QWidget* parent) : Sheet(parent) {
     column_ = SheetControls::makeContent(this, content_, inset, 12);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -39,7 +35,7 @@ void OperationSheet::finish(QPushButton* action) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton* cancel = button(QStringLiteral("Cancel"), "cancel");
+    QPushButton* cancel = SheetControls::button(QStringLiteral("Cancel"), "cancel");
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
     buttons->addWidget(action);

@@ -44,7 +44,6 @@ protected:
 
     // A plain label that wraps.
     static QLabel* plainLabel(const QString& text, const char* name = nullptr);
-    static QPushButton* button(const QString& title, const char* name);
 
 private:
     void ended(const Result<std::monostate>& result);

@@ -57,8 +57,7 @@ int RepositoryBrowser::stashCount(const Workspace& model) {
 }
 
 bool RepositoryBrowser::repositoryBusy(const Workspace& model) {
-    return !model.toolbarState() || model.toolbarBusy() || model.switching() || model.staging() ||
-           model.committing().has_value();
+    return !model.toolbarState() || model.busy();
 }
 
 BranchGroups* RepositoryBrowser::branchGroups() const {

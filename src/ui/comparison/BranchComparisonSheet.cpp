@@ -131,9 +131,7 @@ QWidget* BranchComparisonSheet::makeHeader() {
                                     text(request_.destination) + QStringLiteral(" before merging."),
                                 header);
         note->setObjectName(QStringLiteral("switchNote"));
-        QFont callout = note->font();
-        callout.setPointSizeF(callout.pointSizeF() * 0.92);
-        note->setFont(callout);
+        note->setFont(Style::calloutFont(note->font()));
         stack->addWidget(note);
     }
     return header;

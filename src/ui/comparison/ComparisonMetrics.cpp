@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/comparison/DiffLayout.h"
 #include "ui/kit/Style.h"
 
 namespace {
@@ -55,11 +56,13 @@ double ComparisonMetrics::widestLine(const FileComparison& file, const QFont& fo
     // A view into the comparison's bytes: the rows themselves are made anew
     // for every reading.
     std::optional<std::string_view> longestPlain;
+    CharacterAdvances advances(font);
     double widest = 0;
+    // A long line is summed from its characters, never laid out whole: this
+    // runs on the main thread when the tables are built.
     auto measure = [&](std::string_view text) {
-        QTextLayout layout(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        layOut(layout, font);
-        widest = std::max(widest, layout.boundingRect().width());
+        const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        widest = std::max(widest, DiffLayout::lineWidth(line, font, advances));
     };
     auto consider = [&](const std::optional<FileComparison::Line>& line) {
         if (!line) return;

@@ -126,7 +126,6 @@ void DiffView::applyAnalysis(DiffAnalysis analysis) {
     updateScrollBars();
     placeButtons();
     viewport()->update();
-    emit analysisApplied();
 }
 
 void DiffView::setStagingBusy(bool busy) {

@@ -126,10 +126,6 @@ public:
     // The place under a point of the viewport.
     Position positionAt(QPoint point) const;
 
-signals:
-    // The width and highlights of the current text arrived.
-    void analysisApplied();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -20,6 +20,7 @@
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
 #include "ui/kit/StatePane.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Tooltip.h"
 
 const QString MergeResolutionView::fileWidthKey = QStringLiteral("columns.conflictResolver.files");
@@ -63,9 +64,7 @@ MergeResolutionView::MergeResolutionView(Git::ConflictContext context,
             QStringLiteral("Resolved files are staged. The stash stays in the Stashes list."),
             content_);
         note->setObjectName(QStringLiteral("stashNote"));
-        QFont callout = note->font();
-        callout.setPointSizeF(callout.pointSizeF() * 0.92);
-        note->setFont(callout);
+        note->setFont(Style::calloutFont(note->font()));
         stack->addWidget(note);
     }
     stack->addWidget(new Divider(Qt::Horizontal, content_));
@@ -212,7 +211,7 @@ QWidget* MergeResolutionView::makeButtonRow() {
 // ----- state shown
 
 const std::vector<std::string>& MergeResolutionView::paths() const {
-    return model_->paths();
+    return model_->rows();
 }
 
 ConflictFileView* MergeResolutionView::fileView() const {
@@ -289,11 +288,11 @@ void MergeResolutionView::readPaths() {
                 // The list would move its current row off a removed path on
                 // its own; where the selection goes is decided below.
                 const QSignalBlocker quiet(list_->selectionModel());
-                model_->setPaths(std::move(outcome.value()));
+                model_->setRows(std::move(outcome.value()));
             }
             loaded_ = true;
             error_.reset();
-            const auto& paths = model_->paths();
+            const auto& paths = model_->rows();
             if (std::find(paths.begin(), paths.end(), selection_.value_or(std::string())) ==
                 paths.end()) {
                 select(paths.empty() ? std::nullopt : std::optional(paths.front()));

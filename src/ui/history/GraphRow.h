@@ -49,7 +49,6 @@ public:
     // The row's rectangle: what a click selects and the tints cover.
     const QRectF& rect() const { return rect_; }
     // The rectangles of the note lines; the first begins 7 points above the row.
-    const std::vector<QRectF>& noteRects() const { return noteRects_; }
     // The note line at `point`, if any.
     std::optional<int> noteAt(const QPointF& point) const;
 

@@ -184,8 +184,7 @@ std::vector<Git::Stash> GraphToolbar::stashes() const {
 void GraphToolbar::evaluate() {
     const auto& state = model_.toolbarState();
     // Everything waits for the state and for whatever operation runs.
-    const bool bar = state && !model_.toolbarBusy() && !model_.staging() && !model_.switching() &&
-                     !model_.committing();
+    const bool bar = state && !model_.busy();
     const bool hasTip = state && !state->tip.empty();
     const auto remotes = this->remotes();
     const auto stashes = this->stashes();

@@ -13,6 +13,15 @@ bool isDark(const QPalette& palette) {
 
 }  // namespace
 
+QFont calloutFont(const QFont& base) {
+    QFont font = base;
+    if (base.pointSizeF() > 0)
+        font.setPointSizeF(base.pointSizeF() * 0.93);
+    else
+        font.setPixelSize(std::max(9, base.pixelSize() * 93 / 100));
+    return font;
+}
+
 QFont captionFont(const QFont& base) {
     QFont font = base;
     if (base.pointSizeF() > 0)

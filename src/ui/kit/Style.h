@@ -14,6 +14,9 @@ namespace Style {
 // The smaller font of captions, badges and tooltip bubbles.
 QFont captionFont(const QFont& base);
 
+// A note under a sheet's title: a little smaller than the body.
+QFont calloutFont(const QFont& base);
+
 // The title of a pane ("Repositories"): the base size, semibold.
 QFont headlineFont(const QFont& base);
 

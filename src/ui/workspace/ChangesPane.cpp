@@ -9,6 +9,7 @@
 #include "ui/kit/Divider.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/StatePane.h"
+#include "ui/kit/Style.h"
 #include "ui/workspace/WorkingFileList.h"
 
 namespace {
@@ -37,9 +38,7 @@ ChangesPane::ChangesPane(Workspace& model, QWidget* parent) : QWidget(parent), m
     auto* title = new QLabel(QStringLiteral("Uncommitted Changes"), this);
     title->setObjectName(QStringLiteral("paneTitle"));
     title->setTextFormat(Qt::PlainText);
-    QFont headline = title->font();
-    headline.setBold(true);
-    title->setFont(headline);
+    title->setFont(Style::headlineFont(title->font()));
     title->setContentsMargins(titlePadding, titlePadding, titlePadding, titlePadding);
     layout->addWidget(title);
     layout->addWidget(new Divider(Qt::Horizontal));

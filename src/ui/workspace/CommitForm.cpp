@@ -39,8 +39,7 @@ CommitForm::Appearance CommitForm::appearance(const Workspace& model,
         shown.status = QStringLiteral("Stage files to commit");
     shown.buttonTitle = committingHere ? QStringLiteral("Committing…") : QStringLiteral("Commit");
     // The description plays no part; submitCommit checks all of this again.
-    shown.canCommit = staged > 0 && !conflict && !model.statusError() && !model.committing() &&
-                      !model.toolbarBusy() && !model.staging() && !model.switching() &&
+    shown.canCommit = staged > 0 && !conflict && !model.statusError() && !model.busy() &&
                       !Text::trimmed(model.draft(repository).message).empty();
     shown.editable = !committingHere;
     return shown;
@@ -99,9 +98,7 @@ CommitForm::CommitForm(Workspace& model, Repository repository, QWidget* parent)
     status_->setObjectName(QStringLiteral("commitStatus"));
     status_->setTextFormat(Qt::PlainText);
     status_->setFont(Style::captionFont(status_->font()));
-    QPalette secondary = status_->palette();
-    secondary.setColor(QPalette::WindowText, Style::secondaryText(secondary));
-    status_->setPalette(secondary);
+    Style::useSecondaryText(status_);
     bottom->addWidget(status_);
     bottom->addStretch(1);
     commit_ = new QPushButton(QStringLiteral("Commit"), fields_);

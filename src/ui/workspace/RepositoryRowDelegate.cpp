@@ -72,7 +72,7 @@ void RepositoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const QRect badge = capsule(
             content, right,
             std::max(uncommittedMinimumWidth, metrics.horizontalAdvance(text) + 2 * badgePadding));
-        fillCapsule(*painter, badge, Style::withOpacity(QColor(255, 149, 0), 0.25));
+        fillCapsule(*painter, badge, Style::withOpacity(Style::orange(option.palette), 0.25));
         painter->setPen(option.palette.color(QPalette::Text));
         painter->drawText(badge, Qt::AlignCenter, text);
         right = badge.left() - spacing;
