@@ -47,6 +47,23 @@ const Versions& versions(std::size_t lines) {
     return made.emplace(lines, std::move(text)).first->second;
 }
 
+// A few short lines around one long line of accented words (`bytes` long),
+// one word of it changed: the shape whose line must never be laid out whole.
+const Versions& longLine(std::size_t bytes) {
+    static std::map<std::size_t, Versions> made;
+    auto found = made.find(bytes);
+    if (found != made.end()) return found->second;
+    std::string line;
+    while (line.size() < bytes) line += "d\xc3\xa9j\xc3\xa0 vu ";
+    Versions text;
+    for (int i = 0; i < 20; ++i) text.before += "short line " + std::to_string(i) + "\n";
+    text.after = text.before;
+    text.before += line + "\n";
+    line.replace(line.find(" vu ", line.size() / 2) + 1, 2, "XY");
+    text.after += line + "\n";
+    return made.emplace(bytes, std::move(text)).first->second;
+}
+
 const FileComparison& comparison(std::size_t lines) {
     static std::map<std::size_t, FileComparison> made;
     auto found = made.find(lines);
@@ -60,8 +77,7 @@ void stageNoRows(const std::set<std::size_t>&) {}
 
 // From the moment the loader hands the comparison over to the first screen
 // drawn: the header, both panes at the first change.
-void FirstScreen(benchmark::State& state) {
-    const auto& file = comparison(static_cast<std::size_t>(state.range(0)));
+void firstScreen(benchmark::State& state, const FileComparison& file) {
     for (auto _ : state) {
         auto copy = std::make_shared<FileComparison>(file);
         auto arrived = std::make_shared<std::chrono::steady_clock::time_point>();
@@ -81,6 +97,17 @@ void FirstScreen(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.cacheKey());
         state.SetIterationTime(std::chrono::duration<double>(drawn - *arrived).count());
     }
+}
+
+void FirstScreen(benchmark::State& state) {
+    firstScreen(state, comparison(static_cast<std::size_t>(state.range(0))));
+}
+
+// The same for a file whose changed line is `range(0)` bytes long.
+void FirstScreenLongLine(benchmark::State& state) {
+    const auto& text = longLine(static_cast<std::size_t>(state.range(0)));
+    static const FileComparison file(text.before, text.after, true);
+    firstScreen(state, file);
 }
 
 struct Shown {
@@ -160,6 +187,7 @@ void ViewMemory(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(FirstScreen)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstScreenLongLine)->Arg(1 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ScrollStep)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SelectionChange)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ViewMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ui/comparison/ComparisonModel.h"
+#include "ui/comparison/DiffLayout.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 
@@ -106,27 +107,46 @@ void ComparisonLineDelegate::paintCode(QPainter* painter, const QRect& area,
                                        const FileComparison::Line& line, const QColor& pane,
                                        const QColor& text) const {
     const QString shown = QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size()));
-    QTextLayout layout(shown);
-    ComparisonMetrics::layOut(layout, metrics_.font);
-
-    // Ranges come from the model in UTF-16 units; whatever lies past the text
-    // is not drawn.
-    QList<QTextLayout::FormatRange> highlights;
-    const auto length = static_cast<std::size_t>(shown.size());
-    for (const auto& range : line.highlights) {
-        if (range.location >= length || range.length == 0) continue;
-        QTextLayout::FormatRange format;
-        format.start = static_cast<int>(range.location);
-        format.length = static_cast<int>(std::min(range.length, length - range.location));
-        format.format.setBackground(Style::withOpacity(pane, highlightAlpha));
-        highlights.append(format);
-    }
-
-    const double height = layout.boundingRect().height();
     painter->save();
     painter->setClipRect(area, Qt::IntersectClip);
     painter->setPen(text);
-    layout.draw(painter, QPointF(area.x(), area.y() + (area.height() - height) / 2), highlights);
+
+    // Draws the units [start, start + length) of the line with its left edge at x.
+    // Ranges come from the model in UTF-16 units over the whole line; whatever
+    // lies past the text is not drawn.
+    auto draw = [&](qsizetype start, qsizetype length, double x) {
+        QTextLayout layout(shown.mid(start, length));
+        ComparisonMetrics::layOut(layout, metrics_.font);
+        QList<QTextLayout::FormatRange> highlights;
+        const auto end = static_cast<std::size_t>(start + length);
+        for (const auto& range : line.highlights) {
+            const std::size_t from = std::max(range.location, static_cast<std::size_t>(start));
+            const std::size_t to = std::min(range.location + range.length, end);
+            if (from >= to) continue;
+            QTextLayout::FormatRange format;
+            format.start = static_cast<int>(from - static_cast<std::size_t>(start));
+            format.length = static_cast<int>(to - from);
+            format.format.setBackground(Style::withOpacity(pane, highlightAlpha));
+            highlights.append(format);
+        }
+        const double height = layout.boundingRect().height();
+        layout.draw(painter, QPointF(x, area.y() + (area.height() - height) / 2), highlights);
+    };
+
+    if (!DiffLayout::isLong(shown)) {
+        draw(0, shown.size(), area.x());
+    } else {
+        // A long line is laid out piece by piece, and only the pieces in view:
+        // the painter's device is the pane's viewport.
+        const double visibleFrom = std::max(0, -area.x());
+        const double visibleTo = painter->device()->width() - area.x();
+        CharacterAdvances advances(metrics_.font);
+        LinePieces pieces;
+        DiffLayout::extend(pieces, shown, advances, visibleTo, 0);
+        for (std::size_t k = pieces.pieceAt(visibleFrom);
+             k < pieces.count() && pieces.x[k] < visibleTo; ++k)
+            draw(pieces.starts[k], pieces.starts[k + 1] - pieces.starts[k], area.x() + pieces.x[k]);
+    }
     painter->restore();
 }
 

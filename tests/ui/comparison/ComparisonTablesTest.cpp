@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -352,6 +354,56 @@ TEST_F(ComparisonTablesTest, MovingAwayBeforeTheDelayShowsNoTooltip) {
     hover(after, onText(after, 2));
     clock->advance(300ms);
     for (const auto& shown : tooltips) EXPECT_EQ(shown, std::nullopt);
+}
+
+// ----- a long line is drawn piece by piece
+
+// The colour most often seen in `row`'s band of the pane that the `known`
+// colours do not include, and how often.
+std::pair<QRgb, int> newColour(ComparisonPane* pane, std::size_t row, const std::set<QRgb>& known,
+                               std::set<QRgb>* seen = nullptr) {
+    const QImage image = pane->viewport()->grab().toImage();
+    const QRect band = pane->cellRect(row).intersected(image.rect());
+    std::map<QRgb, int> counts;
+    for (int y = band.top() + 2; y < band.bottom() - 1; ++y)
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QRgb colour = image.pixel(x, y);
+            if (seen) seen->insert(colour);
+            if (!known.contains(colour)) ++counts[colour];
+        }
+    std::pair<QRgb, int> most{0, 0};
+    for (const auto& [colour, count] : counts)
+        if (count > most.second) most = {colour, count};
+    return most;
+}
+
+TEST_F(ComparisonTablesTest, ALongLinesChangedWordIsHighlightedWhereItStands) {
+    // One line of 20,000 characters whose word at 15,000 changes: far past
+    // one piece, so only the pieces in view are laid out.
+    const std::string head(15000, 'a');
+    const std::string tail(5000, 'a');
+    auto file = std::make_shared<FileComparison>("x\n" + head + " old " + tail + "\n",
+                                                 "x\n" + head + " new " + tail + "\n", true);
+    make(file);
+    ComparisonPane* afterPane = pane(after);
+    const std::size_t row = 1;
+    ASSERT_TRUE(file->rows[row].after && !file->rows[row].after->highlights.empty());
+
+    // The columns are as wide as the long line.
+    const double advance = QFontMetricsF(tables->metrics().font).horizontalAdvance(QLatin1Char('a'));
+    const int wordX = tables->metrics().codeX() + static_cast<int>(15001 * advance);
+    ASSERT_GE(horizontal(after)->maximum(), wordX - 100);
+
+    std::set<QRgb> atStart;
+    newColour(afterPane, row, {}, &atStart);
+    horizontal(after)->setValue(wordX - 100);
+    // The word's highlight: one colour over the word's cell, not seen at the start.
+    const int highlight = newColour(afterPane, row, atStart).second;
+    EXPECT_GT(highlight, 40);
+
+    // Away from the word only the glyphs' edges may differ from the start.
+    horizontal(after)->setValue(wordX - 2000);
+    EXPECT_LT(newColour(afterPane, row, atStart).second * 2, highlight);
 }
 
 // ----- what the model hands over may be out of range
