@@ -8,7 +8,6 @@
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTest>
 #include <string>
 
 #include "app/Background.h"
@@ -38,8 +37,11 @@ Git::CommitDetails details(int files) {
 const CommitGraph::Commit commit{.id = std::string(40, 'c'), .parents = {std::string(40, 'p')},
                                  .subject = "Vendor the generated sources"};
 
+// Woken by the outcome's event rather than polled, so no polling interval
+// is counted as the read's cost.
 void waitForRead() {
-    QTest::qWaitFor([] { return Background::jobsInFlight() == 0; }, 60000);
+    while (Background::jobsInFlight() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 std::unique_ptr<CommitDetailView> panel(const Git::CommitDetails& read) {

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QListView>
-#include <QTest>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +25,11 @@ std::vector<Git::CommitDetails::File> files(std::size_t count) {
     return made;
 }
 
-bool settle() {
-    return QTest::qWaitFor([] { return Background::jobsInFlight() == 0; }, 60000);
+// Woken by the outcome's event rather than polled, so no polling interval
+// is counted as the work's cost.
+void settle() {
+    while (Background::jobsInFlight() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void BM_ComparisonSheetLists(benchmark::State& state) {

@@ -380,7 +380,6 @@ TEST_F(GraphToolbarWindowTest, TheRowAtItsOwnWidth) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
-    QTest::qWait(200);
     saveScreenshot(view.get(), QStringLiteral("toolbar"));
     saveScreenScreenshot(QStringLiteral("toolbar-first-push-sheet"));
 }

@@ -161,7 +161,8 @@ TEST_F(HistorySearchViewTest, OnlyTheNewestSearchIsShownWhicheverEndsFirst) {
             c.olderFails ? HeldSearch::Outcome(std::string("fatal: old")) : someMatches(2, "old");
         if (c.olderEndsFirst) {
             search->answer(0, older);
-            QTest::qWait(20);
+            // The older outcome has been handed over (and dropped) before these checks.
+            ASSERT_TRUE(QTest::qWaitFor([] { return Background::jobsInFlight() == 1; }, 5000));
             EXPECT_TRUE(view->loading());
             EXPECT_THAT(view->matches(), IsEmpty());
             search->answer(1, someMatches(1, "new"));

@@ -225,14 +225,18 @@ TEST_F(WorkspaceViewTest, ARequestPendingBeforeTheGraphIsShownIsMetThen) {
     view->selectTip(row250);
     workspace->refresh();
     ASSERT_TRUE(settle());
-    QTest::qWait(20);  // the window's layout settles
 
     auto* graph = view->findChild<CommitGraphView*>(QStringLiteral("commitGraph"));
     ASSERT_NE(graph, nullptr);
     ASSERT_TRUE(view->selectedCommit());
     EXPECT_EQ(view->selectedCommit()->id, row250);
     EXPECT_FALSE(view->revealTip());
-    EXPECT_LE(std::abs(graph->rowRect(250).center().y() - graph->viewport()->height() / 2), 2);
+    // Once the window's layout has settled, the row stands in the middle.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::abs(graph->rowRect(250).center().y() - graph->viewport()->height() / 2) <= 2;
+        },
+        5000));
 }
 
 TEST_F(WorkspaceViewTest, RevealRequestsAreNewEachTimeAndAStashPreviewDropsThem) {
