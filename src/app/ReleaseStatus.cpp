@@ -103,7 +103,8 @@ ReleaseStatus::Offer ReleaseStatus::fetch(const std::string& feed) {
     if (response.status != 200) throw std::runtime_error(statusFailure(response.status));
     auto release = PublishedRelease::decode(response.body);
     auto address = release.download(feed);
-    return {std::move(release), std::move(address)};
+    // Read here, off the main thread, like the feed.
+    return {std::move(release), std::move(address), installedBuild(BundleInformation::textValues())};
 }
 
 void ReleaseStatus::finishFetch(const std::string& key, const Offer* offer, const std::string& error) {
@@ -114,7 +115,7 @@ void ReleaseStatus::finishFetch(const std::string& key, const Offer* offer, cons
     // From here on the check counts as a success, whatever the user answers.
     preferences_->setValue(QString::fromStdString(key), dateValue(now_()));
 
-    if (installedBuild(BundleInformation::textValues()) < offer->release.build) {
+    if (offer->installedBuild < offer->release.build) {
         QPointer<ReleaseStatus> self(this);
         alerts_->present({.message = "Tarnwick " + offer->release.version + " is available",
                           .buttons = {"Download update", "Later"}},

@@ -78,6 +78,7 @@ private:
     struct Offer {
         PublishedRelease release;
         std::string installerAddress;
+        std::int64_t installedBuild = 0;
     };
 
     bool throttled(std::chrono::system_clock::time_point now, const std::string& key) const;

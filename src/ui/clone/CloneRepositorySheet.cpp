@@ -14,17 +14,13 @@
 #include "ui/kit/BusyLine.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TruncatingLabel.h"
 
 namespace {
-
-QLabel* plainLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // Shows `text` in a field the user types into, without moving the cursor of
 // a field that already shows it.
@@ -49,22 +45,14 @@ CloneRepositorySheet::CloneRepositorySheet(std::optional<std::string> initialPar
     layout->setSpacing(14);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* title = plainLabel(QStringLiteral("Clone repository"));
-    QFont titleFont = Style::titleFont(title->font());
-    titleFont.setWeight(QFont::Bold);
-    title->setFont(titleFont);
+    auto* title = SheetControls::titleLabel(QStringLiteral("Clone repository"));
     layout->addWidget(title);
 
     grid_ = makeGrid();
     layout->addWidget(grid_);
 
-    error_ = plainLabel({});
+    error_ = SheetControls::errorLabel();
     error_->setObjectName(QStringLiteral("error"));
-    error_->setWordWrap(true);
-    error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette red = error_->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    error_->setPalette(red);
     layout->addWidget(error_);
 
     layout->addWidget(makeFooter());

@@ -25,6 +25,7 @@
 #include "ui/clone/CloneRepositorySheet.h"
 #include "ui/clone/RepositoryPicker.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TruncatingLabel.h"
 #include "ui/workspace/WorkspaceView.h"
 
@@ -284,7 +285,7 @@ TEST_F(CloneSheetTest, RefusedAndFailedClonesShowTheirMessageAndLeaveNoFolder) {
             EXPECT_TRUE(error()->isVisible());
             EXPECT_THAT(error()->text().toStdString(), c.message);
         }
-        EXPECT_EQ(error()->palette().color(QPalette::WindowText), QColor(Qt::red));
+        EXPECT_EQ(error()->palette().color(QPalette::WindowText), Style::red(error()->palette()));
         QApplication::processEvents();
         saveScreenshot(sheet, QStringLiteral("clone-failed"));
         EXPECT_TRUE(sheet->isVisible());
