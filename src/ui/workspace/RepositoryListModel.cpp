@@ -15,29 +15,20 @@ int count(const std::unordered_map<Repository, int>& counts, const Repository& r
     return found == counts.end() ? 0 : found->second;
 }
 
-// The roles that follow from the two counts.
-const QList<int> badgeRoles{RepositoryListModel::OutgoingRole,
-                            RepositoryListModel::UncommittedRole,
-                            RepositoryListModel::SummaryRole, TooltipRole,
-                            Qt::AccessibleDescriptionRole};
-
 }  // namespace
 
 RepositoryListModel::RepositoryListModel(Workspace& model, QObject* parent)
-    : QAbstractListModel(parent), model_(model) {
-    for (const auto& repository : model_.repositories()) rows_.push_back(makeRow(repository));
-    connect(&model_, &Workspace::repositoriesChanged, this, &RepositoryListModel::syncList);
-    connect(&model_, &Workspace::badgesChanged, this, &RepositoryListModel::syncBadges);
-    connect(&model_, &Workspace::activeRepositoryChanged, this, &RepositoryListModel::syncActive);
-}
-
-int RepositoryListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    : KeyedListModel([](const Row& row) { return std::string_view(row.repository.path); }, parent),
+      model_(model) {
+    rows_ = currentRows();
+    connect(&model_, &Workspace::repositoriesChanged, this, &RepositoryListModel::sync);
+    connect(&model_, &Workspace::badgesChanged, this, &RepositoryListModel::sync);
+    connect(&model_, &Workspace::activeRepositoryChanged, this, &RepositoryListModel::sync);
 }
 
 QVariant RepositoryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    const Row& row = at(index);
     switch (role) {
     case Qt::DisplayRole:
         return row.displayName;
@@ -77,72 +68,20 @@ QString RepositoryListModel::tooltip(const QString& path, const QString& summary
     return summary.isEmpty() ? path : path + QLatin1Char('\n') + summary;
 }
 
-RepositoryListModel::Row RepositoryListModel::makeRow(const Repository& repository) const {
-    Row row{.repository = repository,
-            .name = repository.name(),
-            .path = QString::fromStdString(repository.path)};
-    row.displayName = QString::fromStdString(row.name);
-    row.uncommitted = count(model_.changedFileCounts(), repository);
-    row.outgoing = count(model_.outgoingCounts(), repository);
-    row.active = model_.activeRepository() == repository;
-    return row;
-}
-
-// The Workspace only appends and removes; rows that keep their place stay,
-// so the view keeps its scroll position and nothing else is rebuilt.
-void RepositoryListModel::syncList() {
-    const auto& listed = model_.repositories();
-    std::vector<bool> kept(rows_.size(), false);
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (next < listed.size() && rows_[i].repository == listed[next]) {
-            kept[i] = true;
-            ++next;
-        }
-    // Remove from the end so that earlier row numbers stay valid.
-    for (std::size_t end = rows_.size(); end > 0;) {
-        if (kept[end - 1]) {
-            --end;
-            continue;
-        }
-        std::size_t begin = end - 1;
-        while (begin > 0 && !kept[begin - 1]) --begin;
-        beginRemoveRows({}, static_cast<int>(begin), static_cast<int>(end - 1));
-        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(begin),
-                    rows_.begin() + static_cast<std::ptrdiff_t>(end));
-        endRemoveRows();
-        end = begin;
+std::vector<RepositoryListModel::Row> RepositoryListModel::currentRows() const {
+    std::vector<Row> rows;
+    rows.reserve(model_.repositories().size());
+    for (const auto& repository : model_.repositories()) {
+        Row row{.repository = repository,
+                .name = repository.name(),
+                .path = QString::fromStdString(repository.path)};
+        row.displayName = QString::fromStdString(row.name);
+        row.uncommitted = count(model_.changedFileCounts(), repository);
+        row.outgoing = count(model_.outgoingCounts(), repository);
+        row.active = model_.activeRepository() == repository;
+        rows.push_back(std::move(row));
     }
-    if (next < listed.size()) {
-        beginInsertRows({}, static_cast<int>(rows_.size()),
-                        static_cast<int>(rows_.size() + listed.size() - next - 1));
-        for (; next < listed.size(); ++next) rows_.push_back(makeRow(listed[next]));
-        endInsertRows();
-    }
-}
-
-void RepositoryListModel::syncBadges() {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        Row& row = rows_[i];
-        const int uncommitted = count(model_.changedFileCounts(), row.repository);
-        const int outgoing = count(model_.outgoingCounts(), row.repository);
-        if (uncommitted == row.uncommitted && outgoing == row.outgoing) continue;
-        row.uncommitted = uncommitted;
-        row.outgoing = outgoing;
-        const QModelIndex changed = index(static_cast<int>(i));
-        emit dataChanged(changed, changed, badgeRoles);
-    }
-}
-
-void RepositoryListModel::syncActive() {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        Row& row = rows_[i];
-        const bool active = model_.activeRepository() == row.repository;
-        if (active == row.active) continue;
-        row.active = active;
-        const QModelIndex changed = index(static_cast<int>(i));
-        emit dataChanged(changed, changed, {ActiveRole});
-    }
+    return rows;
 }
 
 // ----- RepositoryListFilter

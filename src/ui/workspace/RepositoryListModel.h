@@ -1,21 +1,35 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "git/model/Repository.h"
+#include "ui/kit/KeyedListModel.h"
 
 class Workspace;
+
+// One repository of the list as it is shown.
+struct RepositoryListRow {
+    Repository repository;
+    std::string name;
+    QString displayName;
+    QString path;
+    int uncommitted = 0;
+    int outgoing = 0;
+    bool active = false;
+
+    friend bool operator==(const RepositoryListRow&, const RepositoryListRow&) = default;
+};
 
 // The rows of the repository list: one per listed repository, in list order,
 // with its badge counts and whether it is the active one. Follows the
 // Workspace in place: an added repository is inserted, a removed one taken
 // out, and a badge or the active mark changes only the rows it concerns, so a
 // view repaints those rows alone.
-class RepositoryListModel final : public QAbstractListModel {
+class RepositoryListModel final : public KeyedListModel<RepositoryListRow, std::string_view> {
     Q_OBJECT
 public:
     enum Role {
@@ -30,7 +44,6 @@ public:
 
     explicit RepositoryListModel(Workspace& model, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
     const Repository& repository(int row) const {
@@ -48,23 +61,13 @@ public:
     static QString tooltip(const QString& path, const QString& summary);
 
 private:
-    struct Row {
-        Repository repository;
-        std::string name;
-        QString displayName;
-        QString path;
-        int uncommitted = 0;
-        int outgoing = 0;
-        bool active = false;
-    };
+    using Row = RepositoryListRow;
 
-    Row makeRow(const Repository& repository) const;
-    void syncList();
-    void syncBadges();
-    void syncActive();
+    // The rows as the Workspace has them now.
+    std::vector<Row> currentRows() const;
+    void sync() { setRows(currentRows()); }
 
     Workspace& model_;
-    std::vector<Row> rows_;
 };
 
 // The rows the list shows: those whose name contains the search text,
