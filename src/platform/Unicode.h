@@ -25,8 +25,6 @@ public:
 
     // The next cluster; empty at the end.
     std::string_view next();
-    // The bytes of the clusters returned so far.
-    std::size_t position() const { return start_; }
 
 private:
     std::string_view text_;

@@ -16,7 +16,7 @@
 #include "ui/kit/Alert.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/RowActions.h"
-#include "ui/kit/Style.h"
+#include "ui/kit/SheetControls.h"
 
 using BranchRules::displayed;
 
@@ -163,9 +163,8 @@ void TagList::chooseRemote(const Git::Tag& tag, const std::vector<std::string>& 
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setFrameShape(QFrame::StyledPanel);
     auto* stack = new QVBoxLayout(popup);
-    auto* title = new QLabel(QStringLiteral("Push %1 to").arg(displayed(tag.name)), popup);
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(Style::headlineFont(title->font()));
+    auto* title =
+        SheetControls::headlineLabel(QStringLiteral("Push %1 to").arg(displayed(tag.name)), popup);
     stack->addWidget(title);
     for (const auto& remote : remotes) {
         auto* choice = new QPushButton(displayed(remote), popup);

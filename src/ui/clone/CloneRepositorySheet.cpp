@@ -233,7 +233,6 @@ void CloneRepositorySheet::cancelClone() {
 
 void CloneRepositorySheet::cloneEnded(const Result<Repository>& result) {
     form_.cloning = false;
-    render();
     if (result.hasValue()) {
         // Also when Cancel came too late to stop git: the clone is complete.
         didClone_(result.value());

@@ -100,9 +100,6 @@ TarnwickHelpView::TarnwickHelpView(QWidget* parent) : QWidget(parent) {
                 if (syncingList_ || !current.isValid()) return;
                 setSelection(model_->topics()[static_cast<std::size_t>(current.row())]->id());
             });
-    connect(list_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        setSelection(model_->topics()[static_cast<std::size_t>(index.row())]->id());
-    });
     connect(searchField_, &QLineEdit::textChanged, this, &TarnwickHelpView::setQuery);
 
     selection_ = helpTopics().front().id();
@@ -119,7 +116,7 @@ void TarnwickHelpView::setQuery(const QString& query) {
                           return topic->id() == *selection_;
                       });
     if (!kept) selection_ = found.empty() ? std::nullopt : std::optional<QString>(found.front()->id());
-    refresh();
+    refresh(found);
 }
 
 void TarnwickHelpView::setSelection(const std::optional<QString>& id) {
@@ -133,14 +130,16 @@ std::vector<const HelpTopic*> TarnwickHelpView::matches() const {
 }
 
 const HelpTopic* TarnwickHelpView::shownTopic() const {
-    const auto found = matches();
+    return shownIn(matches());
+}
+
+const HelpTopic* TarnwickHelpView::shownIn(const std::vector<const HelpTopic*>& found) const {
     for (const HelpTopic* topic : found)
         if (selection_ && topic->id() == *selection_) return topic;
     return found.empty() ? nullptr : found.front();
 }
 
-void TarnwickHelpView::refresh() {
-    const auto found = matches();
+void TarnwickHelpView::refresh(const std::vector<const HelpTopic*>& found) {
     {
         syncingList_ = true;
         model_->setTopics(found, selection_);
@@ -150,7 +149,7 @@ void TarnwickHelpView::refresh() {
         syncingList_ = false;
     }
 
-    const HelpTopic* shown = shownTopic();
+    const HelpTopic* shown = shownIn(found);
     if (shown && page_ && pageTopic_ == shown->id()) return;  // the same page, scrolled where it was
     delete page_;
     page_ = nullptr;

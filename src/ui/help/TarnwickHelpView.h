@@ -46,7 +46,11 @@ public:
     EmptyState* noResults() const { return noResults_; }
 
 private:
-    void refresh();
+    // Shows `found`, the topics that match the query now.
+    void refresh(const std::vector<const HelpTopic*>& found);
+    void refresh() { refresh(matches()); }
+    // Of `found`, the selected topic, else the first; none when empty.
+    const HelpTopic* shownIn(const std::vector<const HelpTopic*>& found) const;
     QScrollArea* makePage(const HelpTopic& topic);
 
     QString query_;

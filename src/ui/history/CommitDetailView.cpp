@@ -22,6 +22,7 @@
 #include "ui/kit/ItemViewTooltips.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/PlainLabel.h"
+#include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Tooltip.h"
@@ -140,10 +141,9 @@ QWidget* CommitDetailView::makeHeader() {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    QLabel* title = plainLabel(
+    QLabel* title = SheetControls::headlineLabel(
         commit_.isStash ? QStringLiteral("Stash details") : QStringLiteral("Commit details"), header);
     title->setObjectName(QStringLiteral("title"));
-    title->setFont(Style::headlineFont(title->font()));
     row->addWidget(title);
     row->addStretch(1);
     auto* close = new PlainButton({}, Symbols::icon("xmark"), header);
@@ -271,10 +271,9 @@ QWidget* CommitDetailView::makeLoaded(const Git::CommitDetails& details) {
     }
     stack->addWidget(new Divider(Qt::Horizontal, loaded));
 
-    QLabel* header = plainLabel(
+    QLabel* header = SheetControls::headlineLabel(
         QStringLiteral("Changed files · ") + QString::number(details.files.size()), loaded);
     header->setObjectName(QStringLiteral("filesHeader"));
-    header->setFont(Style::headlineFont(header->font()));
     stack->addWidget(header);
     if (commit_.parents.size() > 1 && !commit_.isStash) {
         QLabel* note = plainLabel(QStringLiteral("Compared with the first parent"), loaded);

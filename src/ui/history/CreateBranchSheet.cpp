@@ -6,8 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/kit/PlainLabel.h"
-#include "ui/kit/Style.h"
+#include "ui/kit/SheetControls.h"
 
 namespace {
 
@@ -26,8 +25,7 @@ CreateBranchSheet::CreateBranchSheet(std::function<void(const std::string& name)
     layout->setSpacing(12);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    QLabel* title = plainLabel(QStringLiteral("Create branch"), this);
-    title->setFont(Style::headlineFont(title->font()));
+    QLabel* title = SheetControls::headlineLabel(QStringLiteral("Create branch"), this);
     title->setFixedWidth(sheetWidth - 2 * padding);
     layout->addWidget(title);
 

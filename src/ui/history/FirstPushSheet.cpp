@@ -12,6 +12,7 @@
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/PlainLabel.h"
+#include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 
@@ -140,9 +141,8 @@ QWidget* FirstPushSheet::makeSetupForm() {
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(rowSpacing);
 
-    QLabel* title = plainLabel(QStringLiteral("Set up first push"), form);
+    QLabel* title = SheetControls::headlineLabel(QStringLiteral("Set up first push"), form);
     title->setObjectName(QStringLiteral("title"));
-    title->setFont(Style::headlineFont(title->font()));
     rows->addWidget(title);
 
     auto* destination = new QWidget(form);

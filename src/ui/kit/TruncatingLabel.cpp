@@ -215,7 +215,6 @@ void TruncatingLabel::follow() {
     const bool clipped = TruncatingText::clipped(visibleWidth, fullWidth_);
     if (clipped == clipped_) return;
     clipped_ = clipped;
-    emit clippedChanged(clipped);
     TooltipDeclarations::labelChanged(this);
 }
 

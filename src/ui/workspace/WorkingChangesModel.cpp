@@ -37,11 +37,7 @@ std::vector<Change> WorkingChangesModel::entriesOf(const std::vector<Change>& ch
 }
 
 void WorkingChangesModel::update(const std::vector<Change>& changes) {
-    setEntries(entriesOf(changes));
-}
-
-void WorkingChangesModel::setEntries(std::vector<Change> entries) {
-    setRows(std::move(entries));
+    setRows(entriesOf(changes));
 }
 
 void WorkingChangesModel::setSelected(const std::optional<Change>& change) {
@@ -56,10 +52,6 @@ void WorkingChangesModel::changeSelectionOf(int row) {
     if (row < 0) return;
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {FileChangeRow::SelectedRole});
-}
-
-const Change& WorkingChangesModel::change(const QModelIndex& index) const {
-    return rows_.at(static_cast<std::size_t>(index.row()));
 }
 
 int WorkingChangesModel::rowOf(const Change& change) const {

@@ -41,17 +41,15 @@ public:
     // The entries of `changes` that belong in this list, in their order.
     std::vector<Change> entriesOf(const std::vector<Change>& changes) const;
 
-    // Shows the entries of `changes` that belong in this list.
+    // Shows the entries of `changes` that belong in this list (setRows shows
+    // entries as they are; each must belong in this list).
     void update(const std::vector<Change>& changes);
-    // Shows `entries` as they are; each must belong in this list.
-    void setEntries(std::vector<Change> entries);
 
     // The entry whose diff is shown, compared in every field: of a file
     // listed in both lists only the chosen entry is highlighted.
     void setSelected(const std::optional<Change>& change);
 
-    const std::vector<Change>& entries() const { return rows_; }
-    const Change& change(const QModelIndex& index) const;
+    const Change& change(const QModelIndex& index) const { return at(index); }
     // The row of the entry equal to `change` in every field, or -1.
     int rowOf(const Change& change) const;
 

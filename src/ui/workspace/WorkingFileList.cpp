@@ -156,7 +156,7 @@ void WorkingFileList::setBusy(bool busy) {
 }
 
 QMenu* WorkingFileList::contextMenu(int row) {
-    const Change change = model_->entries().at(static_cast<std::size_t>(row));
+    const Change change = model_->rows().at(static_cast<std::size_t>(row));
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(menu->addAction(QStringLiteral("Show File History…")), &QAction::triggered, this,

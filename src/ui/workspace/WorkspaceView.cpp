@@ -62,13 +62,17 @@ QWidget* makeSlot(const char* name) {
     return slot;
 }
 
-void fill(QWidget* slot, QWidget* content) {
-    QLayout* layout = slot->layout();
+// Takes every widget out of `layout` and discards it.
+void clear(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         discard(item->widget());
         delete item;
     }
-    layout->addWidget(content);
+}
+
+void fill(QWidget* slot, QWidget* content) {
+    clear(slot->layout());
+    slot->layout()->addWidget(content);
     content->show();
 }
 
@@ -380,10 +384,7 @@ QWidget* WorkspaceView::sideBySide() {
         }
         if (key == *identity) return;
         *identity = key;
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            discard(item->widget());
-            delete item;
-        }
+        clear(layout);
         if (key) layout->addWidget(new FileComparisonView(std::move(load), std::move(options)));
     };
     connect(&model_, &Workspace::diffChanged, host, rebuild);

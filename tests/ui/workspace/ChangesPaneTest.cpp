@@ -78,7 +78,7 @@ protected:
     QPushButton* stageAll() const { return list(false).findChild<QPushButton*>("stageAll"); }
 
     int rowOf(bool staged, const std::string& id) const {
-        const auto& entries = list(staged).model().entries();
+        const auto& entries = list(staged).model().rows();
         for (std::size_t row = 0; row < entries.size(); ++row)
             if (entries[row].id() == id) return static_cast<int>(row);
         ADD_FAILURE() << "no row " << id;

@@ -61,14 +61,14 @@ TEST_P(WorkingChangesModelUpdate, ReportsOnlyWhatChanged) {
     const UpdateCase& c = GetParam();
     WorkingChangesModel model(false);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.setEntries(c.before);
+    model.setRows(c.before);
     std::vector<QPersistentModelIndex> kept;
     for (int row = 0; row < model.rowCount(); ++row) kept.emplace_back(model.index(row));
 
     ReportLog log(model);
-    model.setEntries(c.after);
+    model.setRows(c.after);
 
-    EXPECT_EQ(model.entries(), c.after);
+    EXPECT_EQ(model.rows(), c.after);
     EXPECT_EQ(log.entries, c.reports);
     for (std::size_t row = 0; row < kept.size(); ++row) {
         const Change& was = c.before[row];
