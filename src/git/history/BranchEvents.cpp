@@ -1,7 +1,6 @@
 #include "git/history/BranchEvents.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <queue>
@@ -26,11 +25,18 @@ void print(std::string& out, const ReflogEntry& entry, std::string_view referenc
     out.append(std::to_string(entry.seconds)).append("}\t").append(entry.subject).append("\n");
 }
 
+struct BranchReflogs {
+    std::string printed;
+    // The dates of the creations that name HEAD or their own commit as their
+    // starting point, which only HEAD's reflog can replace with a branch.
+    std::unordered_set<std::uint64_t> datesNeedingSources;
+};
+
 // The creation and rename entries of the local branches' reflogs, printed as
 // "reflog show --all" with those two subjects as its patterns prints them.
 // git's walk takes, step by step, the newest next entry of all the reflogs,
 // from the first reflog in its list on equal dates.
-std::string branchReflogs(const ReflogPlaces& places, const std::vector<std::string>& branches) {
+BranchReflogs branchReflogs(const ReflogPlaces& places, const std::vector<std::string>& branches) {
     struct Log {
         std::string_view reference;
         std::string bytes;
@@ -51,37 +57,24 @@ std::string branchReflogs(const ReflogPlaces& places, const std::vector<std::str
         logs[i].entries = parseReflogFile(logs[i].bytes);
         if (!logs[i].entries.empty()) queue.push(i);
     }
-    std::string printed;
+    BranchReflogs result;
     while (!queue.empty()) {
         const std::size_t i = queue.top();
         queue.pop();
         Log& log = logs[i];
         const ReflogEntry& entry = log.entries[log.next++];
-        if (entry.subject.starts_with(createdPrefix) || entry.subject.starts_with(renamedPrefix)) {
-            print(printed, entry, log.reference);
+        const bool created = entry.subject.starts_with(createdPrefix);
+        if (created || entry.subject.starts_with(renamedPrefix)) {
+            print(result.printed, entry, log.reference);
+        }
+        if (created) {
+            const auto start = entry.subject.substr(createdPrefix.size());
+            if (start == "HEAD" || start == entry.commitID)
+                result.datesNeedingSources.insert(entry.seconds);
         }
         if (log.next < log.entries.size()) queue.push(i);
     }
-    return printed;
-}
-
-// The dates of the creations in `reflog` that name HEAD or their own commit
-// as their starting point, which only HEAD's reflog can replace with a branch.
-std::unordered_set<std::uint64_t> datesNeedingSources(std::string_view reflog) {
-    std::unordered_set<std::uint64_t> dates;
-    for (const auto line : Text::split(reflog, '\n')) {
-        const auto fields = Text::split(line, '\t', 2);
-        if (fields.size() != 3 || !fields[2].starts_with(createdPrefix)) continue;
-        const auto start = fields[2].substr(createdPrefix.size());
-        const auto at = fields[1].find("@{");
-        std::uint64_t seconds = 0;
-        if ((start == "HEAD" || start == fields[0]) && at != std::string_view::npos &&
-            std::from_chars(fields[1].data() + at + 2, fields[1].data() + fields[1].size(), seconds)
-                    .ec == std::errc()) {
-            dates.insert(seconds);
-        }
-    }
-    return dates;
+    return result;
 }
 
 // The checkout sources of HEAD's reflog; with `dates`, only those of entries
@@ -192,14 +185,13 @@ CheckoutSources checkoutSources(const Repository& in) {
     return places ? checkoutSourcesIn(places->head) : CheckoutSources{};
 }
 
-
 BranchEvents branchEvents(const std::optional<ReflogPlaces>& places,
                           const std::vector<std::string>& branches) {
     if (!places) return {};
-    const std::string reflog = branchReflogs(*places, branches);
-    const auto dates = datesNeedingSources(reflog);
-    return parseBranchEvents(
-        reflog, dates.empty() ? CheckoutSources{} : checkoutSourcesIn(places->head, &dates));
+    const auto reflogs = branchReflogs(*places, branches);
+    const auto& dates = reflogs.datesNeedingSources;
+    return parseBranchEvents(reflogs.printed,
+                             dates.empty() ? CheckoutSources{} : checkoutSourcesIn(places->head, &dates));
 }
 
 }  // namespace Git
