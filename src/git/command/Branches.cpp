@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "git/command/Runner.h"
@@ -134,7 +136,32 @@ RepositoryBranches branches(const Repository& repository) {
                 repository.path);
     auto listing = parseBranchListing(remotes, references);
 
+    // Branches counted against every remote-tracking branch share one walk:
+    // with thousands of those, marking them once per branch took most of
+    // the reading.
+    std::vector<std::size_t> shared;
+    for (std::size_t i = 0; i < listing.countRanges.size(); ++i)
+        if (listing.countRanges[i].size() == 3 && listing.countRanges[i][1] == "--not") shared.push_back(i);
+    std::vector<bool> counted(listing.branches.local.size(), false);
+    if (shared.size() > 1) {
+        std::vector<std::string> tips;
+        std::string input;
+        for (const auto i : shared) {
+            tips.push_back(listing.countRanges[i][0]);
+            input += tips.back() + '\n';
+        }
+        if (const auto walk = runDataOrNothing({"rev-list", "--parents", "--stdin", "--not", "--remotes", "--"},
+                                               repository.path, {.input = std::move(input)})) {
+            const auto counts = countsWithinWalk(*walk, tips);
+            for (std::size_t k = 0; k < shared.size(); ++k) {
+                listing.branches.local[shared[k]].outgoing = counts[k];
+                counted[shared[k]] = true;
+            }
+        }
+    }
+
     for (std::size_t i = 0; i < listing.branches.local.size(); ++i) {
+        if (counted[i]) continue;
         std::vector<std::string> arguments{"rev-list", "--count"};
         arguments.insert(arguments.end(), listing.countRanges[i].begin(),
                          listing.countRanges[i].end());
@@ -145,6 +172,60 @@ RepositoryBranches branches(const Repository& repository) {
         }
     }
     return std::move(listing.branches);
+}
+
+std::vector<int> countsWithinWalk(std::string_view walk, const std::vector<std::string>& tips) {
+    // Each line is a commit and its parents; parents outside the walk are
+    // left out of the edges.
+    std::vector<std::string_view> lines;
+    std::unordered_map<std::string_view, std::uint32_t> index;
+    for (const auto line : Text::split(walk, '\n')) {
+        const auto id = line.substr(0, line.find(' '));
+        if (id.empty() || !index.emplace(id, static_cast<std::uint32_t>(lines.size())).second) continue;
+        lines.push_back(line);
+    }
+    std::vector<std::uint32_t> firstEdge{0};
+    std::vector<std::uint32_t> edges;
+    for (const auto line : lines) {
+        const auto fields = Text::split(line, ' ');
+        for (std::size_t f = 1; f < fields.size(); ++f)
+            if (const auto parent = index.find(fields[f]); parent != index.end()) edges.push_back(parent->second);
+        firstEdge.push_back(static_cast<std::uint32_t>(edges.size()));
+    }
+
+    std::vector<std::uint32_t> seenBy(lines.size(), 0);
+    std::vector<std::uint32_t> pending;
+    std::unordered_map<std::uint32_t, int> byTip;
+    std::vector<int> counts;
+    counts.reserve(tips.size());
+    for (const auto& tip : tips) {
+        const auto start = index.find(tip);
+        if (start == index.end()) {
+            counts.push_back(0);
+            continue;
+        }
+        if (const auto known = byTip.find(start->second); known != byTip.end()) {
+            counts.push_back(known->second);
+            continue;
+        }
+        const auto mark = static_cast<std::uint32_t>(byTip.size() + 1);
+        int count = 0;
+        pending.assign(1, start->second);
+        seenBy[start->second] = mark;
+        while (!pending.empty()) {
+            const auto commit = pending.back();
+            pending.pop_back();
+            ++count;
+            for (auto e = firstEdge[commit]; e < firstEdge[commit + 1]; ++e) {
+                if (seenBy[edges[e]] == mark) continue;
+                seenBy[edges[e]] = mark;
+                pending.push_back(edges[e]);
+            }
+        }
+        byTip.emplace(start->second, count);
+        counts.push_back(count);
+    }
+    return counts;
 }
 
 int outgoingCommitCount(const Repository& repository) {

@@ -72,4 +72,12 @@ BranchListing parseBranchListing(std::string_view remoteOutput, std::string_view
 // anything else.
 int parseCommitCount(std::string_view text);
 
+// For each of `tips`, how many commits of `walk` it reaches through parents
+// within `walk`, where `walk` is the output of "rev-list --parents" of some
+// set of tips less some excluded commits; a tip outside the walk counts 0.
+// When every tip was a start of the walk, this is what "rev-list --count"
+// of that tip less the same exclusion prints, since no commit between a tip
+// and a commit it counts can be excluded.
+std::vector<int> countsWithinWalk(std::string_view walk, const std::vector<std::string>& tips);
+
 }  // namespace Git

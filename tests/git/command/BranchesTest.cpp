@@ -133,6 +133,55 @@ TEST(BranchListing, CommitCounts) {
     for (const auto& [text, count] : cases) EXPECT_EQ(Git::parseCommitCount(text), count) << text;
 }
 
+TEST(BranchListing, CountsWithinAWalk) {
+    // d's parent c and its merge parent b; b and c on a; x's parent is outside the walk.
+    const std::string walk = "d c b\nc a\nb a\na\nx outside\n";
+    const std::vector<std::pair<std::vector<std::string>, std::vector<int>>> cases{
+        {{"d"}, {4}},                      // the diamond's base counted once
+        {{"c", "b", "a"}, {2, 2, 1}},
+        {{"x"}, {1}},                      // a parent outside the walk is not counted
+        {{"missing", "d", "d"}, {0, 4, 4}},  // outside the walk, and one tip twice
+        {{}, {}},
+    };
+    for (const auto& [tips, counts] : cases) EXPECT_EQ(Git::countsWithinWalk(walk, tips), counts);
+    EXPECT_EQ(Git::countsWithinWalk("", {"a"}), std::vector<int>{0});
+}
+
+TEST(Branches, BranchesCountedAgainstEveryRemoteBranchAgreeWithGit) {
+    const auto remote = FixtureRepository::createBare();
+    const auto clone = FixtureRepository::cloneOf(remote);
+    clone.commitFile("a", "1", "first");
+    clone.commitFile("a", "2", "second");
+    clone.git({"push", "-q", "origin", "main", "main:published"});
+    clone.git({"fetch", "-q"});
+    // Local branches with no remote counterpart, sharing commits and a merge.
+    clone.switchToNewBranch("left");
+    clone.commitFile("l", "1", "left one");
+    clone.commitFile("l", "2", "left two");
+    clone.checkout("main");
+    clone.switchToNewBranch("right");
+    clone.commitFile("r", "1", "right one");
+    clone.merge("left", "merge left");
+    clone.createBranch("same-as-right");
+    clone.createBranch("on-the-remote", clone.revParse("origin/published"));
+    clone.createBranch("behind-the-remote", "origin/published~1");
+    clone.checkout("main");
+
+    const auto branches = Git::branches(clone.repository());
+
+    ASSERT_EQ(branches.local.size(), 6u);
+    for (const auto& branch : branches.local) {
+        if (branch.name == "main") continue;  // counted against origin/main
+        EXPECT_EQ(branch.comparison, "known remote branches") << branch.name;
+        EXPECT_EQ(branch.outgoing, gitCount(clone, {branch.tip, "--not", "--remotes"})) << branch.name;
+    }
+    EXPECT_EQ(localBranch(branches, "right")->outgoing, 4);
+    EXPECT_EQ(localBranch(branches, "same-as-right")->outgoing, 4);
+    EXPECT_EQ(localBranch(branches, "left")->outgoing, 2);
+    EXPECT_EQ(localBranch(branches, "on-the-remote")->outgoing, 0);
+    EXPECT_EQ(localBranch(branches, "behind-the-remote")->outgoing, 0);
+}
+
 TEST(Branches, WithoutRemotesEveryBranchNeedsPublishing) {
     const auto fixture = FixtureRepository::create();
     fixture.commitFile("a", "1", "first");
