@@ -2,9 +2,9 @@
 // the git work underneath it, measured alternately in one run.
 //
 // RefreshToFirstRows: from Workspace::refresh() of a 25,000-commit repository
-// to the first page's rows painted in the window ("firstRowsMs"), against the
-// history loader reading the same page on its own ("loaderMs"); "ratio" is
-// the first over the second. The refresh runs every other reading beside the
+// to the first page's rows painted in the window ("firstRowsMs"; "arrivedMs"
+// until the page reached the Workspace), against the history loader reading
+// the same page on its own ("loaderMs"); "ratio" is the first over the second. The refresh runs every other reading beside the
 // history, as it does in the application.
 //
 // Reveal: a reveal request for a commit 3,000 or 30,000 deep in a 40,000-commit
@@ -92,7 +92,7 @@ struct Window {
 void RefreshToFirstRows(benchmark::State& state) {
     const Generated& generated = repository(25'000);
     const Repository repo{generated.path};
-    double firstRowsMs = 0, loaderMs = 0;
+    double firstRowsMs = 0, arrivedMs = 0, loaderMs = 0;
     for (auto _ : state) {
         auto start = BenchClock::now();
         benchmark::DoNotOptimize(Git::commitGraph(repo, Workspace::historyPageSize));
@@ -104,7 +104,14 @@ void RefreshToFirstRows(benchmark::State& state) {
             state.ResumeTiming();
             start = BenchClock::now();
             window.workspace->refresh();
-            window.until([&] { return window.graph() && window.graph()->rowLayout().count() > 0; });
+            bool arrived = false;
+            window.until([&] {
+                if (!arrived && window.workspace->graph()) {
+                    arrived = true;
+                    arrivedMs += millisecondsSince(start);
+                }
+                return window.graph() && window.graph()->rowLayout().count() > 0;
+            });
             firstRowsMs += millisecondsSince(start);
             state.PauseTiming();
         }
@@ -112,6 +119,7 @@ void RefreshToFirstRows(benchmark::State& state) {
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["firstRowsMs"] = firstRowsMs / n;
+    state.counters["arrivedMs"] = arrivedMs / n;
     state.counters["loaderMs"] = loaderMs / n;
     state.counters["ratio"] = firstRowsMs / loaderMs;
 }

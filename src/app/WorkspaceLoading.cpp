@@ -12,6 +12,9 @@ void Workspace::refresh() {
     if (!activeRepository_) return;
     const Repository repository = *activeRepository_;
 
+    // The history first: the other readings run beside it and it is what the
+    // window waits for.
+    readGraph(repository, historyPageSize);
     refreshRepositoryBadges(repository);
 
     toolbarTask_.cancel();
@@ -28,7 +31,6 @@ void Workspace::refresh() {
 
     loadReferences(repository);
     loadBranches(repository);
-    readGraph(repository, historyPageSize);
 }
 
 void Workspace::loadToolbarState(const Repository& repository) {
