@@ -1,11 +1,13 @@
 #include "ui/history/GraphToolbar.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "app/Workspace.h"
@@ -39,6 +41,19 @@ QWidget* separator() {
     return line;
 }
 
+// A row that scrolls only sideways. A mouse wheel turns only vertically, which
+// a scroll area gives its (empty) vertical range, so the row takes it instead.
+class SidewaysScrollArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (event->angleDelta().x() == 0) QCoreApplication::sendEvent(horizontalScrollBar(), event);
+        else QScrollArea::wheelEvent(event);
+    }
+};
+
 }  // namespace
 
 GraphToolbar::GraphToolbar(Workspace& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -48,7 +63,7 @@ GraphToolbar::GraphToolbar(Workspace& model, QWidget* parent) : QWidget(parent),
     outer->setContentsMargins(0, 0, 0, 0);
 
     // At its own width when that fits, else scrolled sideways without scroll bars.
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new SidewaysScrollArea(this);
     scroll->setObjectName(QStringLiteral("toolbarScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -8,6 +8,9 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -180,6 +183,21 @@ TEST_F(GraphToolbarStateTest, EachButtonFollowsItsRule) {
         EXPECT_EQ(enabledTools(show(readings)), c.enabled);
         reset();
     }
+}
+
+TEST_F(GraphToolbarStateTest, ANarrowBarScrollsSidewaysUnderTheMouseWheel) {
+    auto& bar = show(Readings{});
+    auto* scroll = bar.findChild<QScrollArea*>(QStringLiteral("toolbarScroll"));
+    ASSERT_NE(scroll, nullptr);
+    bar.resize(160, GraphToolbar::barHeight);
+    QCoreApplication::processEvents();
+    ASSERT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+
+    const QPointF at(80, 20);
+    QWheelEvent down(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scroll->viewport(), &down);
+    EXPECT_GT(scroll->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(GraphToolbarStateTest, PopSaysWhetherItChooses) {
