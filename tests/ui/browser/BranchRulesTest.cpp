@@ -206,7 +206,9 @@ TEST(BranchBadge, ShowsUnpublishedWorkThatNamesItsComparison) {
         shown.outgoing = c.outgoing;
         shown.comparison = c.comparison;
         EXPECT_EQ(BranchRules::showsBadge(shown), c.shown) << c.outgoing;
-        if (c.shown) EXPECT_EQ(BranchRules::badgeNotes(shown), c.notes);
+        if (c.shown) {
+            EXPECT_EQ(BranchRules::badgeNotes(shown), c.notes);
+        }
     }
 }
 

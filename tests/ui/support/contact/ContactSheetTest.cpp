@@ -183,6 +183,14 @@ TEST_F(ContactSheetTest, FillsInTheDiagnosticsAndTheLastIdentityAndStoresWhatIsT
     EXPECT_EQ(text(page(), "#person"), QStringLiteral("Ann Example"));
     EXPECT_EQ(text(page(), "#email"), QString());
     saveScreenshot(sheet, QStringLiteral("contact-sheet"));
+
+    // A problem report shows the diagnostics that go with it.
+    evaluate(page(), QStringLiteral("(function (topic) { topic.value = 'Reporting a problem'; "
+                                    "topic.dispatchEvent(new Event('change')); return true; })"
+                                    "(document.querySelector('#type'))"));
+    EXPECT_FALSE(evaluate(page(), QStringLiteral("document.querySelector('#diagnostics').hidden")).toBool());
+    EXPECT_EQ(text(page(), "#details", "textContent"), diagnostics);
+    saveScreenshot(sheet, QStringLiteral("contact-sheet-diagnostics"));
 }
 
 TEST_F(ContactSheetTest, NamesThatLookLikeScriptRoundTripUnchanged) {
