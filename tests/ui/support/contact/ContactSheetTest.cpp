@@ -190,6 +190,8 @@ TEST_F(ContactSheetTest, FillsInTheDiagnosticsAndTheLastIdentityAndStoresWhatIsT
                                     "(document.querySelector('#type'))"));
     EXPECT_FALSE(evaluate(page(), QStringLiteral("document.querySelector('#diagnostics').hidden")).toBool());
     EXPECT_EQ(text(page(), "#details", "textContent"), diagnostics);
+    // For the picture only: the page's next frame reaches the view a little later.
+    if (std::getenv("TARNWICK_SCREENSHOTS")) QTest::qWait(500);
     saveScreenshot(sheet, QStringLiteral("contact-sheet-diagnostics"));
 }
 
