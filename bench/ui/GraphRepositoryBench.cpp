@@ -4,8 +4,9 @@
 // RefreshToFirstRows: from Workspace::refresh() of a 25,000-commit repository
 // to the first page's rows painted in the window ("firstRowsMs"; "arrivedMs"
 // until the page reached the Workspace), against the history loader reading
-// the same page on its own ("loaderMs"); "ratio" is the first over the second. The refresh runs every other reading beside the
-// history, as it does in the application.
+// the same page on its own ("loaderMs"); "ratio" is the first over the
+// second. The refresh runs every other reading beside the history, as it does
+// in the application.
 //
 // Reveal: a reveal request for a commit 3,000 or 30,000 deep in a 40,000-commit
 // repository whose first page is shown, until the commit is selected in the

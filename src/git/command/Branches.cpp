@@ -140,8 +140,10 @@ RepositoryBranches branches(const Repository& repository) {
     // with thousands of those, marking them once per branch took most of
     // the reading.
     std::vector<std::size_t> shared;
-    for (std::size_t i = 0; i < listing.countRanges.size(); ++i)
-        if (listing.countRanges[i].size() == 3 && listing.countRanges[i][1] == "--not") shared.push_back(i);
+    for (std::size_t i = 0; i < listing.countRanges.size(); ++i) {
+        const auto& range = listing.countRanges[i];
+        if (range.size() == 3 && range[1] == "--not") shared.push_back(i);
+    }
     std::vector<bool> counted(listing.branches.local.size(), false);
     if (shared.size() > 1) {
         std::vector<std::string> tips;
@@ -150,8 +152,9 @@ RepositoryBranches branches(const Repository& repository) {
             tips.push_back(listing.countRanges[i][0]);
             input += tips.back() + '\n';
         }
-        if (const auto walk = runDataOrNothing({"rev-list", "--parents", "--stdin", "--not", "--remotes", "--"},
-                                               repository.path, {.input = std::move(input)})) {
+        if (const auto walk =
+                runDataOrNothing({"rev-list", "--parents", "--stdin", "--not", "--remotes", "--"},
+                                 repository.path, {.input = std::move(input)})) {
             const auto counts = countsWithinWalk(*walk, tips);
             for (std::size_t k = 0; k < shared.size(); ++k) {
                 listing.branches.local[shared[k]].outgoing = counts[k];
@@ -188,8 +191,10 @@ std::vector<int> countsWithinWalk(std::string_view walk, const std::vector<std::
     std::vector<std::uint32_t> edges;
     for (const auto line : lines) {
         const auto fields = Text::split(line, ' ');
-        for (std::size_t f = 1; f < fields.size(); ++f)
-            if (const auto parent = index.find(fields[f]); parent != index.end()) edges.push_back(parent->second);
+        for (std::size_t f = 1; f < fields.size(); ++f) {
+            const auto parent = index.find(fields[f]);
+            if (parent != index.end()) edges.push_back(parent->second);
+        }
         firstEdge.push_back(static_cast<std::uint32_t>(edges.size()));
     }
 

@@ -188,7 +188,8 @@ TEST_F(ContactSheetTest, FillsInTheDiagnosticsAndTheLastIdentityAndStoresWhatIsT
     evaluate(page(), QStringLiteral("(function (topic) { topic.value = 'Reporting a problem'; "
                                     "topic.dispatchEvent(new Event('change')); return true; })"
                                     "(document.querySelector('#type'))"));
-    EXPECT_FALSE(evaluate(page(), QStringLiteral("document.querySelector('#diagnostics').hidden")).toBool());
+    EXPECT_FALSE(
+        evaluate(page(), QStringLiteral("document.querySelector('#diagnostics').hidden")).toBool());
     EXPECT_EQ(text(page(), "#details", "textContent"), diagnostics);
     // For the picture only: the page's next frame reaches the view a little later.
     if (std::getenv("TARNWICK_SCREENSHOTS")) QTest::qWait(500);
