@@ -1,5 +1,8 @@
 // Branches and remotes from `remote` output, a NUL, then `for-each-ref` output
-// in the format the branch listing asks for; and `rev-list --count` output.
+// in the format the branch listing asks for; `rev-list --count` output; and
+// `rev-list --parents` output, counted from each of its commits.
+
+#include <set>
 
 #include "Check.h"
 #include "git/command/Branches.h"
@@ -48,5 +51,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string digits = std::to_string(count);
     const std::size_t sign = count < 0 ? 1 : 0;
     FUZZ_CHECK(count == 0 || Fuzz::within(input, std::string_view(digits).substr(sign)));
+
+    // A commit of the walk counts itself and at most every commit of it; a
+    // line break cannot be part of a commit, so that tip counts nothing.
+    std::vector<std::string> tips;
+    std::set<std::string_view> commits;
+    for (const auto line : Text::split(input, '\n')) {
+        const auto id = line.substr(0, line.find(' '));
+        tips.emplace_back(id);
+        if (!id.empty()) commits.insert(id);
+    }
+    tips.emplace_back("a\nb");
+    const auto counts = Git::countsWithinWalk(input, tips);
+    FUZZ_CHECK(counts.size() == tips.size());
+    for (std::size_t i = 0; i + 1 < tips.size(); ++i) {
+        if (tips[i].empty()) FUZZ_CHECK(counts[i] == 0);
+        else FUZZ_CHECK(counts[i] >= 1 && static_cast<std::size_t>(counts[i]) <= commits.size());
+    }
+    FUZZ_CHECK(counts.back() == 0);
     return 0;
 }
