@@ -55,51 +55,38 @@ int rowWidth(const QStyleOptionViewItem& option) {
 
 }  // namespace
 
-QString historyDate(std::chrono::sys_seconds time, const QLocale& locale, const QTimeZone& zone) {
-    const QDateTime moment = QDateTime::fromSecsSinceEpoch(time.time_since_epoch().count(), zone);
-    return locale.toString(moment.date(), abbreviatedDatePattern(locale)) + QStringLiteral(", ") +
-           locale.toString(moment.time(), shortTimePattern(locale));
+QString historyDate(std::chrono::sys_seconds time, const QLocale& locale,
+                    const std::optional<QTimeZone>& zone) {
+    // Rows ask for their dates on every paint: the patterns are worked out
+    // once per locale.
+    struct Patterns {
+        QString locale;
+        QString date;
+        QString time;
+    };
+    static Patterns patterns;
+    if (patterns.date.isEmpty() || patterns.locale != locale.name())
+        patterns = {locale.name(), abbreviatedDatePattern(locale), shortTimePattern(locale)};
+    const qint64 seconds = time.time_since_epoch().count();
+    const QDateTime moment =
+        zone ? QDateTime::fromSecsSinceEpoch(seconds, *zone) : QDateTime::fromSecsSinceEpoch(seconds);
+    return locale.toString(moment.date(), patterns.date) + QStringLiteral(", ") +
+           locale.toString(moment.time(), patterns.time);
 }
 
 // ----- model
 
 HistoryMatchModel::HistoryMatchModel(std::map<std::string, std::string> branchNames,
                                      std::optional<std::string> requestPath, QObject* parent)
-    : QAbstractListModel(parent),
+    : KeyedListModel([](const Git::HistoryMatch& match) { return std::string_view(match.id); },
+                     parent),
       branchNames_(std::move(branchNames)),
       requestPath_(std::move(requestPath)) {}
 
-void HistoryMatchModel::setMatches(std::vector<Git::HistoryMatch> matches) {
-    const auto sameCommit = [](const Git::HistoryMatch& a, const Git::HistoryMatch& b) {
-        return a.id == b.id;
-    };
-    const bool continues =
-        matches.size() >= matches_.size() &&
-        std::equal(matches_.begin(), matches_.end(), matches.begin(), sameCommit);
-    if (!continues) {
-        beginResetModel();
-        matches_ = std::move(matches);
-        endResetModel();
-        return;
-    }
-    const std::size_t kept = matches_.size();
-    for (std::size_t row = 0; row < kept; ++row) {
-        if (matches_[row] == matches[row]) continue;
-        matches_[row] = std::move(matches[row]);
-        const QModelIndex changed = index(static_cast<int>(row));
-        emit dataChanged(changed, changed);
-    }
-    if (matches.size() == kept) return;
-    beginInsertRows({}, static_cast<int>(kept), static_cast<int>(matches.size()) - 1);
-    matches_.insert(matches_.end(), std::make_move_iterator(matches.begin() + kept),
-                    std::make_move_iterator(matches.end()));
-    endInsertRows();
-}
-
 QModelIndex HistoryMatchModel::indexOf(const std::string& id) const {
-    const auto found = std::find_if(matches_.begin(), matches_.end(),
+    const auto found = std::find_if(rows_.begin(), rows_.end(),
                                     [&](const Git::HistoryMatch& match) { return match.id == id; });
-    return found == matches_.end() ? QModelIndex() : index(static_cast<int>(found - matches_.begin()));
+    return found == rows_.end() ? QModelIndex() : index(static_cast<int>(found - rows_.begin()));
 }
 
 QString HistoryMatchModel::subjectLine(const Git::HistoryMatch& match) {
@@ -115,13 +102,9 @@ std::optional<QString> HistoryMatchModel::fileLine(const Git::HistoryMatch& matc
     return std::nullopt;
 }
 
-int HistoryMatchModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(matches_.size());
-}
-
 QVariant HistoryMatchModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const auto& match = matches_[static_cast<std::size_t>(index.row())];
+    const auto& match = at(index);
     switch (role) {
         case Qt::DisplayRole: return subjectLine(match);
         case IDRole: return QString::fromStdString(match.id);

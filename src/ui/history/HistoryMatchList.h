@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QLocale>
 #include <QRect>
 #include <QStyledItemDelegate>
@@ -9,21 +8,24 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "git/history/HistorySearch.h"
 #include "ui/kit/ItemViewTooltips.h"
+#include "ui/kit/KeyedListModel.h"
 
 // A match's date as the history window shows it: the locale's date with the
 // month's short name ("Sep 5, 2024"), then its short time ("2:30 PM").
+// `zone` none: the system's local time.
 QString historyDate(std::chrono::sys_seconds time, const QLocale& locale = QLocale(),
-                    const QTimeZone& zone = QTimeZone::systemTimeZone());
+                    const std::optional<QTimeZone>& zone = std::nullopt);
 
 // The results of the history window, one row per match in the order the
-// search returned them. A new result that continues the rows shown (a further
-// page, the same search again) changes them in place, so the list keeps its
-// selection and scroll position.
-class HistoryMatchModel final : public QAbstractListModel {
+// search returned them. A new result (a further page, the same search again)
+// is applied in place by commit, so the list keeps its selection and scroll
+// position.
+class HistoryMatchModel final : public KeyedListModel<Git::HistoryMatch, std::string_view> {
     Q_OBJECT
 public:
     enum Role {
@@ -41,8 +43,6 @@ public:
     HistoryMatchModel(std::map<std::string, std::string> branchNames,
                       std::optional<std::string> requestPath, QObject* parent = nullptr);
 
-    void setMatches(std::vector<Git::HistoryMatch> matches);
-    const std::vector<Git::HistoryMatch>& matches() const { return matches_; }
     // The row of the match with that commit ID; invalid when none has it.
     QModelIndex indexOf(const std::string& id) const;
 
@@ -53,13 +53,11 @@ public:
     static std::optional<QString> fileLine(const Git::HistoryMatch& match,
                                            const std::optional<std::string>& requestPath);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     std::map<std::string, std::string> branchNames_;
     std::optional<std::string> requestPath_;
-    std::vector<Git::HistoryMatch> matches_;
 };
 
 // Paints a match as its lines under each other: the subject (wrapped, never

@@ -1,5 +1,7 @@
 #include "ui/history/HistoryPatchView.h"
 
+#include "app/Background.h"
+
 #include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "app/Background.h"
 #include "git/history/CommitDetails.h"
 #include "git/model/CommitGraph.h"
 #include "git/model/Repository.h"

@@ -114,6 +114,14 @@ HistorySearchView::~HistorySearchView() {
     stop_.request_stop();
 }
 
+void HistorySearchView::done(int result) {
+    // A closed window starts no search and shows no result.
+    runs_.cancel();
+    pause_.reset();
+    stop_.request_stop();
+    Sheet::done(result);
+}
+
 QWidget* HistorySearchView::makeSearchRow() {
     auto* row = new QWidget(this);
     row->setObjectName(QStringLiteral("searchRow"));
@@ -191,7 +199,7 @@ Git::HistoryField HistorySearchView::field() const {
 }
 
 const std::vector<Git::HistoryMatch>& HistorySearchView::matches() const {
-    return model_->matches();
+    return model_->rows();
 }
 
 const Git::HistoryMatch* HistorySearchView::selected() const {
@@ -260,7 +268,7 @@ void HistorySearchView::startRun() {
     error_.reset();
     loading_ = hasSearch();
     if (!hasSearch()) {
-        model_->setMatches({});
+        showRows({});
         selection_.reset();
         more_ = false;
         render();
@@ -295,7 +303,7 @@ void HistorySearchView::apply(Result<std::vector<Git::HistoryMatch>> outcome) {
     loading_ = false;
     if (!outcome.hasValue()) {
         error_ = outcome.error();
-        model_->setMatches({});
+        showRows({});
         selection_.reset();
     } else {
         auto& found = outcome.value();
@@ -307,7 +315,7 @@ void HistorySearchView::apply(Result<std::vector<Git::HistoryMatch>> outcome) {
                               return match.id == *selection_;
                           });
         if (!kept) selection_ = found.empty() ? std::nullopt : std::optional(found.front().id);
-        model_->setMatches(std::move(found));
+        showRows(std::move(found));
     }
     render();
     emit resultsShown();
@@ -316,6 +324,9 @@ void HistorySearchView::apply(Result<std::vector<Git::HistoryMatch>> outcome) {
 // ----- what the window shows
 
 void HistorySearchView::render() {
+    // The selection's view is rebuilt before the body shows again, so a view
+    // about to be replaced never starts a reading of its own.
+    showSelection(true);
     if (error_) {
         errorLabel_->setText(QString::fromStdString(*error_));
         pages_->setCurrentWidget(errorLabel_);
@@ -333,7 +344,14 @@ void HistorySearchView::render() {
         pages_->setCurrentWidget(results_);
         content_->showContent(body_);
     }
-    showSelection(true);
+}
+
+void HistorySearchView::showRows(std::vector<Git::HistoryMatch> rows) {
+    // Rows that go or move take the list's selection with them; the window's
+    // own selection is what decides, shown again by render().
+    selecting_ = true;
+    model_->setRows(std::move(rows));
+    selecting_ = false;
 }
 
 void HistorySearchView::showSelection(bool reread) {

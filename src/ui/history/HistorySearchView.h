@@ -121,6 +121,8 @@ public:
     // The split of file-history mode; null in search mode.
     FileHistoryView* fileHistory() const { return fileHistory_; }
 
+    void done(int result) override;
+
 signals:
     // A search's outcome was shown, or the content changed with no search.
     void resultsShown();
@@ -149,6 +151,7 @@ private:
     void apply(Result<std::vector<Git::HistoryMatch>> outcome);
     void render();
     // Shows the selection in the list and the right pane.
+    void showRows(std::vector<Git::HistoryMatch> rows);
     void showSelection(bool reread);
 
     HistoryRequest request_;

@@ -28,7 +28,7 @@ TEST(HistoryMatchDelegate, ALongSubjectWrapsAndTheRowGrowsInsteadOfCuttingIt) {
     const std::string subject(20, 'x');
     std::string longSubject;
     for (int i = 0; i < 12; ++i) longSubject += subject + " ";
-    model.setMatches({{.id = "a", .author = "Ann", .subject = longSubject},
+    model.setRows({{.id = "a", .author = "Ann", .subject = longSubject},
                       {.id = "b",
                        .author = "Ann",
                        .subject = "",

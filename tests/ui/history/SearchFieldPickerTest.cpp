@@ -96,10 +96,18 @@ TEST_F(SearchFieldPickerTest, KeyboardOpensMovesChoosesAndCloses) {
     }
 }
 
-TEST_F(SearchFieldPickerTest, WithTheListClosedReturnAndEscapeAreTheWindows) {
+TEST_F(SearchFieldPickerTest, WithTheListClosedReturnIsTheWindows) {
     press(Qt::Key_Return);
     EXPECT_EQ(revealed, std::vector<std::string>{"c0"});
     EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(view->result(), QDialog::Accepted);
+}
+
+TEST_F(SearchFieldPickerTest, WithTheListClosedEscapeIsTheWindows) {
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(revealed.empty());
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(view->result(), QDialog::Rejected);
 }
 
 TEST_F(SearchFieldPickerTest, PointerHighlightsAndClicksChooseOrClose) {
@@ -119,7 +127,8 @@ TEST_F(SearchFieldPickerTest, PointerHighlightsAndClicksChooseOrClose) {
     EXPECT_EQ(picker()->highlighted(), HistoryField::hash);
 
     // A click outside the list closes it and reaches nothing under it.
-    QTest::mouseClick(picker()->layer(), Qt::LeftButton, {},
+    // Clicks go to the window, which hands them to whatever lies on top there.
+    QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {},
                       view->searchField()->mapTo(view.get(), view->searchField()->rect().center()));
     EXPECT_FALSE(picker()->isChoosing());
     EXPECT_FALSE(view->searchField()->hasFocus());
@@ -128,7 +137,7 @@ TEST_F(SearchFieldPickerTest, PointerHighlightsAndClicksChooseOrClose) {
     // A click on the button while open reaches the layer above it and closes.
     picker()->click();
     ASSERT_TRUE(picker()->isChoosing());
-    QTest::mouseClick(picker()->layer(), Qt::LeftButton, {}, button.center());
+    QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, button.center());
     EXPECT_FALSE(picker()->isChoosing());
 
     picker()->click();
