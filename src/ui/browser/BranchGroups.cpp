@@ -134,7 +134,7 @@ void BranchGroups::requestDelete(const BranchRow& row) {
         .remote = row.remote,
         .tip = row.branch.tip,
     };
-    const auto perform = [this, deletion](bool allowUnmerged, BranchSheetCompletion done) {
+    const auto perform = [this, deletion](bool allowUnmerged, OperationCompletion done) {
         actions_.deleteBranch(
             deletion, allowUnmerged,
             [groups = QPointer(this), id = deletion.id(), done](Result<std::monostate> result) {
@@ -150,7 +150,7 @@ void BranchGroups::requestDelete(const BranchRow& row) {
 }
 
 void BranchGroups::requestRename(const std::string& name) {
-    const auto perform = [this, name](const std::string& to, BranchSheetCompletion done) {
+    const auto perform = [this, name](const std::string& to, OperationCompletion done) {
         actions_.renameBranch(
             name, to,
             [groups = QPointer(this), name, to, done](Result<std::monostate> result) {

@@ -29,10 +29,10 @@ public:
         std::function<void(const std::string& name, const std::optional<std::string>& remote)>
             switchBranch;
         std::function<void(const std::string& from, const std::string& to,
-                           BranchSheetCompletion done)>
+                           OperationCompletion done)>
             renameBranch;
         std::function<void(const Git::BranchDeletion& deletion, bool allowUnmerged,
-                           BranchSheetCompletion done)>
+                           OperationCompletion done)>
             deleteBranch;
         // Opens a comparison, or merges at once when direct.
         std::function<void(const ComparisonCall& call)> compare;

@@ -1,7 +1,6 @@
 #include "ui/browser/BranchSheets.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,7 +93,7 @@ BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget*
         const std::string to = name_->text().toStdString();
         run([&](OperationCompletion done) { perform(to, std::move(done)); });
     });
-    finish(rename_);
+    finish(rename_, false);
     setDefaultButton(rename_);
     render();
     name_->setFocus();

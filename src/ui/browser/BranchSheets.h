@@ -17,15 +17,12 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
-// What a branch sheet's operation hands back: nothing, or the failure's text.
-using BranchSheetCompletion = OperationCompletion;
-
 // The confirmation of a branch deletion: a local branch (with the choice to
 // delete it unmerged) or a branch of a remote, deleted on that remote.
 class BranchDeleteSheet final : public OperationSheet {
     Q_OBJECT
 public:
-    using Perform = std::function<void(bool allowUnmerged, BranchSheetCompletion done)>;
+    using Perform = std::function<void(bool allowUnmerged, OperationCompletion done)>;
 
     BranchDeleteSheet(Git::BranchDeletion deletion, Perform perform, QWidget* parent);
 
@@ -44,7 +41,7 @@ private:
 class BranchRenameSheet final : public OperationSheet {
     Q_OBJECT
 public:
-    using Perform = std::function<void(const std::string& to, BranchSheetCompletion done)>;
+    using Perform = std::function<void(const std::string& to, OperationCompletion done)>;
 
     BranchRenameSheet(std::string from, Perform perform, QWidget* parent);
 

@@ -28,9 +28,10 @@ OperationSheet::OperationSheet(int width, QWidget* parent) : Sheet(parent) {
     content_->setFixedWidth(width);
 }
 
-void OperationSheet::finish(QPushButton* action) {
+void OperationSheet::finish(QPushButton* action, bool selectableError) {
     errorLabel_ = SheetControls::errorLabel();
     errorLabel_->setObjectName(QStringLiteral("error"));
+    if (!selectableError) errorLabel_->setTextInteractionFlags(Qt::NoTextInteraction);
     column_->addWidget(errorLabel_);
 
     auto* buttons = new QHBoxLayout;

@@ -30,8 +30,9 @@ protected:
     // the sheet's edges; the error line and the buttons come last.
     OperationSheet(int width, QWidget* parent);
     QVBoxLayout* column() const { return column_; }
-    // Adds the error line, then a flexible space, "Cancel" and `action`.
-    void finish(QPushButton* action);
+    // Adds the error line (its text selectable unless told otherwise), then a
+    // flexible space, "Cancel" and `action`.
+    void finish(QPushButton* action, bool selectableError = true);
 
     // Runs `operation` unless one runs already.
     void run(const std::function<void(OperationCompletion done)>& operation);

@@ -116,12 +116,12 @@ BranchGroups* RepositoryBrowser::makeGroups() {
                 model_.switchBranch(name, remote);
             },
         .renameBranch =
-            [this](const std::string& from, const std::string& to, BranchSheetCompletion done) {
+            [this](const std::string& from, const std::string& to, OperationCompletion done) {
                 model_.renameBranch(from, to, std::move(done));
             },
         .deleteBranch =
             [this](const Git::BranchDeletion& deletion, bool allowUnmerged,
-                   BranchSheetCompletion done) {
+                   OperationCompletion done) {
                 model_.deleteBranch(deletion, allowUnmerged, std::move(done));
             },
         .compare = [this](const ComparisonCall& call) { compare(call); },

@@ -5,7 +5,6 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <algorithm>
 
 #include "app/Workspace.h"
 #include "platform/Text.h"

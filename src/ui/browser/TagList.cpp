@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "app/Workspace.h"
 #include "ui/browser/BranchRules.h"
@@ -84,8 +83,8 @@ TagList::TagList(Workspace& model, std::function<void(const std::string& commitI
 
     // The published tags change what the hovered row offers.
     connect(&workspace_, &Workspace::referencesChanged, this, [this] {
-        rowActions().sync();
         setReading(workspace_.tags());
+        rowActions().sync();
     });
     connect(&workspace_, &Workspace::busyChanged, &rowActions(), &RowActions::sync);
     connect(&workspace_, &Workspace::toolbarStateChanged, this, [this] {

@@ -16,8 +16,8 @@
 // view's selection, hover and scroll position), and only the rows that came,
 // went, moved or changed are reported.
 //
-//   class StashListModel final : public KeyedListModel<Git::Stash, std::string_view> {
-//       StashListModel() : KeyedListModel([](const Git::Stash& s) { return std::string_view(s.id()); }) {}
+//   class UnresolvedFilesModel final : public KeyedListModel<std::string, std::string_view> {
+//       UnresolvedFilesModel() : KeyedListModel([](const std::string& p) { return std::string_view(p); }) {}
 //   };
 //   model.setRows(newReading);
 template <typename Row, typename Key, typename Hash = std::hash<Key>>

@@ -1,5 +1,7 @@
 #include "ui/workspace/GraphPane.h"
 
+#include <utility>
+
 #include <QVBoxLayout>
 
 #include "app/Workspace.h"
@@ -29,8 +31,10 @@ void GraphPane::showState() {
         return;
     }
     // Another state: the graph view goes, and the graph it showed may be gone already.
-    if (graphView_) graphView_->setGraph(nullptr);
-    graphView_ = nullptr;
+    if (graphView_) {
+        graphView_->setGraph(nullptr);
+        std::exchange(graphView_, nullptr)->deleteLater();
+    }
     if (!graph) {
         pane_->showReading(QStringLiteral("Reading commit history…"));
     } else if (!graph->hasValue()) {

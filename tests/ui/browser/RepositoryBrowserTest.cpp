@@ -326,6 +326,9 @@ TEST_F(BranchesPageTest, RenamingRenamesTheBranchAndTheBranchItTracks) {
     ASSERT_TRUE(settle());
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(shownError(*sheet), QStringLiteral("Enter a valid branch name."));
+    // Unlike the deletion's, the rename's message cannot be selected.
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("error"))->textInteractionFlags(),
+              Qt::NoTextInteraction);
     EXPECT_EQ(name->text(), QStringLiteral("bad name"));
     saveScreenshot(sheet, QStringLiteral("rename-branch-refused"));
 
@@ -363,6 +366,8 @@ TEST_F(BranchesPageTest, WhileAnotherOperationRunsEveryBranchOperationIsRefusedW
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shownError(*deletion).isEmpty(); }));
     EXPECT_EQ(shownError(*deletion),
               QStringLiteral("The repository changed or another Git operation is in progress."));
+    EXPECT_TRUE(deletion->findChild<QLabel*>(QStringLiteral("error"))->textInteractionFlags() &
+                Qt::TextSelectableByMouse);
     EXPECT_TRUE(deletion->isVisible());
     press(*deletion, "cancel");
 

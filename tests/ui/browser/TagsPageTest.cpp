@@ -183,9 +183,11 @@ TEST_F(TagsPageTest, DeletingRemovesOnlyTheLocalTagAndOnlyWhenConfirmed) {
                   QStringLiteral("The commit and any remote copies of this tag will be kept."));
         answer(alert, QString::fromUtf8(answerTitle));
         ASSERT_TRUE(settle());
+        if (std::string_view(answerTitle) == "Cancel") {
+            EXPECT_EQ(localTags(repo), before);
+        }
     }
     EXPECT_EQ(localTags(repo), (Names{"tree-tag", "v1.0", "v1.1"}));
-    EXPECT_NE(before, localTags(repo));
     EXPECT_EQ(remoteTags(tagged.origin).count("v0.9"), 1u);
     EXPECT_EQ(rowOf("v0.9"), -1);
 }
