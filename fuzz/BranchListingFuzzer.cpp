@@ -2,7 +2,9 @@
 // in the format the branch listing asks for; `rev-list --count` output; and
 // `rev-list --parents` output, counted from each of its commits.
 
+#include <map>
 #include <set>
+#include <vector>
 
 #include "Check.h"
 #include "git/command/Branches.h"
@@ -52,22 +54,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t sign = count < 0 ? 1 : 0;
     FUZZ_CHECK(count == 0 || Fuzz::within(input, std::string_view(digits).substr(sign)));
 
-    // A commit of the walk counts itself and at most every commit of it; a
-    // line break cannot be part of a commit, so that tip counts nothing.
+    // Each count equals a plain search over the same lines: the commits a tip
+    // reaches through parents that are commits of the walk (the first line
+    // naming a commit gives its parents); a line break cannot be part of a
+    // commit, so that tip counts nothing.
+    std::map<std::string_view, std::vector<std::string_view>> parents;
     std::vector<std::string> tips;
-    std::set<std::string_view> commits;
     for (const auto line : Text::split(input, '\n')) {
+        const auto fields = Text::split(line, ' ');
         const auto id = line.substr(0, line.find(' '));
         tips.emplace_back(id);
-        if (!id.empty()) commits.insert(id);
+        if (id.empty() || parents.contains(id)) continue;
+        parents[id].assign(fields.begin() + 1, fields.end());
     }
     tips.emplace_back("a\nb");
+    const auto reached = [&](const std::string& tip) {
+        if (!parents.contains(tip)) return 0;
+        std::set<std::string_view> seen{parents.find(tip)->first};
+        std::vector<std::string_view> pending{parents.find(tip)->first};
+        while (!pending.empty()) {
+            const auto commit = pending.back();
+            pending.pop_back();
+            for (const auto parent : parents.at(commit))
+                if (parents.contains(parent) && seen.insert(parent).second) pending.push_back(parent);
+        }
+        return static_cast<int>(seen.size());
+    };
     const auto counts = Git::countsWithinWalk(input, tips);
     FUZZ_CHECK(counts.size() == tips.size());
-    for (std::size_t i = 0; i + 1 < tips.size(); ++i) {
-        if (tips[i].empty()) FUZZ_CHECK(counts[i] == 0);
-        else FUZZ_CHECK(counts[i] >= 1 && static_cast<std::size_t>(counts[i]) <= commits.size());
-    }
-    FUZZ_CHECK(counts.back() == 0);
+    for (std::size_t i = 0; i < tips.size(); ++i) FUZZ_CHECK(counts[i] == reached(tips[i]));
     return 0;
 }

@@ -64,7 +64,7 @@ void checkSplitting(std::string_view input) {
         for (const std::size_t maxSplits : {static_cast<std::size_t>(-1), std::size_t{2}}) {
             const auto pieces = Text::split(input, separator, maxSplits, false);
             checkViews(input, pieces);
-            FUZZ_CHECK(maxSplits > pieces.size() || pieces.size() <= maxSplits + 1);
+            FUZZ_CHECK(maxSplits == static_cast<std::size_t>(-1) || pieces.size() <= maxSplits + 1);
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 FUZZ_CHECK(!pieces[i].empty());
                 // Only the rest after the last allowed cut may hold the separator.

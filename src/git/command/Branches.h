@@ -47,8 +47,10 @@ namespace Git {
 inline constexpr const char* knownRemoteBranches = "known remote branches";
 
 // Reads local branches with their publishing state and outgoing counts, and the
-// remotes with their branches. One "rev-list" runs per local branch; a failed
-// count leaves that branch at 0.
+// remotes with their branches. Branches counted against every remote-tracking
+// branch share one "rev-list" walk; each other branch has a "rev-list" of its
+// own, and one whose count fails (the shared walk failing falls back to one
+// run per branch) stays at 0.
 RepositoryBranches branches(const Repository& repository);
 
 // Whether `name` can name a local branch in the repository at `folder`: it is

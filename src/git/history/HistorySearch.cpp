@@ -117,7 +117,6 @@ std::vector<HistoryMatch> historyMatches(const Repository& repository, HistoryFi
                                          const std::string& startingAt,
                                          std::stop_token stop) {
     std::vector<std::string> arguments{"log",
-                                       "--topo-order",
                                        "--no-notes",
                                        "--no-show-signature",
                                        "--no-color",
@@ -131,13 +130,12 @@ std::vector<HistoryMatch> historyMatches(const Repository& repository, HistoryFi
         // git follows a rename only where its walk meets it: in topological
         // order a merged branch's commits to the old name can come before
         // the rename and be dropped, so the walk keeps git's default order.
-        std::erase(arguments, "--topo-order");
         arguments.insert(arguments.end(), {"--follow", "-M", "--name-status", startingAt, "--",
                                            *file});
     } else {
         if (query.empty()) return {};
         arguments.insert(arguments.end(),
-                         {"--all", "--regexp-ignore-case", "--fixed-strings"});
+                         {"--topo-order", "--all", "--regexp-ignore-case", "--fixed-strings"});
         switch (field) {
             case HistoryField::message: arguments.push_back("--grep=" + query); break;
             case HistoryField::author: arguments.push_back("--author=" + query); break;

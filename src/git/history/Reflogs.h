@@ -4,8 +4,9 @@
 // every entry it lists, some 10 to 25 µs each, and its walk of several
 // reflogs compares every reflog at every step: a HEAD reflog of 10,000
 // entries or thousands of remote-tracking reflogs cost more than the page of
-// history they serve. The files (git's only reference store up to 2.39) hold
-// everything the readers use: commit ID, date, subject.
+// history they serve. The files (the files reference store, the only one in
+// the git this runs with) hold everything the readers use: commit ID, date,
+// subject. Unlike git's walk, entries whose commit was pruned are listed too.
 
 #include <cstdint>
 #include <filesystem>

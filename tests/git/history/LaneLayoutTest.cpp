@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <optional>
 #include <ostream>
@@ -341,8 +343,10 @@ TEST(LaneLayout, TipsLocalTipsAndRenamesAreAttachedSorted) {
     EXPECT_EQ(row.branchRenames, renames);  // in the given order
 }
 
+#if defined(__GLIBC__)
 // Names travel down chains of first parents: the rows below many tips share
 // one list of them, so the layout's memory does not grow with rows × tips.
+// The heap is read through glibc.
 TEST(LaneLayout, RowsBelowManyTipsShareTheirBranchNames) {
     constexpr int rowCount = 2'000;
     std::vector<Commit> chain;
@@ -369,6 +373,7 @@ TEST(LaneLayout, RowsBelowManyTipsShareTheirBranchNames) {
     // own row and the shared list hold each name once.
     EXPECT_LT(manyTips - fewTips, 1'000'000) << fewTips << " against " << manyTips;
 }
+#endif
 
 TEST(LaneLayout, MainLaneCommits) {
     const std::vector<Commit> commits{
