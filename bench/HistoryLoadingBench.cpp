@@ -11,8 +11,8 @@
 // HEAD reflog of 10,000 entries and a commit-graph file.
 //
 // "ratio": the whole loader (branches, log, reflogs, main branch, layout) over
-// the bare log, in elapsed time, "medianRatio" the median of each run's; "cpuRatio" the same in processor time, git's
-// included. "logRatio": the log run through the runner, parsing and layout
+// the bare log, in elapsed time, "medianRatio" the median of each run's;
+// "cpuRatio" the same in processor time, git's included. "logRatio": the log run through the runner, parsing and layout
 // alone over the bare log. "sequentialRatio": the loader's reads one after
 // the other over the bare log. All are measured alternately so that load from
 // elsewhere on the machine falls on each side alike, the bare log and the

@@ -84,7 +84,9 @@ struct Window {
     // Handles events until `done`, then paints the graph's rows in view.
     template <typename Done>
     void until(Done done) {
-        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        // Woken by each event: a time limit would make the loop spin beside
+        // the work it waits for.
+        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QImage image(graph()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         graph()->viewport()->render(&image);
     }

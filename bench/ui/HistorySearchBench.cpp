@@ -150,7 +150,8 @@ struct Window {
     // Lets the pause pass and handles events until the rows are shown and painted.
     void finish() {
         clock->elapse();
-        while (view->loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        // Woken by each event (the outcome, search()'s ticks), not spinning.
+        while (view->loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         paintList();
     }
 
@@ -225,6 +226,10 @@ void TypingRestarts(benchmark::State& state) {
         QElapsedTimer running;
         running.start();
         while (running.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!window.view->loading()) {
+            state.SkipWithError("the first search ended before the text changed");
+            break;
+        }
         state.ResumeTiming();
 
         start = BenchClock::now();

@@ -252,7 +252,8 @@ TEST_F(BranchJourney, TagPublishAndDeleteThenDeleteAndRenameBranches) {
                       QStringList{"v1.0"}));
     QPointer<QAbstractButton> push = tags->findChild<QAbstractButton*>("pushTag");
     ASSERT_TRUE(clickRowButton(tags->view(), rowWithText(tags->view(), "v1.0"), tags->rowActions(), push));
-    EXPECT_TRUE(shows([&] { return push && push->isVisible(); }, false)) << "the remote holds it now";
+    // Hidden by the row's own rule, not merely with the bar.
+    EXPECT_TRUE(shows([&] { return push && push->isHidden(); }, true)) << "the remote holds it now";
     ASSERT_TRUE(settled());
     EXPECT_EQ(origin.revParse("refs/tags/v1.0"), repository.revParse("refs/tags/v1.0"));
 

@@ -143,12 +143,14 @@ TEST_F(HelpJourney, HelpAboutUpdatesAndContact) {
     ASSERT_TRUE(click(button(about, QStringLiteral("Close"))));
     ASSERT_TRUE(waitUntil("the about sheet closing", [&] { return !about || !about->isVisible(); }));
 
+    // The check at launch has answered; the command asks the feed again.
+    ASSERT_TRUE(settled());
+    const std::size_t asked = feed.requests().size();
     ASSERT_TRUE(chooseCommand(QStringLiteral("&Help"), QStringLiteral("Check for Updates…")));
     QPointer<QMessageBox> answer;
     ASSERT_TRUE(waitUntil("the answer", [&] { return (answer = shownWindow<QMessageBox>()); }));
     EXPECT_EQ(answer->text(), "Tarnwick is up to date.");
-    // The check at launch may still have been running: it answers then.
-    ASSERT_FALSE(feed.requests().empty());
+    ASSERT_GT(feed.requests().size(), asked);
     EXPECT_EQ(feed.requests().back().target, "/release/feed.json");
     ASSERT_TRUE(click(button(answer, QStringLiteral("OK"))));
     ASSERT_TRUE(waitUntil("the answer closing", [&] { return !answer || !answer->isVisible(); }));

@@ -45,7 +45,8 @@ class RowActions;
 // buttons) and judged by what the screen shows. The folder panel is the one
 // part played by the test. Every helper that acts waits for the screen to
 // allow the act, and every reading waits for the screen to show it: nothing
-// waits a fixed time.
+// waits a fixed time (pictures taken on a real display alone let a popup
+// reach it first).
 class Journey : public testing::Test {
 public:
     // How long any one step may take, under load.
@@ -146,7 +147,9 @@ protected:
     // Drags the row `from` of `view` onto the row `to`: presses on it and
     // moves past the drag distance, so that the view starts its own drag,
     // then carries what it dragged to `to` and drops it there, as the window
-    // system does. Fails unless the view starts a drag and takes the drop.
+    // system does. Fails unless the view takes the drop and, offscreen, unless
+    // it starts a drag (a real display's drag would wait for the real pointer,
+    // so there the row's data is carried as its drag would carry it).
     static Assertion dragRow(QAbstractItemView* view, const QModelIndex& from, const QModelIndex& to);
     // Points at the row of `index` and clicks `button` of the hover buttons
     // `actions` bring onto it.

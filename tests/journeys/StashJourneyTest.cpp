@@ -91,9 +91,9 @@ TEST_F(StashJourney, StashChangeTheSameLinesAndPopIntoTheResolver) {
     ASSERT_TRUE(click(done));
     ASSERT_TRUE(waitUntil("the resolver closing", [&] { return !resolver || !resolver->isVisible(); }));
     EXPECT_TRUE(shows([&] { return rows(true); }, QStringList{"diary.txt"}));
+    ASSERT_NE(changes()->findChild<QPushButton*>("resolveStashConflicts"), nullptr);
     EXPECT_TRUE(shows([&] {
-        auto* resume = changes() ? changes()->findChild<QPushButton*>("resolveStashConflicts") : nullptr;
-        return resume && resume->isVisibleTo(changes());
+        return changes()->findChild<QPushButton*>("resolveStashConflicts")->isVisibleTo(changes());
     }, false));
     EXPECT_EQ(stashBadge(), 1) << "the stash is kept for the person to delete";
     ASSERT_TRUE(settled());
