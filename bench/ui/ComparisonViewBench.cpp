@@ -49,8 +49,8 @@ const Versions& versions(std::size_t lines) {
 
 // A few short lines around one long line of accented words (`bytes` long),
 // one word of it changed: the shape whose line must never be laid out whole.
-const Versions& longLine(std::size_t bytes) {
-    static std::map<std::size_t, Versions> made;
+const FileComparison& longLine(std::size_t bytes) {
+    static std::map<std::size_t, FileComparison> made;
     auto found = made.find(bytes);
     if (found != made.end()) return found->second;
     std::string line;
@@ -61,7 +61,7 @@ const Versions& longLine(std::size_t bytes) {
     text.before += line + "\n";
     line.replace(line.find(" vu ", line.size() / 2) + 1, 2, "XY");
     text.after += line + "\n";
-    return made.emplace(bytes, std::move(text)).first->second;
+    return made.emplace(bytes, FileComparison(text.before, text.after, true)).first->second;
 }
 
 const FileComparison& comparison(std::size_t lines) {
@@ -105,9 +105,7 @@ void FirstScreen(benchmark::State& state) {
 
 // The same for a file whose changed line is `range(0)` bytes long.
 void FirstScreenLongLine(benchmark::State& state) {
-    const auto& text = longLine(static_cast<std::size_t>(state.range(0)));
-    static const FileComparison file(text.before, text.after, true);
-    firstScreen(state, file);
+    firstScreen(state, longLine(static_cast<std::size_t>(state.range(0))));
 }
 
 struct Shown {
