@@ -1,7 +1,7 @@
 // The side-by-side comparison of a long file: the first screen after the
 // comparison arrives, one scroll step and one selection change at 1,000 and
 // 100,000 rows (the two should cost the same), and the heap the view takes
-// beside the comparison's own.
+// beside the comparison's own; and a sideways step near the end of a 1 MB line.
 #include <benchmark/benchmark.h>
 
 #include <QEventLoop>
@@ -111,9 +111,11 @@ void FirstScreenLongLine(benchmark::State& state) {
 struct Shown {
     std::unique_ptr<ComparisonTables> tables;
 
-    explicit Shown(std::size_t lines)
-        : tables(std::make_unique<ComparisonTables>(
-              std::make_shared<const FileComparison>(comparison(lines)), stageNoRows)) {
+    explicit Shown(std::size_t lines) : Shown(comparison(lines)) {}
+
+    explicit Shown(const FileComparison& file)
+        : tables(std::make_unique<ComparisonTables>(std::make_shared<const FileComparison>(file),
+                                                    stageNoRows)) {
         tables->resize(1200, 800);
         tables->show();
         // Drawing happens only once the window is on screen.
@@ -135,6 +137,24 @@ void ScrollStep(benchmark::State& state) {
         shown.tables->repaint();
         down = !down;
     }
+}
+
+// One sideways step near the end of a long line and back, each drawn: what
+// the pieces in view cost, not the line before them.
+void SidewaysStepLongLine(benchmark::State& state) {
+    Shown shown(longLine(static_cast<std::size_t>(state.range(0))));
+    QScrollBar* scroll = shown.tables->pane(ComparisonModel::after)->horizontalScrollBar();
+    QCoreApplication::processEvents();  // the panes' ranges follow their layout
+    scroll->setValue(scroll->maximum() - 2000);
+    shown.tables->repaint();
+    const int start = scroll->value();
+    bool right = true;
+    for (auto _ : state) {
+        scroll->setValue(right ? start + 120 : start);
+        shown.tables->repaint();
+        right = !right;
+    }
+    state.counters["scrolledTo"] = start;
 }
 
 // A click that selects a changed row, then one that clears it, each drawn.
@@ -186,6 +206,7 @@ void ViewMemory(benchmark::State& state) {
 
 BENCHMARK(FirstScreen)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstScreenLongLine)->Arg(1 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SidewaysStepLongLine)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScrollStep)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SelectionChange)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ViewMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -96,8 +96,9 @@ ComparisonMetrics ComparisonMetrics::make(const FileComparison& file, std::size_
     metrics.gutterWidth = gutterWidthFor(file.rows.size());
     metrics.badgeWidth = badgeWidthFor(changeCount);
     metrics.editable = editable;
-    const int content = static_cast<int>(std::ceil(widestLine(file, metrics.font))) +
-                        metrics.gutterWidth + metrics.badgeWidth + (editable ? 38 : 16);
-    metrics.columnWidth = std::max(content, minimumColumnWidth);
+    const double widest = std::min(std::ceil(widestLine(file, metrics.font)), double(widestColumn));
+    const int content = static_cast<int>(widest) + metrics.gutterWidth + metrics.badgeWidth +
+                        (editable ? 38 : 16);
+    metrics.columnWidth = std::clamp(content, minimumColumnWidth, widestColumn);
     return metrics;
 }

@@ -26,6 +26,10 @@ struct ComparisonMetrics {
     static constexpr int numberSpacing = 5;
     static constexpr int trailingInset = 3;
     static constexpr int minimumColumnWidth = 100;
+    // The widest section a table's header takes (Qt keeps section sizes in
+    // 20 bits and ignores a wider one, which left the column at its default
+    // 100 pixels); lines wider than that, some 150,000 characters, are cut.
+    static constexpr int widestColumn = 1048575;
 
     // `editable`: the cells offer line staging.
     static ComparisonMetrics make(const FileComparison& file, std::size_t changeCount,

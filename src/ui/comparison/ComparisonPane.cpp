@@ -49,7 +49,8 @@ ComparisonPane::ComparisonPane(int column, ComparisonModel& model,
 }
 
 void ComparisonPane::fitColumn() {
-    setColumnWidth(column_, std::max(metrics_.columnWidth, viewport()->width()));
+    setColumnWidth(column_, std::min(std::max(metrics_.columnWidth, viewport()->width()),
+                                     ComparisonMetrics::widestColumn));
 }
 
 void ComparisonPane::layOutNow() {

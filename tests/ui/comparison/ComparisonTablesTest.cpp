@@ -406,6 +406,17 @@ TEST_F(ComparisonTablesTest, ALongLinesChangedWordIsHighlightedWhereItStands) {
     EXPECT_LT(newColour(afterPane, row, atStart).second * 2, highlight);
 }
 
+TEST_F(ComparisonTablesTest, ALineWiderThanAHeaderSectionScrollsAsFarAsTheSectionGoes) {
+    // 300,000 characters: wider than a header's section can be (a wider size
+    // was ignored, leaving the column 100 pixels wide).
+    const std::string line(300000, 'a');
+    make(std::make_shared<FileComparison>("x\n" + line + "b\n", "x\n" + line + "c\n", true));
+    for (const int side : {before, after}) {
+        EXPECT_EQ(pane(side)->columnWidth(side), ComparisonMetrics::widestColumn);
+        EXPECT_GT(horizontal(side)->maximum(), ComparisonMetrics::widestColumn - 2000);
+    }
+}
+
 // ----- what the model hands over may be out of range
 
 TEST_F(ComparisonTablesTest, DrawsStartsPastTheEndWithoutReadingThem) {
