@@ -360,7 +360,9 @@ QWidget* WorkspaceView::sideBySide() {
     host->setObjectName(QStringLiteral("sideBySide"));
     QVBoxLayout* layout = stack(host);
     auto identity = std::make_shared<std::optional<std::string>>();
-    const auto rebuild = [this, host, layout, identity] {
+    // The view shown now; a replaced one lingers as a child until deleted.
+    auto shown = std::make_shared<QPointer<FileComparisonView>>();
+    const auto rebuild = [this, host, layout, identity, shown] {
         const auto& repository = model_.activeRepository();
         std::optional<std::string> key;
         FileComparisonView::Load load;
@@ -385,12 +387,14 @@ QWidget* WorkspaceView::sideBySide() {
         if (key == *identity) return;
         *identity = key;
         clear(layout);
-        if (key) layout->addWidget(new FileComparisonView(std::move(load), std::move(options)));
+        *shown = key ? new FileComparisonView(std::move(load), std::move(options)) : nullptr;
+        if (*shown) layout->addWidget(*shown);
     };
     connect(&model_, &Workspace::diffChanged, host, rebuild);
-    connect(&model_, &Workspace::busyChanged, host, [this, host] {
-        if (auto* view = host->findChild<FileComparisonView*>())
-            view->setStagingBusy(model_.busy());
+    // A staging renews the identity while it is still busy: the view built
+    // then learns here that it may stage again.
+    connect(&model_, &Workspace::busyChanged, host, [this, shown] {
+        if (*shown) (*shown)->setStagingBusy(model_.busy());
     });
     rebuild();
     return host;

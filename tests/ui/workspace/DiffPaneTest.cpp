@@ -160,6 +160,41 @@ TEST_F(DiffPaneTest, StagesTheHunkOfThePressedHeader) {
     EXPECT_TRUE(reloaded->stageButton(4)->isEnabled());
 }
 
+// Hunk after hunk from the same file's diff: each reaches the index and the
+// diff shown afterwards stages again, until the whole file is staged and its
+// staged entry is shown without buttons.
+TEST_F(DiffPaneTest, StagesHunksAgainAndAgainFromTheSameFile) {
+    auto fixture = FixtureRepository::create();
+    fixture.commitFile("notes.txt", numberedLines(40), "Add notes");
+    fixture.write("notes.txt", numberedLines(40, {3, 20, 37}));
+    open({fixture.repository()}, fixture.repository());
+    clickFirstUnstagedRow();
+    ASSERT_TRUE(settle());
+
+    // The nth hunk on screen, and the index after pressing its button.
+    const std::vector<std::pair<std::size_t, std::set<int>>> steps{
+        {1, {20}}, {0, {3, 20}}, {0, {3, 20, 37}}};
+    for (const auto& [hunk, staged] : steps) {
+        DiffView* shown = diffView();
+        ASSERT_NE(shown, nullptr) << stateText().toStdString();
+        std::vector<std::size_t> headers;
+        for (std::size_t i = 0; i < shown->lines().size(); ++i)
+            if (shown->lines().line(i).startsWith(u"@@ ")) headers.push_back(i);
+        ASSERT_LT(hunk, headers.size());
+        QPushButton* button = shown->stageButton(headers[hunk]);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(workspace->stagingError(), std::nullopt);
+        EXPECT_EQ(fixture.git({"show", ":notes.txt"}), numberedLines(40, staged));
+    }
+    ASSERT_NE(diffView(), nullptr);
+    EXPECT_EQ(workspace->selectedChange()->id(), "staged:notes.txt");
+    EXPECT_EQ(diffView()->stageButtonCount(), 0u);
+    EXPECT_EQ(fixture.read("notes.txt"), numberedLines(40, {3, 20, 37}));
+}
+
 struct StagingCase {
     const char* name;
     std::function<void(const FixtureRepository&)> prepare;
