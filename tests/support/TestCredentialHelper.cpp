@@ -47,3 +47,22 @@ std::vector<std::string> TestCredentialHelper::requests() const {
         requests.push_back(readFile(path));
     }
 }
+
+CancelledPrompt::CancelledPrompt()
+    : folder_(TestEnvironment::makeFolder("cancelled-prompt").string()),
+      askPass_("GIT_ASKPASS", (folder_ + "/askpass").c_str()) {
+    // Each prompt on a line of its own ("Username for 'https://…': ").
+    writeFile(std::filesystem::path(folder_) / "askpass",
+              "#!/bin/sh\n"
+              "printf '%s\\n' \"$1\" >> '" + folder_ + "/prompts'\n"
+              "exit 1\n");
+    std::filesystem::permissions(std::filesystem::path(folder_) / "askpass",
+                                 std::filesystem::perms::owner_all);
+}
+
+std::vector<std::string> CancelledPrompt::prompts() const {
+    std::vector<std::string> prompts;
+    std::ifstream file(std::filesystem::path(folder_) / "prompts");
+    for (std::string line; std::getline(file, line);) prompts.push_back(line);
+    return prompts;
+}

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ScopedVariable.h"
+
 // A git credential helper script that answers every "get" with `answer` and
 // keeps each request it is given.
 class TestCredentialHelper {
@@ -16,4 +18,19 @@ public:
 
 private:
     std::string folder_;
+};
+
+// A credential prompt program that a person cancels: it keeps each prompt it
+// is started with and exits 1 without an answer. While it lives, every git
+// this process starts uses it (GIT_ASKPASS).
+class CancelledPrompt {
+public:
+    CancelledPrompt();
+
+    // The prompts so far, in order.
+    std::vector<std::string> prompts() const;
+
+private:
+    std::string folder_;
+    ScopedVariable askPass_;
 };

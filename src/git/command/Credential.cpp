@@ -19,10 +19,17 @@ std::optional<std::string> credentialPassword(std::string_view answer) {
 std::string gitHubToken(const Repository& in) {
     // Only protocol and host: no path or user name narrows the credential.
     const std::string request = "protocol=https\nhost=" + GitHubHosts::webHost() + "\n\n";
-    const std::string answer = Text::decodeLossy(
-        runData({"credential", "fill"}, in.path, {.interactiveNetwork = true, .input = request}));
+    std::string answer;
+    try {
+        answer = Text::decodeLossy(runData({"credential", "fill"}, in.path,
+                                           {.interactiveNetwork = true, .input = request}));
+    } catch (const Failure&) {
+        // git's own words here ("could not read Username … terminal prompts
+        // disabled") describe its plumbing, not what the person must do.
+        throw Failure(signInRequired);
+    }
     auto password = credentialPassword(answer);
-    if (!password) throw Failure("GitHub sign-in is required.");
+    if (!password) throw Failure(signInRequired);
     return std::move(*password);
 }
 

@@ -2,7 +2,7 @@
 
 // The GitHub token, asked of git's credential helpers each time a GitHub
 // request is about to be made. Nothing stores it; callers pass it to one
-// request and drop it. For the git layer's GitHub calls only.
+// request and drop it. The token is for the git layer's GitHub calls only.
 
 #include <optional>
 #include <string>
@@ -13,9 +13,14 @@
 
 namespace Git {
 
+// The failure of a lookup that got no token, which the clone sheet's
+// repository list recognises so that it does not ask again unasked.
+inline constexpr const char* signInRequired = "GitHub sign-in is required.";
+
 // Runs "git credential fill" for https on the GitHub web host in the folder of
 // `in` (which need not be a repository); git may start the credential prompt.
-// Throws Failure "GitHub sign-in is required." when no password comes back.
+// Throws Failure `signInRequired` when no password comes back, also when git
+// gives up because nothing answered or the prompt was cancelled.
 std::string gitHubToken(const Repository& in);
 
 // The value of the first "password=" line of git's answer, exactly as given

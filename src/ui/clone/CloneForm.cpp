@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "git/command/Credential.h"
 #include "platform/Text.h"
 #include "platform/Url.h"
 
@@ -69,6 +70,17 @@ void CloneForm::openList() {
     }
     editingRepository = true;
     listOpen = true;
+}
+
+void CloneForm::toggleList() {
+    if (listOpen) return closeList();
+    signInDeclined = false;
+    openList();
+}
+
+void CloneForm::listFailed(const std::string& message) {
+    listError = message;
+    signInDeclined = message == Git::signInRequired;
 }
 
 void CloneForm::chooseRepository(const std::string& id) {

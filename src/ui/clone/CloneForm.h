@@ -25,6 +25,10 @@ struct CloneForm {
     // None until the signed-in account's repositories have been read.
     std::optional<std::vector<RepositoryChoice>> repositories;
     std::optional<std::string> listError;
+    // The last reading ended without a GitHub sign-in (nothing answered, or
+    // the person cancelled the prompt): the list shows that message when it
+    // opens again, without asking, until the disclosure button asks.
+    bool signInDeclined = false;
     std::optional<std::string> highlighted;
     std::string filter;
     // Whether the picker's text field has keyboard focus.
@@ -53,6 +57,13 @@ struct CloneForm {
     void typeRepository(const std::string& text);
     void openList();
     void closeList() { listOpen = false; }
+    // The disclosure button: closes an open list, else opens it and asks for
+    // the sign-in again if it was declined.
+    void toggleList();
+    // Whether the list, as it is now, should start reading the repositories.
+    bool wantsReading() const { return listOpen && !repositories && !signInDeclined; }
+    // The reading of the list failed with `message`.
+    void listFailed(const std::string& message);
     // The pick becomes the address; the list closes and the field lets go of focus.
     void chooseRepository(const std::string& id);
     // The field gained or lost focus; losing it closes the list.

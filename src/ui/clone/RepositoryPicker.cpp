@@ -148,7 +148,7 @@ RepositoryPicker::RepositoryPicker(CloneForm& form, std::function<void()> change
     connect(field_, &QLineEdit::textEdited, this,
             [this](const QString& text) { change([&] { form_.typeRepository(text.toStdString()); }); });
     connect(disclosure_, &PlainButton::clicked, this, [this] {
-        change([this] { form_.listOpen ? form_.closeList() : form_.openList(); });
+        change([this] { form_.toggleList(); });
     });
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
         const std::string id = index.data(RepositoryChoiceModel::idRole).toString().toStdString();
@@ -232,7 +232,7 @@ void RepositoryPicker::followListOpening() {
     // Closing drops a reading in flight; the next opening starts afresh.
     loader_.cancel();
     stop_.request_stop();
-    if (form_.listOpen && !form_.repositories) load();
+    if (form_.wantsReading()) load();
 }
 
 void RepositoryPicker::load() {
@@ -248,7 +248,7 @@ void RepositoryPicker::load() {
             if (names.hasValue()) {
                 form_.repositories = RepositoryChoice::choices(names.value());
             } else {
-                form_.listError = names.error();
+                form_.listFailed(names.error());
             }
             changed_();
         });

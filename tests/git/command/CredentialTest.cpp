@@ -1,6 +1,7 @@
 #include "git/command/Credential.h"
 
 #include <functional>
+#include <optional>
 
 #include <gmock/gmock.h>
 
@@ -52,9 +53,31 @@ TEST(GitHubToken, AnEmptyPasswordMeansSignInIsRequired) {
               "GitHub sign-in is required.");
 }
 
-TEST(GitHubToken, WithoutAnyAnswerGitsOwnFailureComesThrough) {
-    // No helper knows the credential and no prompt can be shown.
-    const auto folder = TestEnvironment::makeFolder("parent");
-    EXPECT_THAT(failureOf([&] { Git::gitHubToken(Repository{folder.string()}); }),
-                HasSubstr("could not read Username for 'https://github.com'"));
+// However git ends up without a password, the person reads what to do, not
+// git's account of its plumbing.
+TEST(GitHubToken, WithoutAnyAnswerSignInIsRequired) {
+    struct Case {
+        const char* name;
+        std::string helperAnswer;
+        bool prompt;
+    };
+    for (const auto& [name, helperAnswer, prompt] : {
+             Case{"helper answers nothing, no prompt", "", false},
+             Case{"helper answers nothing, prompt cancelled", "", true},
+             Case{"helper answers a user name only, prompt cancelled", "username=octo\n", true},
+         }) {
+        const TestCredentialHelper helper(helperAnswer);
+        const ScopedGitConfig config({{"credential.helper", helper.command()}});
+        std::optional<CancelledPrompt> cancelled;
+        if (prompt) cancelled.emplace();
+        const auto folder = TestEnvironment::makeFolder("parent");
+
+        EXPECT_EQ(failureOf([&] { Git::gitHubToken(Repository{folder.string()}); }),
+                  "GitHub sign-in is required.")
+            << name;
+        EXPECT_EQ(helper.requests().size(), 1u) << name;
+        if (cancelled) {
+            EXPECT_THAT(cancelled->prompts(), ElementsAre(HasSubstr("https://"))) << name;
+        }
+    }
 }

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "app/Background.h"
 #include "app/FakeFolderChooser.h"
@@ -486,6 +488,52 @@ TEST_F(GitHubPickerTest, AFailedReadShowsItsMessageUntilTheListOpensAgain) {
     EXPECT_EQ(listMessage(), "(loading)");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !listedRows().isEmpty(); }, 20000));
     EXPECT_EQ(listReads(), 2u);
+}
+
+// A sign-in that nothing answers, or that the person cancels, reads as what
+// to do. Opened again by keys or by typing, the list says so without asking
+// again; the disclosure button asks.
+TEST_F(CloneSheetTest, ADeclinedSignInIsNotAskedForAgainUnasked) {
+    const QString required = "GitHub sign-in is required.";
+    for (const bool prompt : {false, true}) {
+        SCOPED_TRACE(prompt ? "prompt cancelled" : "no prompt");
+        const TestCredentialHelper helper("");
+        const ScopedGitConfig config{{{"credential.helper", helper.command()}}};
+        std::optional<CancelledPrompt> cancelled;
+        if (prompt) cancelled.emplace();
+        // The helper's requests and the prompts shown so far.
+        const auto asked = [&] {
+            return std::pair(helper.requests().size(), cancelled ? cancelled->prompts().size() : 0u);
+        };
+        const std::size_t perAsking = prompt ? 1 : 0;
+        make("/tmp");
+        auto* disclosure = child<QAbstractButton>("disclosure");
+
+        QTest::mouseClick(disclosure, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listMessage() == required; }, 20000));
+        EXPECT_EQ(asked(), std::pair(std::size_t{1}, perAsking));
+        if (prompt) {
+            QApplication::processEvents();
+            saveScreenshot(sheet, QStringLiteral("clone-picker-sign-in-cancelled"));
+        }
+
+        QTest::keyClick(repository(), Qt::Key_Escape);
+        QTest::keyClick(repository(), Qt::Key_Down);
+        EXPECT_EQ(listMessage(), required);
+        QTest::keyClick(repository(), Qt::Key_Escape);
+        QTest::keyClicks(repository(), "octo/");
+        EXPECT_EQ(listMessage(), required);
+        EXPECT_TRUE(settle());
+        EXPECT_EQ(asked(), std::pair(std::size_t{1}, perAsking));
+
+        QTest::mouseClick(disclosure, Qt::LeftButton);
+        EXPECT_FALSE(sheet->form().listOpen);
+        QTest::mouseClick(disclosure, Qt::LeftButton);
+        EXPECT_EQ(listMessage(), "(loading)");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listMessage() == required; }, 20000));
+        EXPECT_EQ(asked(), std::pair(std::size_t{2}, 2 * perAsking));
+        delete sheet.data();
+    }
 }
 
 }  // namespace
