@@ -105,6 +105,39 @@ std::string decodeLossy(std::string_view bytes) {
     return out;
 }
 
+std::string visibleControls(std::string_view text) {
+    const auto isControl = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+    std::string out;
+    out.reserve(text.size() + 8);
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const char32_t c = nextScalar(text, position);
+        if (c == '\\') {
+            out += "\\\\";
+            continue;
+        }
+        if (!isControl(c)) {
+            appendUtf8(out, c);
+            continue;
+        }
+        static constexpr std::string_view named = "abtnvfr";
+        static constexpr char hex[] = "0123456789ABCDEF";
+        if (c >= 0x07 && c <= 0x0D) {
+            out += '\\';
+            out += named[c - 0x07];
+        } else if (c < 0x80) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
 bool isWhitespace(char32_t c) {
     switch (c) {
         case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D:

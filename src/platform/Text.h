@@ -28,6 +28,12 @@ char32_t nextScalar(std::string_view text, std::size_t& position);
 
 void appendUtf8(std::string& out, char32_t scalar);
 
+// The text as a person should see it in a name: each control character
+// (U+0000 to U+001F, U+007F, U+0080 to U+009F) written as an escape ("\n",
+// "\t", "\x1B", "\u0085") and each backslash doubled, so that names that
+// differ never look alike. Invalid UTF-8 becomes U+FFFD.
+std::string visibleControls(std::string_view text);
+
 // Unicode White_Space: tab, line breaks, space, NEL, NBSP and the other
 // space, line and paragraph separators.
 bool isWhitespace(char32_t scalar);

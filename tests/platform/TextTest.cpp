@@ -37,6 +37,25 @@ TEST(Text, LossyDecodingReplacesEachMaximalSubpart) {
     }
 }
 
+TEST(Text, VisibleControlsTellEveryNameApart) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"notes.txt", "notes.txt"},
+        {"caf\xC3\xA9 \xE2\x80\x99", "caf\xC3\xA9 \xE2\x80\x99"},
+        {"new\nline.txt", "new\\nline.txt"},
+        {"tab\there", "tab\\there"},
+        {"\a\b\v\f\r", "\\a\\b\\v\\f\\r"},
+        {std::string("nul\0.txt", 8), "nul\\x00.txt"},
+        {"\x1B[31mred", "\\x1B[31mred"},
+        {"del\x7F", "del\\x7F"},
+        {"nel\xC2\x85", "nel\\u0085"},
+        // A backslash is doubled: the name "new\nline.txt" stays apart from
+        // the one holding a line feed.
+        {"new\\nline.txt", "new\\\\nline.txt"},
+        {"bad\xFF", "bad\xEF\xBF\xBD"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(Text::visibleControls(text), shown) << text;
+}
+
 TEST(Text, TrimmingRemovesUnicodeWhiteSpaceAndLineBreaks) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"", ""},

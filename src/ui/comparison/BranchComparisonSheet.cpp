@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Text.h"
 #include "ui/history/CommitFilesModel.h"
 #include "ui/comparison/DiffView.h"
 #include "ui/kit/CopyCommitButton.h"
@@ -390,7 +391,8 @@ void BranchComparisonSheet::render() {
                                   QString::number(comparison_->incoming.size()));
         filesHeading_->setText(QStringLiteral("Changed files · ") +
                                QString::number(comparison_->files.size()));
-        pathLabel_->setText(text(selectedPath_.value_or(std::string())));
+        pathLabel_->setText(
+            QString::fromStdString(Text::visibleControls(selectedPath_.value_or(std::string()))));
         pages_->setCurrentWidget(selectedPath_ ? filePage_ : listsPage_);
     }
     errorLabel_->setText(error_.value_or(QString()));

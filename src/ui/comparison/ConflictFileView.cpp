@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "platform/Text.h"
 #include "ui/comparison/ComparisonPane.h"
 #include "ui/comparison/ComparisonTables.h"
 #include "ui/comparison/MergedText.h"
@@ -47,8 +48,7 @@ ConflictFileView::ConflictFileView(Git::MergeConflict conflict,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    auto* path = new TruncatingLabel(QString::fromUtf8(conflict_.path.data(),
-                                                       static_cast<qsizetype>(conflict_.path.size())),
+    auto* path = new TruncatingLabel(QString::fromStdString(Text::visibleControls(conflict_.path)),
                                      this);
     path->setObjectName(QStringLiteral("conflictPath"));
     path->setFont(Style::headlineFont(path->font()));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Text.h"
+
 UnresolvedFilesModel::UnresolvedFilesModel(QObject* parent)
     : KeyedListModel([](const std::string& path) { return std::string_view(path); }, parent) {}
 
@@ -11,7 +13,7 @@ QModelIndex UnresolvedFilesModel::indexOf(const std::string& path) const {
 }
 
 QString UnresolvedFilesModel::displayed(const std::string& path) {
-    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    return QString::fromStdString(Text::visibleControls(path));
 }
 
 QVariant UnresolvedFilesModel::data(const QModelIndex& index, int role) const {

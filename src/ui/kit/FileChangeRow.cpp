@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/Text.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
@@ -52,8 +53,11 @@ void paint(QPainter& painter, const QRect& rect, const QString& status, const QP
 }  // namespace FileStatusView
 
 QString FileChangeRow::labelText() const {
-    if (!originalPath) return path;
-    return *originalPath + QStringLiteral(" → ") + path;
+    const auto visible = [](const QString& name) {
+        return QString::fromStdString(Text::visibleControls(name.toStdString()));
+    };
+    if (!originalPath) return visible(path);
+    return visible(*originalPath) + QStringLiteral(" → ") + visible(path);
 }
 
 FileChangeRow FileChangeRow::at(const QModelIndex& index, const QStyleOptionViewItem& option) {

@@ -44,6 +44,7 @@ struct FileChangeRow {
     QString status;
     bool selected = false;
 
+    // The paths with their control characters shown as escapes.
     QString labelText() const;
 
     // The roles a model answers for FileChangeDelegate. Qt::DisplayRole should

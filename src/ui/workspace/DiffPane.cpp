@@ -62,7 +62,7 @@ QWidget* DiffPane::makeHeader() {
     connect(back, &QPushButton::clicked, this, [this] { model_.clearDiff(); });
     row->addWidget(back);
 
-    auto* path = new TruncatingLabel(QString::fromStdString(Text::decodeLossy(path_)), header);
+    auto* path = new TruncatingLabel(QString::fromStdString(Text::visibleControls(path_)), header);
     path->setObjectName(QStringLiteral("diffPath"));
     path->setFont(Style::headlineFont(font()));
     truncationTooltip(path);

@@ -21,6 +21,10 @@ TEST(FileChangeRow, RenameOrCopyReadsSourceArrowPath) {
               QStringLiteral("src/old.cpp → src/new.cpp"));
     EXPECT_EQ((FileChangeRow{QStringLiteral("README.md"), std::nullopt, QStringLiteral("Modified")}.labelText()),
               QStringLiteral("README.md"));
+    // Control characters in either name show as escapes.
+    EXPECT_EQ((FileChangeRow{QStringLiteral("new\tname"), QStringLiteral("old\nname"), QStringLiteral("Renamed")}
+                   .labelText()),
+              QStringLiteral("old\\nname → new\\tname"));
 }
 
 TEST(FileStatusView, OnlyAddedAndModifiedAreSymbolsOfEqualWidth) {

@@ -14,6 +14,8 @@
 #include "support/Changes.h"
 #include "support/Conflicts.h"
 #include "support/FixtureRepository.h"
+#include "support/qt/QtPrinters.h"
+#include "support/qt/Screenshot.h"
 #include "ui/kit/FileChangeRow.h"
 #include "ui/workspace/ChangesPane.h"
 #include "ui/kit/RowActions.h"
@@ -155,6 +157,50 @@ TEST_F(ChangesPaneWindow, ListsEveryKindOfChangeUnderItsHeader) {
     EXPECT_EQ(list(true).actionTitle(), QStringLiteral("Unstage"));
     // Nothing here unstages everything.
     EXPECT_EQ(list(true).findChild<QPushButton*>("stageAll"), nullptr);
+}
+
+// A name's control characters show as escapes in its row, the row's
+// tooltip and the diff pane's header, so that no two names look alike.
+TEST_F(ChangesPaneWindow, ControlCharactersInNamesShowAsEscapes) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("base.txt", "base\n", "First");
+    const std::string folder =
+        "a/folder/with/a/name/long/enough/not/to/fit/beside/its/badge/in/the/list/of/unstaged/"
+        "changes/at/any/of/the/window/sizes/";
+    const std::vector<std::pair<std::string, QString>> names{
+        {"newline.txt", "newline.txt"},
+        {"new\nline.txt", "new\\nline.txt"},
+        {"tab\there.txt", "tab\\there.txt"},
+        {"bell\a\x1B[0m\x7F.txt", "bell\\a\\x1B[0m\\x7F.txt"},
+        {"back\\nslash.txt", "back\\\\nslash.txt"},
+        {folder + "cr\r.txt", QString::fromStdString(folder) + "cr\\r.txt"},
+    };
+    QStringList expected;
+    for (const auto& [path, shown] : names) {
+        fixture.write(path, "new\n");
+        expected << "Added " + shown;
+    }
+    open({fixture.repository()}, fixture.repository());
+
+    QStringList shownRows = rows(list(false));
+    shownRows.sort();
+    expected.sort();
+    EXPECT_EQ(shownRows, expected);
+    saveScreenshot(view.get(), QStringLiteral("working-changes-control-characters"));
+
+    // The long one is cut, and its tooltip tells the whole name.
+    QListView* rowsView = list(false).view();
+    const int longRow = rowOf(false, "untracked:" + folder + "cr\r.txt");
+    const QModelIndex index = rowsView->model()->index(longRow, 0);
+    const auto* delegate = dynamic_cast<const ItemTooltipSource*>(rowsView->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const auto tooltips = delegate->itemTooltips(*rowsView, index, rowsView->visualRect(index));
+    ASSERT_FALSE(tooltips.empty());
+    EXPECT_EQ(tooltips.back().content.text, names.back().second);
+
+    click(false, rowOf(false, "untracked:new\nline.txt"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(labels("diffHeader"), QStringList{QStringLiteral("new\\nline.txt")});
 }
 
 struct OneSidedCase {
