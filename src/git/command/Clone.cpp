@@ -168,7 +168,7 @@ Repository clone(CloneSource source, const std::string& address, const std::stri
                               std::filesystem::is_empty(destination, error);
     try {
         runData({"clone", "--origin", "origin", "--", *url, destination.string()}, parent,
-                {.interactiveNetwork = true, .stop = stopToken});
+                {.interactiveNetwork = true, .stop = stopToken, .writes = true});
     } catch (const Stopped&) {
         if (!existed || existedEmpty) removePartialClone(destination, existedEmpty);
         throw;

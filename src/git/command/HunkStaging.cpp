@@ -85,7 +85,7 @@ void stageHunk(const Change& change, const std::string& diff, std::size_t header
             "current diff before staging."};
     }
     runData({"apply", "--cached", "--whitespace=nowarn", "-"}, repository.path,
-            {.input = hunkPatch(fresh, headerLine)});
+            {.input = hunkPatch(fresh, headerLine), .writes = true});
 }
 
 }  // namespace Git

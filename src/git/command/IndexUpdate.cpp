@@ -29,7 +29,7 @@ void runWithPaths(std::vector<std::string> arguments, const Change& change,
                   const Repository& repository) {
     const auto paths = pathsOf(change);
     arguments.insert(arguments.end(), paths.begin(), paths.end());
-    runData(arguments, repository.path);
+    runData(arguments, repository.path, {.writes = true});
 }
 
 }  // namespace
@@ -49,7 +49,9 @@ void updateIndex(const StagingAction& action, const Repository& repository) {
                    [&](const StageHunk& hunk) {
                        stageHunk(hunk.change, hunk.diff, hunk.headerLine, repository);
                    },
-                   [&](const StageAll&) { runData({"add", "--all"}, repository.path); },
+                   [&](const StageAll&) {
+                       runData({"add", "--all"}, repository.path, {.writes = true});
+                   },
                },
                action);
 }
@@ -62,7 +64,7 @@ void commitStaged(const std::string& message, const std::string& description,
     if (!Text::trimmed(description).empty()) {
         arguments.insert(arguments.end(), {"-m", description});
     }
-    runData(arguments, repository.path);
+    runData(arguments, repository.path, {.writes = true});
 }
 
 }  // namespace Git

@@ -149,7 +149,7 @@ void stageLines(const Change& change, const FileComparison& preview,
     // Through the path's clean filters, in the form the index holds.
     const std::string objectId = runTrimmed(
         {"hash-object", "-w", "--path=" + change.path, "--stdin"}, repository.path,
-        {.input = content});
+        {.input = content, .writes = true});
     const std::string newBytes = blob(objectId, repository);
 
     WholeFilePatchOptions options;
@@ -160,7 +160,7 @@ void stageLines(const Change& change, const FileComparison& preview,
     // The patch names every byte it replaces, so it applies only to the index
     // content read above.
     runData({"apply", "--cached", "--whitespace=nowarn", "-"}, repository.path,
-            {.input = wholeFilePatch(change.path, indexBytes, newBytes, options)});
+            {.input = wholeFilePatch(change.path, indexBytes, newBytes, options), .writes = true});
 }
 
 }  // namespace Git

@@ -30,7 +30,7 @@ Repository create(const std::string& folder, const std::string& initialBranch) {
         throw Failure("Choose a valid initial branch name, such as main or master.");
     }
 
-    run({"init", "--initial-branch=" + initialBranch, "--", "."}, folder);
+    runData({"init", "--initial-branch=" + initialBranch, "--", "."}, folder, {.writes = true});
     return open(folder);
 }
 

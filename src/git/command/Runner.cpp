@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "git/command/RunFolders.h"
 #include "platform/Bundle.h"
 #include "platform/JobStop.h"
 #include "platform/TemporaryFolder.h"
@@ -225,12 +226,45 @@ private:
     std::thread thread_;
 };
 
+// A new file of the run's folder, open for reading and writing.
+Descriptor createFile(const std::filesystem::path& path) {
+    Descriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!file.isOpen()) throw platformError(errno, "Couldn’t create " + path.string());
+    return file;
+}
+
+// A file of the run's folder read from its start; false, with errno set,
+// when that failed.
+bool readFile(const Descriptor& file, std::string& bytes) {
+    if (::lseek(file.get(), 0, SEEK_SET) != 0) return false;
+    return readAll(file, bytes);
+}
+
 // Git's error output; empty when it cannot be read.
-std::string readErrorFile(const std::filesystem::path& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::string readErrorFile(const Descriptor& file) {
     std::string bytes;
-    if (!file.isOpen() || !readAll(file, bytes)) return {};
+    if (!readFile(file, bytes)) return {};
     return bytes;
+}
+
+// Writes the whole of `bytes` to `file` and goes back to its start, where
+// the child will read it.
+void writeInputFile(const Descriptor& file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(file.get(), bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw platformError(errno, "Couldn’t write git’s input");
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (::lseek(file.get(), 0, SEEK_SET) != 0) throw platformError(errno, "Couldn’t write git’s input");
+}
+
+// Waits until the child has ended, leaving it unreaped (see ChildStopper).
+void waitForExit(pid_t pid) {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0) {
+        if (errno != EINTR) break;
+    }
 }
 
 // Whether git's error output reports an error, not only warnings or progress.
@@ -324,14 +358,24 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& enviro
 std::string runData(const std::vector<std::string>& arguments, const std::string& in,
                     const RunOptions& options) {
     ignoreBrokenPipes();
-    const JobStop::Either stop(options.stop, JobStop::current());
+    const bool stoppable = !options.writes || options.interactiveNetwork;
+    const JobStop::Either stop(stoppable ? options.stop : std::stop_token(),
+                               stoppable ? JobStop::current() : std::stop_token());
     if (stop.token().stop_requested()) throw Stopped();
 
-    const TemporaryFolder folder("Tarnwick-");
-    const auto stderrPath = folder.path() / "stderr";
+    const TemporaryFolder folder(runFolderPrefix);
     // Declared after the folder: closed before the folder is removed.
-    Descriptor errorFile(::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!errorFile.isOpen()) throw platformError(errno, "Couldn’t create " + stderrPath.string());
+    const Descriptor errorFile = createFile(folder.path() / "stderr");
+    // A write's input and output go through files, which outlive us.
+    Descriptor outputFile;
+    Descriptor inputFile;
+    if (options.writes) {
+        outputFile = createFile(folder.path() / "stdout");
+        if (options.input) {
+            inputFile = createFile(folder.path() / "stdin");
+            writeInputFile(inputFile, *options.input);
+        }
+    }
 
     // A remote that accepts the connection and then says nothing would keep
     // git waiting for ever; these settings outrank the user's own.
@@ -349,16 +393,21 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
-    Pipe output = makePipe();
+    Pipe output;
     Pipe input;
-    if (options.input) input = makePipe();
+    if (!options.writes) {
+        output = makePipe();
+        if (options.input) input = makePipe();
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output.write.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(
+        &actions, options.writes ? outputFile.get() : output.write.get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errorFile.get(), STDERR_FILENO);
     if (options.input) {
-        posix_spawn_file_actions_adddup2(&actions, input.read.get(), STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(
+            &actions, options.writes ? inputFile.get() : input.read.get(), STDIN_FILENO);
     } else {
         // Never the application's own input, whatever that is.
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -401,27 +450,37 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
     ChildStopper stopper(stop.token(), child.pid);
 
     std::string bytes;
-    try {
-        if (options.input) exchange(input.write, *options.input, output.read, bytes);
-        if (!readAll(output.read, bytes)) throw platformError(errno, "Couldn’t read git’s output");
-    } catch (...) {
-        // Closing our ends lets the child finish, so ~Child can reap it.
-        input.write.reset();
+    if (options.writes) {
+        waitForExit(child.pid);
+    } else {
+        try {
+            if (options.input) exchange(input.write, *options.input, output.read, bytes);
+            if (!readAll(output.read, bytes)) throw platformError(errno, "Couldn’t read git’s output");
+        } catch (...) {
+            // Closing our ends lets the child finish, so ~Child can reap it.
+            input.write.reset();
+            output.read.reset();
+            // A pipe that broke because git was stopped is no platform failure.
+            if (stop.token().stop_requested()) throw Stopped();
+            throw;
+        }
         output.read.reset();
-        // A pipe that broke because git was stopped is no platform failure.
-        if (stop.token().stop_requested()) throw Stopped();
-        throw;
     }
-    output.read.reset();
     stopper.finish();
     const int status = child.wait();
     if (stopper.stopped()) throw Stopped();
 
     const bool exited = WIFEXITED(status);
-    if (exited && WEXITSTATUS(status) == 0) return bytes;
-    const std::string errorOutput = readErrorFile(stderrPath);
-    if (exited && WEXITSTATUS(status) == 1 && options.allowDifferences && !reportsError(errorOutput)) {
+    const auto result = [&] {
+        if (options.writes && !readFile(outputFile, bytes)) {
+            throw platformError(errno, "Couldn’t read git’s output");
+        }
         return bytes;
+    };
+    if (exited && WEXITSTATUS(status) == 0) return result();
+    const std::string errorOutput = readErrorFile(errorFile);
+    if (exited && WEXITSTATUS(status) == 1 && options.allowDifferences && !reportsError(errorOutput)) {
+        return result();
     }
     throw Failure(failureMessage(errorOutput, status));
 }

@@ -31,6 +31,13 @@ struct RunOptions {
     // (its process group): SIGTERM, then SIGKILL after stopGrace. The
     // current background job's token (JobStop) does the same.
     std::stop_token stop;
+    // git changes the repository (references, index, working tree, stash):
+    // it must reach its end even when the application dies or quits first.
+    // Its input is written to a file before it starts and its output goes to
+    // a file read after it exits, so no pipe of ours can cut it short; a
+    // local write ignores every stop. A network one (interactiveNetwork)
+    // stays stoppable, since a remote may never answer.
+    bool writes = false;
 };
 
 // Every transfer over HTTP(S) that moves less than a byte a second for this

@@ -77,8 +77,8 @@ void createTag(const std::string& name, const std::string& message, const std::s
     // through no editor, so its lines beginning with "#" are text, not comments.
     // A blank message would leave the tag without one: the name stands in.
     const bool blank = Text::trimmed(message).empty();
-    run({"tag", "-a", "--cleanup=whitespace", "-m", blank ? name : message, "--", name, target},
-        repository.path);
+    runData({"tag", "-a", "--cleanup=whitespace", "-m", blank ? name : message, "--", name, target},
+            repository.path, {.writes = true});
 }
 
 std::map<std::string, std::string> publishedTags(const std::string& remote,

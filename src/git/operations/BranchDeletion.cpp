@@ -20,7 +20,7 @@ void deleteLocalBranch(const BranchDeletion& deletion, bool allowUnmerged) {
                 "an unmerged branch” to delete it."};
         }
     }
-    run({"branch", allowUnmerged ? "-D" : "-d", "--", deletion.name}, folder);
+    runData({"branch", allowUnmerged ? "-D" : "-d", "--", deletion.name}, folder, {.writes = true});
 }
 
 void deleteRemoteBranch(const BranchDeletion& deletion, const std::string& remote) {
@@ -48,7 +48,7 @@ void deleteRemoteBranch(const BranchDeletion& deletion, const std::string& remot
     // deletion when the branch moved on the server since it was fetched.
     runData({"-c", "remote." + remote + ".mirror=false", "push", "--no-follow-tags",
              "--force-with-lease=" + reference + ":" + deletion.tip, "--", remote, ":" + reference},
-            folder, {.interactiveNetwork = true});
+            folder, {.interactiveNetwork = true, .writes = true});
 }
 
 }  // namespace

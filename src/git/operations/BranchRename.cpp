@@ -49,7 +49,7 @@ void updateLocalRecords(const std::string& old, const std::string& to,
                         const std::vector<std::string>& heads, const Upstream& upstream,
                         const std::string& folder) {
     const auto newReference = References::localBranch(to);
-    run({"branch", "-m", "--", old, to}, folder);
+    runData({"branch", "-m", "--", old, to}, folder, {.writes = true});
 
     for (const auto& head : heads) {
         const auto key = "branch." + (head == old ? to : head);
@@ -61,23 +61,24 @@ void updateLocalRecords(const std::string& old, const std::string& to,
                            folder)) {
             continue;
         }
-        run({"config", "--fixed-value", "--replace-all", key + ".merge", newReference,
-             upstream.remoteReference},
-            folder);
+        runData({"config", "--fixed-value", "--replace-all", key + ".merge", newReference,
+                 upstream.remoteReference},
+                folder, {.writes = true});
     }
 
     runData({"fetch", "--no-tags", "--", upstream.remote, newReference}, folder,
-            {.interactiveNetwork = true});
+            {.interactiveNetwork = true, .writes = true});
 
     const std::string tracking =
         runDataTrimmed({"for-each-ref", "--format=%(upstream)", newReference}, folder);
     if (upstream.isDefault && !tracking.empty()) {
-        run({"symbolic-ref", References::remoteBranch(upstream.remote, "HEAD"), tracking}, folder);
+        runData({"symbolic-ref", References::remoteBranch(upstream.remote, "HEAD"), tracking},
+                folder, {.writes = true});
     }
     if (upstream.tip && tracking != upstream.reference &&
         runOrNothing({"show-ref", "--verify", "--quiet", upstream.reference}, folder)) {
         // Only while it still points where the remote branch was.
-        run({"update-ref", "-d", upstream.reference, *upstream.tip}, folder);
+        runData({"update-ref", "-d", upstream.reference, *upstream.tip}, folder, {.writes = true});
     }
 }
 
@@ -107,7 +108,7 @@ void renameBranch(const std::string& old, const std::string& to, const Repositor
     // named like the new branch.
     if (fields.size() != 3 || fields[0].empty() || fields[0] == "." ||
         !fields[1].starts_with(References::heads) || fields[1] == newReference) {
-        run({"branch", "-m", "--", old, to}, folder);
+        runData({"branch", "-m", "--", old, to}, folder, {.writes = true});
         return;
     }
     Upstream upstream{.remote = std::string(fields[0]),
@@ -144,7 +145,7 @@ void renameBranch(const std::string& old, const std::string& to, const Repositor
                  "--force-with-lease=" + upstream.remoteReference + ":" + *upstream.tip,
                  "--force-with-lease=" + newReference + ":", "--", upstream.remote,
                  *upstream.tip + ":" + newReference, ":" + upstream.remoteReference},
-                folder, {.interactiveNetwork = true});
+                folder, {.interactiveNetwork = true, .writes = true});
     }
 
     try {

@@ -23,7 +23,7 @@ void switchBranch(const std::string& name, const std::optional<std::string>& rem
     // "--no-guess": a missing local branch is an error, never a new branch
     // made from a like-named remote-tracking one.
     if (!remote) {
-        run({"switch", "--no-guess", "--", name}, repository.path);
+        runData({"switch", "--no-guess", "--", name}, repository.path, {.writes = true});
         return;
     }
 
@@ -47,9 +47,10 @@ void switchBranch(const std::string& name, const std::optional<std::string>& rem
     }
 
     if (chosen) {
-        run({"switch", "--no-guess", "--", *chosen}, repository.path);
+        runData({"switch", "--no-guess", "--", *chosen}, repository.path, {.writes = true});
     } else {
-        run({"switch", "--track", "-c", name, "--", remoteReference}, repository.path);
+        runData({"switch", "--track", "-c", name, "--", remoteReference}, repository.path,
+                {.writes = true});
     }
 }
 

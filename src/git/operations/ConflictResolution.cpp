@@ -30,20 +30,21 @@ void resolve(const MergeConflict& seen, const Resolution& resolution,
         // In place of the file rather than through it, keeping its mode so
         // that the add stages no mode change.
         WorkingFile::replace(folder, path, edited->text);
-        run({"add", "--", path}, folder);
+        runData({"add", "--", path}, folder, {.writes = true});
         return;
     }
 
     const bool ours = std::holds_alternative<KeepOurs>(resolution);
     const auto& side = ours ? seen.ours : seen.theirs;
     if (!side) {
-        run({"rm", "--", path}, folder);  // that side deleted the file
+        runData({"rm", "--", path}, folder, {.writes = true});  // that side deleted the file
     } else if (side->mode == "160000") {
         // A submodule: record its commit at stage 0 and leave its folder alone.
-        run({"update-index", "--cacheinfo", side->mode, side->oid, path}, folder);
+        runData({"update-index", "--cacheinfo", side->mode, side->oid, path}, folder,
+                {.writes = true});
     } else {
-        run({"checkout", ours ? "--ours" : "--theirs", "--", path}, folder);
-        run({"add", "--", path}, folder);
+        runData({"checkout", ours ? "--ours" : "--theirs", "--", path}, folder, {.writes = true});
+        runData({"add", "--", path}, folder, {.writes = true});
     }
 }
 
@@ -55,9 +56,10 @@ void endMerge(const BranchComparison& comparison, bool abort) {
     }
     const auto& folder = comparison.request.repository.path;
     if (abort) {
-        run({"merge", "--abort"}, folder);
+        runData({"merge", "--abort"}, folder, {.writes = true});
     } else {
-        run({"commit", "--no-edit"}, folder);  // with the message git prepared for the merge
+        // With the message git prepared for the merge.
+        runData({"commit", "--no-edit"}, folder, {.writes = true});
     }
 }
 

@@ -50,9 +50,9 @@ void mergeComparedBranch(const BranchComparison& comparison) {
     // By commit ID, so commits added to the source since the check stay out.
     const auto message = "Merge branch '" + request.source + "' into " + request.destination;
     try {
-        run({"merge", "--no-ff", "--no-edit", "--no-squash", "--no-autostash", "-m", message, "--",
-             tips.first},
-            repository.path);
+        runData({"merge", "--no-ff", "--no-edit", "--no-squash", "--no-autostash", "-m", message,
+                 "--", tips.first},
+                repository.path, {.writes = true});
     } catch (const Failure&) {
         // Stopped with conflicts: the resolver takes over from here.
         if (isPendingMerge(comparison)) return;

@@ -88,7 +88,7 @@ void revert(const RevertPreview& preview) {
     std::vector<std::string> arguments{"revert", "--no-edit"};
     if (preview.mainline) arguments.insert(arguments.end(), {"-m", "1"});
     arguments.push_back(preview.commitID);
-    runData(arguments, repository.path);
+    runData(arguments, repository.path, {.writes = true});
 }
 
 }  // namespace Git

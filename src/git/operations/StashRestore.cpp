@@ -28,7 +28,7 @@ std::exception_ptr restore(const Stash& stash, bool pop, const Repository& repos
     try {
         // Untranslated: the fallback is chosen by git's message.
         runData({"stash", pop ? "pop" : "apply", "--index", pop ? stash.selector : stash.id()},
-                repository.path, {.untranslated = true});
+                repository.path, {.untranslated = true, .writes = true});
         return nullptr;
     } catch (const Failure& failure) {
         if (failure.message.find("Try without --index") == std::string::npos) {
@@ -41,7 +41,7 @@ std::exception_ptr restore(const Stash& stash, bool pop, const Repository& repos
     // The saved staging no longer fits the index: bring back the files alone.
     try {
         verifyStash(stash, repository);
-        run({"stash", "apply", stash.id()}, repository.path);
+        runData({"stash", "apply", stash.id()}, repository.path, {.writes = true});
     } catch (...) {
         return std::current_exception();
     }

@@ -63,8 +63,11 @@ public:
                 "Local repository settings changed during setup. Review the destination before "
                 "pushing."};
         }
-        if (renames) run({"branch", "-m", "--", current_.branch, main}, repository_.path);
-        run({"remote", "add", "--", "origin", address}, repository_.path);
+        if (renames) {
+            runData({"branch", "-m", "--", current_.branch, main}, repository_.path,
+                    {.writes = true});
+        }
+        runData({"remote", "add", "--", "origin", address}, repository_.path, {.writes = true});
         const auto reference = References::localBranch(main);
         finish({"push", "--set-upstream", "--", "origin", reference + ":" + reference},
                Network::yes);
@@ -151,7 +154,9 @@ private:
 
     void finish(const std::vector<std::string>& arguments, Network network = Network::no) const {
         runData(arguments, repository_.path,
-                {.literalPaths = false, .interactiveNetwork = network == Network::yes});
+                {.literalPaths = false,
+                 .interactiveNetwork = network == Network::yes,
+                 .writes = true});
     }
 
     std::string remoteAddress(const FirstPushDestination& destination) const {

@@ -83,6 +83,9 @@ TEST(Runner, StatusOneIsAFailureUnlessDifferencesAreAllowed) {
     const std::string output = Git::runData(diff, folder.string(), {.allowDifferences = true});
     EXPECT_THAT(output, HasSubstr("-one\n+two\n"));
     EXPECT_THAT(Git::run(diff, folder.string(), true), HasSubstr("+two"));
+    // A write's output comes from its file.
+    EXPECT_EQ(Git::runData(diff, folder.string(), {.allowDifferences = true, .writes = true}),
+              output);
 }
 
 TEST(Runner, FailureMessages) {
@@ -114,9 +117,12 @@ TEST(Runner, FailureMessages) {
         {"status 1 with a warning, differences allowed",
          alias("printf 'warning: only this\\n' >&2; exit 1"), true, "(no failure)"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(failureOf(c.arguments, {.allowDifferences = c.allowDifferences}), c.message)
-            << c.name;
+    for (const bool writes : {false, true}) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(failureOf(c.arguments, {.allowDifferences = c.allowDifferences, .writes = writes}),
+                      c.message)
+                << c.name << (writes ? " (a write)" : "");
+        }
     }
 }
 
@@ -134,17 +140,21 @@ TEST(Runner, RealGitErrorTextIsTrimmed) {
 TEST(Runner, InputIsWrittenToGit) {
     const std::string empty;
     const std::string mebibyte(1 << 20, 'x');
-    for (const std::string* input : {&empty, &mebibyte}) {
-        const auto expected =
-            runProcess({"/usr/bin/git", "hash-object", "--stdin"}, plainFolder(), *input).output;
-        EXPECT_EQ(Git::runData({"hash-object", "--stdin"}, plainFolder(), {.input = *input}),
-                  expected)
-            << input->size() << " bytes";
+    for (const bool writes : {false, true}) {
+        for (const std::string* input : {&empty, &mebibyte}) {
+            const auto expected =
+                runProcess({"/usr/bin/git", "hash-object", "--stdin"}, plainFolder(), *input).output;
+            EXPECT_EQ(Git::runData({"hash-object", "--stdin"}, plainFolder(),
+                                   {.input = *input, .writes = writes}),
+                      expected)
+                << input->size() << " bytes" << (writes ? ", a write" : "");
+        }
+        // The empty input gives the empty blob: git read an empty input, not
+        // the test's own standard input.
+        EXPECT_EQ(Git::runData({"hash-object", "--stdin"}, plainFolder(),
+                               {.input = "", .writes = writes}),
+                  "e69de29bb2d1d6434b8b29ae775ad8c2e48c5391\n");
     }
-    // The empty input gives the empty blob: git read a closed pipe, not the
-    // test's own standard input.
-    EXPECT_EQ(Git::runData({"hash-object", "--stdin"}, plainFolder(), {.input = ""}),
-              "e69de29bb2d1d6434b8b29ae775ad8c2e48c5391\n");
 }
 
 TEST(Runner, LargeInputAndLargeOutputDoNotDeadlock) {
@@ -423,9 +433,54 @@ TEST(Runner, TheCurrentJobsStopEndsARun) {
 }
 #endif
 
+TEST(Runner, ALocalWriteRunsToItsEndWhateverStopIsRequested) {
+    struct Case {
+        const char* what;
+        bool network;
+        std::string result;
+    };
+    for (const Case& c : {Case{"a local write ignores the stop", false, "done\n"},
+                          Case{"a network write is stopped", true, "Git was stopped before it finished."}}) {
+        const auto folder = TestEnvironment::makeFolder("write");
+        const auto started = folder / "started";
+        const auto release = folder / "release";
+        std::stop_source job;
+        std::stop_source stop;
+        auto run = std::async(std::launch::async, [&] {
+            const JobStop::Scope scope(job.get_token());
+            try {
+                return Git::runData(alias("touch '" + started.string() + "'; while [ ! -e '" +
+                                          release.string() + "' ]; do sleep 0.05; done; echo done"),
+                                    plainFolder(),
+                                    {.interactiveNetwork = c.network, .stop = stop.get_token(),
+                                     .writes = true});
+            } catch (const Git::Failure& failure) {
+                return failure.message;
+            }
+        });
+        for (int i = 0; i < 1000 && !std::filesystem::exists(started); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(std::filesystem::exists(started)) << c.what;
+
+        job.request_stop();
+        stop.request_stop();
+        // Past the grace after which a stopped git has been killed.
+        if (!c.network) {
+            EXPECT_EQ(run.wait_for(Git::stopGrace + std::chrono::milliseconds(500)),
+                      std::future_status::timeout)
+                << c.what;
+        }
+        std::ofstream{release};
+        ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready) << c.what;
+        EXPECT_EQ(run.get(), c.result) << c.what;
+    }
+}
+
 TEST(Runner, NoTemporaryFolderOutlivesACall) {
     const auto repository = FixtureRepository::create();
     Git::run({"status"}, repository.path().string());
+    Git::runData({"hash-object", "--stdin"}, repository.path().string(),
+                 {.input = "text", .writes = true});
     EXPECT_THROW(Git::run({"rev-parse", "--verify", "nothing"}, repository.path().string()),
                  Git::Failure);
     EXPECT_THROW(Git::run({"status"}, "/no/such/folder"), std::system_error);
