@@ -11,10 +11,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/Background.h"
 #include "app/BundleInformation.h"
 #include "app/ReleaseStatus.h"
 #include "app/Workspace.h"
 #include "app/WorkspaceBackend.h"
+#include "git/command/RunFolders.h"
 #include "platform/Bundle.h"
 #include "ui/help/TarnwickHelpView.h"
 #include "ui/support/AboutSheet.h"
@@ -59,6 +61,7 @@ TarnwickApp::TarnwickApp(std::shared_ptr<Preferences> preferences, std::unique_p
                                                [this]() -> QWidget* { return mainWindow_; }))),
       options_(options) {
     createActions();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TarnwickApp::prepareToQuit);
     if (options_.followsActivation)
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) {
@@ -105,7 +108,11 @@ void TarnwickApp::openWindow(WindowID id) {
 
 // One refresh, then an automatic update-check request at once and after every
 // pause, for as long as the main window is open: the timer goes with it.
+// Beside them, the run folders that a killed process left behind go.
 void TarnwickApp::startLaunchTask() {
+    Background::run(
+        this, [] { return Git::removeAbandonedRunFolders(); }, [](const Result<int>&) {},
+        Background::Priority::utility);
     model_->refresh();
     release_->check(false);
     auto* timer = new QTimer(mainWindow_);
@@ -149,6 +156,15 @@ void TarnwickApp::showSheet(bool present, bool& request, QPointer<Sheet>& shown,
         request = false;
     });
     sheet->open();
+}
+
+void TarnwickApp::prepareToQuit() {
+    for (QWidget* window : {static_cast<QWidget*>(mainWindow_), helpWindow_.data()}) {
+        if (window) window->close();
+    }
+    // The closed windows leave the screen before the wait below.
+    QCoreApplication::processEvents();
+    Background::stopAll();
 }
 
 void TarnwickApp::applicationBecameActive() {

@@ -83,6 +83,12 @@ public:
     // and request an update check. Nothing while the main window is closed.
     void applicationBecameActive();
 
+    // The application quits (it runs on aboutToQuit): the windows close at
+    // once, readings and network work are stopped, and a local write git
+    // has started (a commit, merge, switch, stash, staging) runs to its end
+    // before this returns, so quitting never leaves a half-done repository.
+    void prepareToQuit();
+
 private:
     void createActions();
     QMainWindow* makeMainWindow();

@@ -6,9 +6,18 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
+#include "app/Background.h"
 #include "app/ReleaseStatus.h"
 #include "app/WorkspaceTesting.h"
+#include "git/command/IndexUpdate.h"
+#include "git/command/RunFolders.h"
+#include "git/command/Runner.h"
+#include "support/FixtureRepository.h"
+#include "support/TestEnvironment.h"
 #include "support/qt/TestBundle.h"
 #include "ui/clone/CloneRepositorySheet.h"
 #include "ui/kit/Sheet.h"
@@ -365,6 +374,59 @@ TEST_F(TarnwickAppTest, ActivationRecountsEveryBadgeAndRequestsACheckOnly) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(backend->log().size(), closedBefore);
     EXPECT_TRUE(checks->empty());
+}
+
+TEST_F(TarnwickAppTest, LaunchRemovesTheRunFoldersOfProcessesThatHaveEnded) {
+    const auto abandoned =
+        std::filesystem::temp_directory_path() / (Git::runFolderPrefix + makeUuidString());
+    std::filesystem::create_directory(abandoned);
+    const TemporaryFolder live(Git::runFolderPrefix);
+
+    makeApp({a}, a).openWindow(TarnwickApp::WindowID::workspace);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_TRUE(std::filesystem::exists(live.path()));
+}
+
+TEST_F(TarnwickAppTest, QuittingClosesTheWindowsAndLetsARunningCommitFinish) {
+    // A commit held by its hook until the test's word.
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("file", "one\n", "First");
+    fixture.write("file", "two\n");
+    fixture.git({"add", "file"});
+    const auto hold = TestEnvironment::makeFolder("hold");
+    const auto hook = fixture.path() / ".git" / "hooks" / "pre-commit";
+    std::ofstream(hook) << "#!/bin/sh\ntouch '" << (hold / "started").string() << "'\n"
+                        << "while [ ! -e '" << (hold / "release").string()
+                        << "' ]; do sleep 0.05; done\n";
+    std::filesystem::permissions(hook, std::filesystem::perms::owner_all);
+
+    makeApp({a}, a).openWindow(TarnwickApp::WindowID::workspace);
+    app->openWindow(TarnwickApp::WindowID::help);
+    bool applied = false;
+    Background::run(
+        app.get(),
+        [repository = fixture.repository()] {
+            Git::commitStaged("Second", "", repository);
+            return 0;
+        },
+        [&](const Result<int>&) { applied = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(hold / "started"); }, 10000));
+
+    // Released well after a stop would have ended the commit.
+    std::thread release([&] {
+        std::this_thread::sleep_for(Git::stopGrace + std::chrono::milliseconds(500));
+        std::ofstream(hold / "release") << "";
+    });
+    app->prepareToQuit();
+    release.join();
+
+    EXPECT_TRUE(!app->mainWindow() || !app->mainWindow()->isVisible());
+    EXPECT_TRUE(!app->helpWindow() || !app->helpWindow()->isVisible());
+    EXPECT_EQ(fixture.git({"log", "--format=%s"}), "Second\nFirst\n");
+    EXPECT_FALSE(std::filesystem::exists(fixture.path() / ".git" / "index.lock"));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(applied);  // nothing is handed to a window that has gone
 }
 
 struct TitleCase {
