@@ -47,6 +47,16 @@ void mergeStoppedOnConflict(const FixtureRepository& fixture, const std::string&
     runStoppingWithConflicts(fixture, {"merge", "--no-edit", "feature"});
 }
 
+void restoreMergeRecord(const FixtureRepository& fixture, const std::string& message) {
+    const auto record = [&](const char* name, const std::string& text) {
+        fixture.write(".git/" + std::string(name), text);
+    };
+    record("MERGE_HEAD", fixture.revParse("HEAD^2") + "\n");
+    record("MERGE_MSG", message + "\n");
+    record("MERGE_MODE", "no-ff");
+    record("AUTO_MERGE", fixture.revParse("HEAD^{tree}") + "\n");
+}
+
 ConflictFixture pendingMerge() {
     auto fixture = FixtureRepository::create("main");
     fixture.write("shared", "1\n2\n3\n");

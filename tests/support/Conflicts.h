@@ -37,6 +37,11 @@ ConflictFixture stashRestoreConflict();
 // "main\n" on main, then feature merged into main. feature.txt is left staged.
 void mergeStoppedOnConflict(const FixtureRepository& fixture, const std::string& path);
 
+// Puts back git's record of the merge that the merge commit at HEAD made,
+// as a merge whose last step was cut short leaves it: MERGE_HEAD (HEAD's
+// second parent), MERGE_MSG holding `message`, MERGE_MODE and AUTO_MERGE.
+void restoreMergeRecord(const FixtureRepository& fixture, const std::string& message);
+
 // The repository of stashRestoreConflict() before the restore: the stash
 // "On main: Work in progress" (stash@{0}) conflicts with the commit on main.
 FixtureRepository stashToRestore();

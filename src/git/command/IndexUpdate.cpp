@@ -58,6 +58,11 @@ void updateIndex(const StagingAction& action, const Repository& repository) {
 
 void commitStaged(const std::string& message, const std::string& description,
                   const Repository& repository) {
+    // git would make this the merge commit of a merge under way: that merge
+    // is finished where the person sees it, never behind their back.
+    if (runOrNothing({"rev-parse", "--verify", "--quiet", "MERGE_HEAD"}, repository.path)) {
+        throw Failure{"Finish or abort the merge in progress before committing."};
+    }
     // Each value follows its own "-m", so a message beginning with "-" is
     // still the message; git writes the second one as the body.
     std::vector<std::string> arguments{"commit", "-m", message};

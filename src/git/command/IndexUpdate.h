@@ -37,7 +37,8 @@ using StagingAction = std::variant<Stage, Unstage, StageLines, StageHunk, StageA
 void updateIndex(const StagingAction& action, const Repository& repository);
 
 // Commits the index with `message` as given and, when the trimmed description
-// is not empty, the description unchanged as the body.
+// is not empty, the description unchanged as the body. Refused while a merge
+// is under way, which the commit would otherwise finish.
 void commitStaged(const std::string& message, const std::string& description,
                   const Repository& repository);
 

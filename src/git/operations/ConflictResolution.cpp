@@ -57,6 +57,11 @@ void endMerge(const BranchComparison& comparison, bool abort) {
     const auto& folder = comparison.request.repository.path;
     if (abort) {
         runData({"merge", "--abort"}, folder, {.writes = true});
+    } else if (runOrNothing({"merge-base", "--is-ancestor", comparison.sourceTip, "HEAD"}, folder)) {
+        // The merge commit exists and only git's record of the merge is
+        // left (its last step was cut short): a commit now would merge the
+        // same branch a second time. The index and working tree stay.
+        runData({"merge", "--quit"}, folder, {.writes = true});
     } else {
         // With the message git prepared for the merge.
         runData({"commit", "--no-edit"}, folder, {.writes = true});

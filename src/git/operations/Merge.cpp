@@ -1,11 +1,32 @@
 #include "git/operations/Merge.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "git/command/Runner.h"
+#include "git/model/CommitGraph.h"
 #include "git/model/References.h"
 #include "git/operations/BranchSwitch.h"
 #include "git/operations/StashConflict.h"
+#include "git/operations/ToolbarState.h"
 
 namespace Git {
+
+namespace {
+
+// The merged branch as the first line of git's prepared message names it
+// ("Merge branch 'feature' into main"), else the source's short ID.
+std::string mergedName(const std::string& sourceTip, const std::string& destinationTip,
+                       const std::string& folder) {
+    const std::filesystem::path gitFolder(runTrimmed({"rev-parse", "--absolute-git-dir"}, folder));
+    CommitGraph::Commit merge{.parents = {destinationTip, sourceTip}};
+    std::ifstream message(gitFolder / "MERGE_MSG");
+    std::getline(message, merge.subject);
+    if (auto name = merge.mergedBranchName()) return std::move(*name);
+    return runTrimmed({"rev-parse", "--short", sourceTip}, folder);
+}
+
+}  // namespace
 
 void mergeComparedBranch(const BranchComparison& comparison) {
     const auto& request = comparison.request;
@@ -58,6 +79,22 @@ void mergeComparedBranch(const BranchComparison& comparison) {
         if (isPendingMerge(comparison)) return;
         throw;
     }
+}
+
+std::optional<BranchComparison> pendingMerge(const Repository& repository) {
+    const auto& folder = repository.path;
+    const auto source = runOrNothing({"rev-parse", "--verify", "--quiet", "MERGE_HEAD"}, folder);
+    if (!source) return std::nullopt;
+    const auto head = runDataOrNothing({"symbolic-ref", "--quiet", "HEAD"}, folder);
+    auto destination = head ? localBranchName(*head) : std::string();
+    if (destination.empty()) return std::nullopt;
+    auto tip = runTrimmed({"rev-parse", "--verify", "HEAD"}, folder);
+    auto name = mergedName(*source, tip, folder);
+    return BranchComparison{
+        .request = {repository, std::move(name), *source, std::move(destination)},
+        .sourceTip = *source,
+        .destinationTip = std::move(tip),
+    };
 }
 
 }  // namespace Git

@@ -1,11 +1,13 @@
 #include "git/command/IndexUpdate.h"
 
+#include <filesystem>
 #include <functional>
 
 #include <gmock/gmock.h>
 
 #include "git/command/WorkingDiff.h"
 #include "support/Changes.h"
+#include "support/Failures.h"
 #include "support/FixtureRepository.h"
 
 using ::testing::HasSubstr;
@@ -177,6 +179,22 @@ TEST(Commit, MessageAndDescriptionLayout) {
         EXPECT_EQ(fixture.revParse("HEAD^"), parent) << c.message;
         EXPECT_EQ(shortStatus(fixture), "") << c.message;
     }
+}
+
+TEST(Commit, RefusedWhileAMergeIsUnderWay) {
+    const auto fixture = FixtureRepository::create("main");
+    fixture.commitFile("base", "base\n", "Base");
+    fixture.switchToNewBranch("feature");
+    fixture.commitFile("feature", "feature\n", "Feature");
+    fixture.checkout("main");
+    fixture.commitFile("main", "main\n", "Main");
+    fixture.git({"merge", "-q", "--no-ff", "--no-commit", "feature"});
+    const auto tip = fixture.head();
+
+    EXPECT_EQ(failureOf([&] { Git::commitStaged("Subject", "", fixture.repository()); }),
+              "Finish or abort the merge in progress before committing.");
+    EXPECT_EQ(fixture.head(), tip);
+    EXPECT_TRUE(std::filesystem::exists(fixture.path() / ".git" / "MERGE_HEAD"));
 }
 
 TEST(Commit, NothingStagedFails) {

@@ -1,5 +1,7 @@
 #include "git/operations/ConflictResolution.h"
 
+#include "git/operations/Merge.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -220,6 +222,64 @@ TEST(EndMerge, FinishingCommitsTheResolvedMerge) {
     EXPECT_EQ(fixture.git({"symbolic-ref", "HEAD"}), "refs/heads/main\n");
     EXPECT_EQ(fixture.git({"log", "-1", "--format=%s"}), "Merge branch 'feature'\n");
     EXPECT_FALSE(fs::exists(fixture.path() / ".git" / "MERGE_HEAD"));
+}
+
+TEST(EndMerge, FinishingAMergeLeftPendingWithoutConflictsMakesOneMergeCommit) {
+    struct Case {
+        const char* what;
+        // Leaves the merge of "feature" pending; returns the merge commit's
+        // first parent.
+        std::function<std::string(const FixtureRepository&)> leave;
+        bool committedBefore;  // the merge commit existed already
+    };
+    const std::vector<Case> cases{
+        {"a merge stopped before its commit",
+         [](const FixtureRepository& f) {
+             const auto tip = f.head();
+             f.git({"merge", "-q", "--no-ff", "--no-commit", "feature"});
+             return tip;
+         },
+         false},
+        {"a merge whose last step was cut short after its commit",
+         [](const FixtureRepository& f) {
+             const auto tip = f.head();
+             f.merge("feature", "Merge branch 'feature'");
+             restoreMergeRecord(f, "Merge branch 'feature'");
+             return tip;
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto fixture = FixtureRepository::create("main");
+        fixture.commitFile("base", "base\n", "Base");
+        fixture.switchToNewBranch("feature");
+        const auto feature = fixture.commitFile("feature", "feature\n", "Feature");
+        fixture.checkout("main");
+        fixture.commitFile("main", "main\n", "Main");
+        const auto parent = c.leave(fixture);
+        const auto before = fixture.head();
+        // A change staged meanwhile stays staged, out of the merge commit
+        // that exists already.
+        if (c.committedBefore) {
+            fixture.write("staged", "staged\n");
+            fixture.git({"add", "staged"});
+        }
+        const auto pending = Git::pendingMerge(fixture.repository());
+        ASSERT_TRUE(pending);
+
+        Git::endMerge(*pending, false);
+
+        if (c.committedBefore) {
+            EXPECT_EQ(fixture.head(), before);
+        }
+        EXPECT_THAT(commitAt(fixture, "HEAD").parents, ElementsAre(parent, feature));
+        EXPECT_EQ(fixture.git({"log", "-1", "--format=%s"}), "Merge branch 'feature'\n");
+        for (const char* record : {"MERGE_HEAD", "MERGE_MSG", "MERGE_MODE", "AUTO_MERGE"}) {
+            EXPECT_FALSE(fs::exists(fixture.path() / ".git" / record)) << record;
+        }
+        EXPECT_EQ(fixture.git({"status", "--porcelain"}), c.committedBefore ? "A  staged\n" : "");
+    }
 }
 
 TEST(EndMerge, AbortingRestoresThePreMergeTipWithoutReadingThePaths) {

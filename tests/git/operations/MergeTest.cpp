@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "support/Commits.h"
+#include "support/Conflicts.h"
 #include "support/FixtureRepository.h"
 #include "support/GitTrace.h"
 #include "support/Failures.h"
@@ -242,5 +243,70 @@ TEST(IsPendingMerge, OnlyThisComparisonsMergeOnItsDestination) {
         ASSERT_TRUE(branches.pending());
 
         EXPECT_FALSE(Git::isPendingMerge(comparison));
+    }
+}
+
+TEST(PendingMerge, ReadsTheMergeGitHasUnderWayAsItsComparison) {
+    struct Case {
+        const char* what;
+        std::function<void(const Branches&)> merge;
+        std::function<std::string(const Branches&)> source;  // empty when none is pending
+    };
+    const auto featureName = [](const Branches&) { return std::string("feature/search"); };
+    const std::vector<Case> cases{
+        {"no merge under way", [](const Branches&) {}, {}},
+        {"a clean merge stopped before its commit",
+         [](const Branches& b) {
+             b.fixture.git({"merge", "-q", "--no-ff", "--no-commit", "feature/search"});
+         },
+         featureName},
+        {"a merge stopped on conflicts",
+         [](const Branches& b) {
+             b.fixture.checkout("feature/search");
+             b.fixture.commitFile("added", "theirs\n", "Added too");
+             b.fixture.checkout("master");
+             b.fixture.gitStatus({"merge", "feature/search"});
+         },
+         featureName},
+        {"a merge whose last step was cut short after its commit",
+         [](const Branches& b) {
+             b.fixture.merge("feature/search", mergeSubject);
+             restoreMergeRecord(b.fixture, mergeSubject);
+         },
+         featureName},
+        {"a merge of a commit by its ID",
+         [](const Branches& b) {
+             b.fixture.git(
+                 {"merge", "-q", "--no-ff", "--no-commit", b.fixture.revParse("feature/search")});
+         },
+         [](const Branches& b) {
+             auto id = b.fixture.git({"rev-parse", "--short", "feature/search"});
+             id.pop_back();
+             return id;
+         }},
+        {"a merge on a detached HEAD",
+         [](const Branches& b) {
+             b.fixture.git({"checkout", "-q", "--detach", "master"});
+             b.fixture.git({"merge", "-q", "--no-ff", "--no-commit", "feature/search"});
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Branches branches(false);
+        c.merge(branches);
+
+        const auto comparison = Git::pendingMerge(branches.fixture.repository());
+
+        if (!c.source) {
+            EXPECT_FALSE(comparison.has_value());
+            continue;
+        }
+        ASSERT_TRUE(comparison);
+        EXPECT_EQ(comparison->request.source, c.source(branches));
+        EXPECT_EQ(comparison->request.destination, "master");
+        EXPECT_EQ(comparison->sourceTip, branches.fixture.revParse("feature/search"));
+        EXPECT_EQ(comparison->destinationTip, branches.fixture.head());
+        EXPECT_TRUE(Git::isPendingMerge(*comparison));
     }
 }
