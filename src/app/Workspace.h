@@ -145,6 +145,13 @@ public:
     const std::optional<Git::StashConflict>& stashResolver() const { return stashResolver_; }
     void setStashResolver(std::optional<Git::StashConflict> conflict);
 
+    // The merge git has under way in the active repository, as the
+    // comparison the conflict resolver finishes or aborts; read with every
+    // refresh, the last reading kept meanwhile. A merge left pending
+    // elsewhere, or cut short, shows too. None without a merge under way or
+    // on a detached HEAD.
+    const std::optional<Git::BranchComparison>& pendingMerge() const { return pendingMerge_; }
+
     const std::optional<Result<std::vector<Git::Stash>>>& stashes() const { return stashes_; }
     const std::optional<Result<std::vector<Git::Tag>>>& tags() const { return tags_; }
     // Remote name to (tag name to the object the tag names there).
@@ -216,7 +223,8 @@ public:
     void updateIndex(const Git::StagingAction& action);
     // Commits what is staged in `repository`, which must be the active one,
     // with its draft's trimmed message. Does nothing while another operation
-    // runs, with nothing staged, with a conflict or with a blank message.
+    // runs, with nothing staged, with a conflict, while a merge is pending
+    // (the commit would finish it) or with a blank message.
     void submitCommit(const Repository& repository);
 
     // ----- toolbar actions and their records (WorkspaceToolbar.cpp)
@@ -290,6 +298,7 @@ signals:
     void busyChanged();
     void toolbarStateChanged();
     void stashResolverChanged();
+    void pendingMergeChanged();
     // stashes, tags, publishedTags
     void referencesChanged();
     // changedFileCounts, outgoingCounts
@@ -309,6 +318,7 @@ private:
     void loadWorkingChanges(const Repository& repository);
     void loadReferences(const Repository& repository);
     void loadBranches(const Repository& repository);
+    void loadPendingMerge(const Repository& repository);
     void readGraph(const Repository& repository, int limit, bool expanding = false);
     // readGraph() with the limit worked out on the pool thread.
     void readGraph(const Repository& repository, bool expanding,
@@ -392,6 +402,8 @@ private:
     Background::Loader toolbarTask_;
     UndoRecords undoRecords_;
     std::optional<Git::StashConflict> stashResolver_;
+    std::optional<Git::BranchComparison> pendingMerge_;
+    Background::Loader pendingMergeTask_;
     Background::Loader statusTask_;
     std::optional<Result<std::vector<Git::Stash>>> stashes_;
     std::optional<Result<std::vector<Git::Tag>>> tags_;

@@ -97,6 +97,11 @@ bool GitWorkspaceBackend::isPendingMerge(const Git::BranchComparison& comparison
     return Git::isPendingMerge(comparison);
 }
 
+std::optional<Git::BranchComparison> GitWorkspaceBackend::pendingMerge(
+    const Repository& repository) {
+    return Git::pendingMerge(repository);
+}
+
 void GitWorkspaceBackend::mergeComparedBranch(const Git::BranchComparison& comparison) {
     Git::mergeComparedBranch(comparison);
 }

@@ -66,6 +66,8 @@ public:
     virtual void revert(const Git::RevertPreview& preview) = 0;
     virtual Git::BranchComparison compareBranches(const Git::BranchComparisonRequest& request) = 0;
     virtual bool isPendingMerge(const Git::BranchComparison& comparison) = 0;
+    // The merge git has under way, as the comparison whose merge is pending.
+    virtual std::optional<Git::BranchComparison> pendingMerge(const Repository& repository) = 0;
     virtual void mergeComparedBranch(const Git::BranchComparison& comparison) = 0;
     virtual void deleteBranch(const Git::BranchDeletion& deletion, bool allowUnmerged) = 0;
     virtual void renameBranch(const std::string& old, const std::string& to,
@@ -102,6 +104,7 @@ public:
     void revert(const Git::RevertPreview& preview) override;
     Git::BranchComparison compareBranches(const Git::BranchComparisonRequest& request) override;
     bool isPendingMerge(const Git::BranchComparison& comparison) override;
+    std::optional<Git::BranchComparison> pendingMerge(const Repository& repository) override;
     void mergeComparedBranch(const Git::BranchComparison& comparison) override;
     void deleteBranch(const Git::BranchDeletion& deletion, bool allowUnmerged) override;
     void renameBranch(const std::string& old, const std::string& to,

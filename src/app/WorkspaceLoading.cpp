@@ -31,6 +31,7 @@ void Workspace::refresh() {
 
     loadReferences(repository);
     loadBranches(repository);
+    loadPendingMerge(repository);
 }
 
 void Workspace::loadToolbarState(const Repository& repository) {
@@ -225,4 +226,17 @@ void Workspace::countBadges(std::shared_ptr<const std::vector<Repository>> snaps
             countBadges(snapshot, index + 1, excluding, generation);
         },
         Background::Priority::utility);
+}
+
+void Workspace::loadPendingMerge(const Repository& repository) {
+    const auto generation = pendingMergeTask_.start();
+    Background::run(
+        this, [backend = backend_, repository] { return backend->pendingMerge(repository); },
+        [this, repository, generation](Result<std::optional<Git::BranchComparison>> result) {
+            if (!pendingMergeTask_.isCurrent(generation) || activeRepository_ != repository) return;
+            // A failed reading shows no merge; the commit itself still refuses
+            // to finish one.
+            pendingMerge_ = result.hasValue() ? std::move(result.value()) : std::nullopt;
+            emit pendingMergeChanged();
+        });
 }

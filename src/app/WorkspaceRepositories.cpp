@@ -58,6 +58,8 @@ void Workspace::clearRepositoryReadings() {
     referencesTask_.cancel();
     branches_.reset();
     graph_.reset();
+    pendingMerge_.reset();
+    pendingMergeTask_.cancel();
 }
 
 void Workspace::select(const Repository& repository) {
@@ -68,6 +70,7 @@ void Workspace::select(const Repository& repository) {
         emit referencesChanged();
         emit branchesChanged();
         emit historyChanged();
+        emit pendingMergeChanged();
     }
     activeRepository_ = repository;
     emit activeRepositoryChanged();
@@ -105,5 +108,6 @@ void Workspace::remove(const Repository& repository) {
     emit referencesChanged();
     emit branchesChanged();
     emit historyChanged();
+    emit pendingMergeChanged();
     emit activeRepositoryChanged();
 }

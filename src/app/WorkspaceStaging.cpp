@@ -67,7 +67,7 @@ void Workspace::submitCommit(const Repository& repository) {
         return std::any_of(changes.begin(), changes.end(),
                            [area](const Change& c) { return c.area == area; });
     };
-    if (!inArea(Change::Area::staged) || inArea(Change::Area::conflict)) return;
+    if (!inArea(Change::Area::staged) || inArea(Change::Area::conflict) || pendingMerge_) return;
     const auto draft = drafts_.find(repository);
     if (draft == drafts_.end()) return;
     const std::string message(Text::trimmed(draft->second.message));

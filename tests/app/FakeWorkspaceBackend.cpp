@@ -286,6 +286,27 @@ Git::BranchComparison FakeWorkspaceBackend::compareBranches(
                                        [&] { return git_.compareBranches(request); });
 }
 
+std::optional<Git::BranchComparison> FakeWorkspaceBackend::pendingMerge(
+    const Repository& repository) {
+    const std::string function = "pendingMerge";
+    {
+        std::lock_guard lock(mutex_);
+        const bool answered =
+            useGit_ ||
+            std::find(heldFunctions_.begin(), heldFunctions_.end(), function) !=
+                heldFunctions_.end() ||
+            std::any_of(responders_.begin(), responders_.end(),
+                        [&](const auto& entry) { return entry.first == function; });
+        if (!answered) {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                ++mainThreadCalls_;
+            return std::nullopt;
+        }
+    }
+    return call<std::optional<Git::BranchComparison>>(
+        function, repository, {}, [&] { return git_.pendingMerge(repository); });
+}
+
 bool FakeWorkspaceBackend::isPendingMerge(const Git::BranchComparison& comparison) {
     return call<bool>("isPendingMerge", comparison.request.repository, comparison.id(),
                       [&] { return git_.isPendingMerge(comparison); });

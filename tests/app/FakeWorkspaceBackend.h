@@ -20,7 +20,9 @@
 // which wait to be taken and may then proceed into git. Every call notes
 // whether it ran on the main thread, which it never should. Calls on
 // low-priority threads (the badge pass, published-tag reads) are named
-// "badge." + the function, so tests can tell them apart.
+// "badge." + the function, so tests can tell them apart. Few tests have a
+// merge under way: pendingMerge finds none and notes no call unless the test
+// answers or holds it, or after useGit().
 class FakeWorkspaceBackend final : public WorkspaceBackend {
 public:
     class Call {
@@ -105,6 +107,7 @@ public:
     void revert(const Git::RevertPreview& preview) override;
     Git::BranchComparison compareBranches(const Git::BranchComparisonRequest& request) override;
     bool isPendingMerge(const Git::BranchComparison& comparison) override;
+    std::optional<Git::BranchComparison> pendingMerge(const Repository& repository) override;
     void mergeComparedBranch(const Git::BranchComparison& comparison) override;
     void deleteBranch(const Git::BranchDeletion& deletion, bool allowUnmerged) override;
     void renameBranch(const std::string& old, const std::string& to,

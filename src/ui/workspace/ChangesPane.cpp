@@ -10,6 +10,8 @@
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/Tooltip.h"
+#include "ui/kit/TruncatingLabel.h"
 #include "ui/workspace/WorkingFileList.h"
 
 namespace {
@@ -59,6 +61,24 @@ ChangesPane::ChangesPane(Workspace& model, QWidget* parent) : QWidget(parent), m
                 model_.setStashResolver(std::move(conflict));
     });
 
+    pendingMerge_ = new QWidget(this);
+    pendingMerge_->setObjectName(QStringLiteral("pendingMerge"));
+    auto* mergeLayout = stack(pendingMerge_);
+    mergeLayout->setContentsMargins(stashConflictPadding, stashConflictPadding,
+                                    stashConflictPadding, stashConflictPadding);
+    mergeLayout->setSpacing(6);
+    pendingMergeTitle_ = new TruncatingLabel({}, pendingMerge_);
+    pendingMergeTitle_->setObjectName(QStringLiteral("pendingMergeTitle"));
+    truncationTooltip(pendingMergeTitle_);
+    mergeLayout->addWidget(pendingMergeTitle_);
+    auto* finish = new QPushButton(QStringLiteral("Finish merge…"), pendingMerge_);
+    finish->setObjectName(QStringLiteral("finishPendingMerge"));
+    finish->setAutoDefault(false);
+    InteractiveHover::attach(finish);
+    mergeLayout->addWidget(finish, 0, Qt::AlignLeft);
+    layout->addWidget(pendingMerge_);
+    connect(finish, &QPushButton::clicked, this, &ChangesPane::finishMerge);
+
     states_ = new StatePane(this);
     // Kept while another state is shown, so that coming back to the lists
     // keeps their rows, selection and scroll position.
@@ -90,6 +110,7 @@ ChangesPane::ChangesPane(Workspace& model, QWidget* parent) : QWidget(parent), m
     connect(&model_, &Workspace::busyChanged, this, &ChangesPane::showBusy);
     connect(&model_, &Workspace::toolbarStateChanged, this, &ChangesPane::showStashConflict);
     connect(&model_, &Workspace::stashResolverChanged, this, &ChangesPane::showStashConflict);
+    connect(&model_, &Workspace::pendingMergeChanged, this, &ChangesPane::showPendingMerge);
     showChanges();
     showSelection();
     showBusy();
@@ -103,6 +124,7 @@ void ChangesPane::showChanges() {
     unstaged_->setChanges(listed);
     staged_->setChanges(listed);
     showStashConflict();
+    showPendingMerge();
 
     if (const auto& error = model_.statusError()) {
         states_->showUnavailable("exclamationmark.circle",
@@ -133,4 +155,23 @@ void ChangesPane::showStashConflict() {
     stashConflict_->setVisible(repository && changes &&
                                anyIn(changes->changes, Change::Area::conflict) &&
                                model_.savedStashConflict(*repository));
+}
+
+void ChangesPane::showPendingMerge() {
+    const auto& merge = model_.pendingMerge();
+    const auto& changes = model_.workingChanges();
+    const bool shown = merge && changes && !anyIn(changes->changes, Change::Area::conflict);
+    if (shown) {
+        const QString source = QString::fromStdString(merge->request.source);
+        const QString destination = QString::fromStdString(merge->request.destination);
+        pendingMergeTitle_->setText(QStringLiteral("Merging ") + source + QStringLiteral(" into ") +
+                                    destination);
+        pendingMergeTitle_->setStyledText(StyledText{
+            {.text = QStringLiteral("Merging ")},
+            {.text = source, .weight = QFont::DemiBold},
+            {.text = QStringLiteral(" into ")},
+            {.text = destination, .weight = QFont::DemiBold},
+        });
+    }
+    pendingMerge_->setVisible(shown);
 }

@@ -8,6 +8,7 @@
 
 class QPushButton;
 class StatePane;
+class TruncatingLabel;
 class Workspace;
 class WorkingFileList;
 
@@ -15,9 +16,10 @@ class WorkingFileList;
 // failed to be read or are empty, a notice saying so; otherwise the unstaged
 // list (with the untracked and conflicted entries) over the staged list,
 // sharing the height. Above them, "Resolve stash conflicts…" while an
-// interrupted stash restore of this branch and tip is still in conflict.
-// Every action is a Workspace operation, except the file history, which the
-// window opens.
+// interrupted stash restore of this branch and tip is still in conflict, and
+// the merge under way with "Finish merge…" while it has no conflict left.
+// Every action is a Workspace operation, except the file history and the
+// merge's resolver, which the window opens.
 class ChangesPane final : public QWidget {
     Q_OBJECT
 public:
@@ -29,15 +31,20 @@ public:
 signals:
     // "Show File History…" on a row.
     void showHistory(const Change& change);
+    // "Finish merge…": the resolver of the pending merge.
+    void finishMerge();
 
 private:
     void showChanges();
     void showSelection();
     void showBusy();
     void showStashConflict();
+    void showPendingMerge();
 
     Workspace& model_;
     QWidget* stashConflict_;
+    QWidget* pendingMerge_;
+    TruncatingLabel* pendingMergeTitle_;
     StatePane* states_;
     QWidget* lists_;
     WorkingFileList* unstaged_;

@@ -29,18 +29,23 @@ CommitForm::Appearance CommitForm::appearance(const Workspace& model,
         }
     }
     const bool committingHere = model.committing() == repository;
+    // A commit now would finish the merge under way, which only the conflict
+    // resolver does, where the person sees it.
+    const bool merging = model.pendingMerge().has_value();
 
     Appearance shown;
     if (conflict)
         shown.status = QStringLiteral("Resolve conflicts to commit");
+    else if (merging)
+        shown.status = QStringLiteral("Finish the merge to commit");
     else if (staged > 0)
         shown.status = QString::number(staged) + QStringLiteral(" staged");
     else
         shown.status = QStringLiteral("Stage files to commit");
     shown.buttonTitle = committingHere ? QStringLiteral("Committing…") : QStringLiteral("Commit");
     // The description plays no part; submitCommit checks all of this again.
-    shown.canCommit = staged > 0 && !conflict && !model.statusError() && !model.busy() &&
-                      !Text::trimmed(model.draft(repository).message).empty();
+    shown.canCommit = staged > 0 && !conflict && !merging && !model.statusError() &&
+                      !model.busy() && !Text::trimmed(model.draft(repository).message).empty();
     shown.editable = !committingHere;
     return shown;
 }
@@ -121,6 +126,7 @@ CommitForm::CommitForm(Workspace& model, Repository repository, QWidget* parent)
     connect(&model_, &Workspace::commitErrorsChanged, this, &CommitForm::showError);
     connect(&model_, &Workspace::workingChangesChanged, this, &CommitForm::showState);
     connect(&model_, &Workspace::busyChanged, this, &CommitForm::showState);
+    connect(&model_, &Workspace::pendingMergeChanged, this, &CommitForm::showState);
 
     showDraft();
     showError();

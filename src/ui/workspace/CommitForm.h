@@ -21,7 +21,9 @@ class CommitForm final : public QWidget {
 public:
     // What the form shows for its repository in the Workspace's present state.
     struct Appearance {
-        QString status;       // "Resolve conflicts to commit", "2 staged", "Stage files to commit"
+        // "Resolve conflicts to commit", "Finish the merge to commit", "2 staged",
+        // "Stage files to commit"
+        QString status;
         QString buttonTitle;  // "Commit" or "Committing…"
         bool canCommit = false;
         bool editable = true;  // false while this repository's commit runs

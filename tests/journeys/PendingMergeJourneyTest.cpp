@@ -1,0 +1,66 @@
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "journeys/Journey.h"
+#include "support/Conflicts.h"
+#include "ui/comparison/MergeResolutionView.h"
+#include "ui/kit/StatePane.h"
+
+namespace {
+
+using PendingMergeJourney = Journey;
+
+}  // namespace
+
+// A merge whose last step was cut short (its commit made, git's record of it
+// left) in a repository opened afresh: the window shows the merge under way,
+// the commit form will not finish it, and the resolver finishes it without a
+// second merge commit. The change staged meanwhile is then committed alone.
+TEST_F(PendingMergeJourney, AMergeCutShortIsShownAndFinishedThroughTheResolver) {
+    const auto repository = FixtureRepository::create("main", "recipes");
+    repository.commitFile("bread.txt", "flour\n", "Start the recipes");
+    repository.switchToNewBranch("spicy");
+    repository.commitFile("soup.txt", "chili\n", "Spice things up");
+    repository.checkout("main");
+    repository.commitFile("bread.txt", "flour\nwater\n", "Keep it plain");
+    const auto merge = repository.merge("spicy", "Merge branch 'spicy' into main");
+    restoreMergeRecord(repository, "Merge branch 'spicy' into main");
+    repository.write("notes.txt", "taste first\n");
+    repository.git({"add", "notes.txt"});
+    launch({repository.repository()}, repository.repository());
+
+    ASSERT_TRUE(shows([&] { return textOf(shown("pendingMerge"), "pendingMergeTitle"); },
+                      QString("Merging spicy into main")));
+    ASSERT_TRUE(type(shown<QLineEdit>("commitMessage"), QStringLiteral("Tasting notes")));
+    ASSERT_TRUE(shows([&] { return textOf(shown("commitFooter"), "commitStatus"); },
+                      QString("Finish the merge to commit")));
+    EXPECT_FALSE(shown<QPushButton>("commitButton")->isEnabled());
+    picture(QStringLiteral("pending-merge"));
+
+    ASSERT_TRUE(click(shown<QPushButton>("finishPendingMerge")));
+    QPointer<MergeResolutionView> resolver;
+    ASSERT_TRUE(waitUntil("the resolver", [&] { return (resolver = shownWindow<MergeResolutionView>()); }));
+    EXPECT_EQ(textOf(resolver, "subtitle"), "spicy → main");
+    auto* editor = resolver->findChild<StatePane*>("editorColumn");
+    ASSERT_TRUE(shows([&] { return editor->text(); }, QString("Ready to finish the merge")));
+    QPointer<QPushButton> finish = resolver->findChild<QPushButton*>("finish");
+    ASSERT_TRUE(shows([&] { return finish && finish->isEnabled(); }, true));
+    picture(QStringLiteral("pending-merge-resolver"));
+    ASSERT_TRUE(click(finish));
+    ASSERT_TRUE(waitUntil("the resolver closing", [&] { return !resolver || !resolver->isVisible(); }));
+
+    ASSERT_TRUE(waitUntil("the merge offer going", [&] { return !shown("pendingMerge"); }));
+    ASSERT_TRUE(shows([&] { return textOf(shown("commitFooter"), "commitStatus"); }, QString("1 staged")));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(repository.head(), merge);
+    for (const char* record : {"MERGE_HEAD", "MERGE_MSG", "MERGE_MODE", "AUTO_MERGE"})
+        EXPECT_FALSE(std::filesystem::exists(repository.path() / ".git" / record)) << record;
+    EXPECT_EQ(git(repository, {"status", "--porcelain"}), "A  notes.txt");
+
+    ASSERT_TRUE(click(shown<QPushButton>("commitButton")));
+    ASSERT_TRUE(waitUntil("the commit", [&] { return repository.head() != merge; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(git(repository, {"log", "-1", "--format=%P %s"}), merge + " Tasting notes");
+    EXPECT_EQ(git(repository, {"status", "--porcelain"}), "");
+}
