@@ -1,4 +1,5 @@
 #include "WorkspaceTesting.h"
+#include "support/Conflicts.h"
 #include "support/FixtureRepository.h"
 
 namespace {
@@ -36,13 +37,8 @@ TEST_F(WorkspaceTest, APendingMergeIsReadWithEachRefreshAndBelongsToItsRepositor
 }
 
 TEST_F(WorkspaceGitPendingMerge, ACommitIsRefusedWhileAMergeWithoutConflictsIsPending) {
-    const auto fixture = FixtureRepository::create();
-    fixture.commitFile("a.txt", "one\n", "one");
-    fixture.switchToNewBranch("feature");
-    fixture.commitFile("b.txt", "feature\n", "feature");
-    fixture.checkout("main");
-    fixture.commitFile("c.txt", "main\n", "main");
-    fixture.git({"merge", "-q", "--no-ff", "--no-commit", "feature"});
+    const auto fixture = FixtureRepository::create("main");
+    mergeStoppedBeforeCommit(fixture);
     const auto head = fixture.head();
     const Repository repository = fixture.repository();
     loaded({repository}, repository);

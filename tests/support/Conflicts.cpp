@@ -47,6 +47,15 @@ void mergeStoppedOnConflict(const FixtureRepository& fixture, const std::string&
     runStoppingWithConflicts(fixture, {"merge", "--no-edit", "feature"});
 }
 
+void mergeStoppedBeforeCommit(const FixtureRepository& fixture) {
+    fixture.commitFile("base.txt", "base\n", "Base");
+    fixture.switchToNewBranch("feature");
+    fixture.commitFile("feature.txt", "feature\n", "Feature");
+    fixture.checkout("main");
+    fixture.commitFile("main.txt", "main\n", "Main");
+    fixture.git({"merge", "-q", "--no-ff", "--no-commit", "feature"});
+}
+
 void restoreMergeRecord(const FixtureRepository& fixture, const std::string& message) {
     const auto record = [&](const char* name, const std::string& text) {
         fixture.write(".git/" + std::string(name), text);

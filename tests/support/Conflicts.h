@@ -37,6 +37,11 @@ ConflictFixture stashRestoreConflict();
 // "main\n" on main, then feature merged into main. feature.txt is left staged.
 void mergeStoppedOnConflict(const FixtureRepository& fixture, const std::string& path);
 
+// A clean merge under way: "feature", which adds feature.txt, merged with
+// `git merge --no-commit` into main, which has a commit of its own since they
+// parted. What the merge brings in is staged.
+void mergeStoppedBeforeCommit(const FixtureRepository& fixture);
+
 // Puts back git's record of the merge that the merge commit at HEAD made,
 // as a merge whose last step was cut short leaves it: MERGE_HEAD (HEAD's
 // second parent), MERGE_MSG holding `message`, MERGE_MODE and AUTO_MERGE.

@@ -475,7 +475,7 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
         if (options.writes && !readFile(outputFile, bytes)) {
             throw platformError(errno, "Couldn’t read git’s output");
         }
-        return bytes;
+        return std::move(bytes);
     };
     if (exited && WEXITSTATUS(status) == 0) return result();
     const std::string errorOutput = readErrorFile(errorFile);

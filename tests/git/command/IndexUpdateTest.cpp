@@ -7,6 +7,7 @@
 
 #include "git/command/WorkingDiff.h"
 #include "support/Changes.h"
+#include "support/Conflicts.h"
 #include "support/Failures.h"
 #include "support/FixtureRepository.h"
 
@@ -183,12 +184,7 @@ TEST(Commit, MessageAndDescriptionLayout) {
 
 TEST(Commit, RefusedWhileAMergeIsUnderWay) {
     const auto fixture = FixtureRepository::create("main");
-    fixture.commitFile("base", "base\n", "Base");
-    fixture.switchToNewBranch("feature");
-    fixture.commitFile("feature", "feature\n", "Feature");
-    fixture.checkout("main");
-    fixture.commitFile("main", "main\n", "Main");
-    fixture.git({"merge", "-q", "--no-ff", "--no-commit", "feature"});
+    mergeStoppedBeforeCommit(fixture);
     const auto tip = fixture.head();
 
     EXPECT_EQ(failureOf([&] { Git::commitStaged("Subject", "", fixture.repository()); }),

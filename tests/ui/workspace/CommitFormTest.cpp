@@ -39,15 +39,6 @@ void conflictBesideStaged(const FixtureRepository& fixture) {
     mergeStoppedOnConflict(fixture, "shared.txt");
 }
 
-// A clean merge stopped before its commit: what it brings in is staged.
-void mergeWithoutConflicts(const FixtureRepository& fixture) {
-    fixture.commitFile("a.txt", "a\n", "Base");
-    fixture.switchToNewBranch("feature");
-    fixture.commitFile("b.txt", "b\n", "Feature");
-    fixture.checkout("main");
-    fixture.git({"merge", "-q", "--no-ff", "--no-commit", "feature"});
-}
-
 // A hook that refuses every commit with the text of the file "refusal" in
 // the repository's git folder.
 void refuseCommits(const FixtureRepository& fixture, const std::string& refusal) {
@@ -142,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         FormCase{"Conflict", conflictBesideStaged, "Fix", Busy::none,
                  "Resolve conflicts to commit", "Commit", false, true},
-        FormCase{"MergePending", mergeWithoutConflicts, "Fix", Busy::none,
+        FormCase{"MergePending", mergeStoppedBeforeCommit, "Fix", Busy::none,
                  "Finish the merge to commit", "Commit", false, true},
         FormCase{"WhileStaging", twoStaged, "Fix", Busy::staging, "2 staged", "Commit", false,
                  true},
