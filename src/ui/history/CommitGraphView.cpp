@@ -1,6 +1,8 @@
 #include "ui/history/CommitGraphView.h"
 
 #include <QContextMenuEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -14,6 +16,7 @@
 
 #include "ui/history/CommitGraphAccessible.h"
 #include "ui/history/GraphHeader.h"
+#include "ui/kit/BusyLine.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 
@@ -21,6 +24,24 @@ namespace {
 
 constexpr int footerPadding = 14;
 constexpr int footerSpacing = 6;
+constexpr int progressMargin = 12;
+constexpr int progressPadding = 8;
+
+// A small floating panel, so the rows stay in sight and clickable around it.
+QWidget* makeRevealProgress(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("revealProgress"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    panel->setBackgroundRole(QPalette::Window);
+    panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(progressPadding, progressPadding / 2, progressPadding,
+                               progressPadding / 2);
+    layout->addWidget(makeBusyLine(QStringLiteral("Reading commit history…")));
+    panel->hide();
+    return panel;
+}
 
 }  // namespace
 
@@ -69,6 +90,7 @@ CommitGraphView::CommitGraphView(std::shared_ptr<Preferences> preferences, Bindi
     loadErrorLabel_->hide();
     footerStack->addWidget(loadErrorLabel_, 0, Qt::AlignLeft);
     footer_->hide();
+    revealProgress_ = makeRevealProgress(viewport());
     tooltips_ = std::make_unique<PaintedTooltips>(viewport());
 }
 
@@ -105,10 +127,12 @@ void CommitGraphView::setLoadingState(bool isLoadingMore, std::optional<std::str
     loadErrorLabel_->setVisible(loadError_.has_value());
     relayout();
     if (loadingChanged) reveal();
+    showRevealProgress();
 }
 
 void CommitGraphView::revealTipChanged() {
     reveal();
+    showRevealProgress();
 }
 
 void CommitGraphView::selectedCommitChanged() {
@@ -121,14 +145,25 @@ GraphColumns CommitGraphView::columns() const {
     return GraphColumns::stored(*preferences_);
 }
 
+int CommitGraphView::laneCount() const {
+    return graph_ ? graph_->laneCount : 0;
+}
+
+double CommitGraphView::graphWidth() const {
+    return columns().graphWidth(laneCount(), viewport()->width());
+}
+
 double CommitGraphView::contentWidth() const {
-    return columns().contentWidth(viewport()->width(), graph_ ? graph_->laneCount : 0);
+    return columns().contentWidth(viewport()->width(), laneCount());
 }
 
 GraphRowContext CommitGraphView::context() const {
+    const GraphColumns shown = columns();
     return {.style = *style_,
-            .columns = columns(),
-            .laneCount = graph_ ? graph_->laneCount : 0,
+            .columns = shown,
+            .laneCount = laneCount(),
+            .graphWidth = shown.graphWidth(laneCount(), viewport()->width()),
+            .cutsLanes = shown.cutsLanes(laneCount(), viewport()->width()),
             .width = contentWidth(),
             .showNotes = showNotes_,
             .tagsByCommit = &tags_};
@@ -186,8 +221,9 @@ std::vector<PaintedTooltip> CommitGraphView::tooltipsAt(const QPoint& position) 
     const auto [index, note] = hitAt(contentPoint(position));
     if (index < 0) return {};
     const GraphRowContext shared = context();
-    auto targets = row(index, shared).tooltipsAt(contentPoint(position));
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    auto targets = row(index, shared).tooltipsAt(contentPoint(position),
+                                                 QRectF(viewport()->rect().translated(offset)));
     for (auto& target : targets) target.rect.translate(-offset);
     return targets;
 }
@@ -209,10 +245,14 @@ void CommitGraphView::placeChildren() {
     const QRect view = viewport()->geometry();
     header_->setGeometry(view.left(), view.top() - GraphHeader::height, view.width(),
                          GraphHeader::height);
-    header_->layOut(columns(), graph_ ? graph_->laneCount : 0, contentWidth(),
+    header_->layOut(columns(), graphWidth(), laneCount(), contentWidth(),
                     horizontalScrollBar()->value());
     footer_->resize(footer_->sizeHint());
     footer_->move(-horizontalScrollBar()->value(), layout_.bottom() - verticalScrollBar()->value());
+    const QSize progress = revealProgress_->sizeHint().boundedTo(view.size());
+    revealProgress_->setGeometry((view.width() - progress.width()) / 2,
+                                 view.height() - progress.height() - progressMargin,
+                                 progress.width(), progress.height());
 }
 
 void CommitGraphView::storeWidth(const QString& key, double width) {
@@ -338,6 +378,13 @@ void CommitGraphView::select(int row) {
     centredRow_.reset();
     bindings_.setRevealTip(std::nullopt);
     bindings_.setSelectedCommit(graph_->rows[static_cast<std::size_t>(row)].commit);
+    showRevealProgress();
+}
+
+// A deep commit can take seconds to read; a click on a row drops the request
+// and with it the panel, while the reading goes on in the background.
+void CommitGraphView::showRevealProgress() {
+    revealProgress_->setVisible(isLoadingMore_ && bindings_.revealTip().has_value());
 }
 
 void CommitGraphView::reveal() {
@@ -357,6 +404,7 @@ void CommitGraphView::reveal() {
     bindings_.setSelectedCommit(found->commit);
     centre(index);
     bindings_.setRevealTip(std::nullopt);
+    showRevealProgress();
 }
 
 void CommitGraphView::centre(int row) {

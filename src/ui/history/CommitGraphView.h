@@ -73,6 +73,8 @@ public:
     // ----- what is shown
 
     GraphColumns columns() const;
+    // The Graph column's width now: it follows the view's width until dragged.
+    double graphWidth() const;
     const GraphRowLayout& rowLayout() const { return layout_; }
     // A row's rectangle in the viewport's coordinates.
     QRect rowRect(int row) const;
@@ -91,6 +93,9 @@ public:
     QWidget* footer() const { return footer_; }
     QPushButton* loadMoreButton() const { return loadMoreButton_; }
     QLabel* loadErrorLabel() const { return loadErrorLabel_; }
+    // "Reading commit history…" over the rows while a reveal waits for its
+    // commit to be read; clicks pass through to the rows.
+    QWidget* revealProgress() const { return revealProgress_; }
 
 protected:
     bool viewportEvent(QEvent* event) override;
@@ -107,6 +112,7 @@ protected:
 private:
     GraphRowContext context() const;
     GraphRow row(int index, const GraphRowContext& context) const;
+    int laneCount() const;
     double contentWidth() const;
     QPointF contentPoint(const QPoint& position) const;
     // The row and note line under a point in content coordinates.
@@ -118,6 +124,7 @@ private:
     void followPointer();
     void storeWidth(const QString& key, double width);
     void reveal();
+    void showRevealProgress();
     void centre(int row);
 
     std::shared_ptr<Preferences> preferences_;
@@ -136,6 +143,7 @@ private:
     QWidget* footer_;
     QPushButton* loadMoreButton_;
     QLabel* loadErrorLabel_;
+    QWidget* revealProgress_;
 
     std::unique_ptr<PaintedTooltips> tooltips_;
     // Where the pointer is in the viewport; none while it is outside.

@@ -21,7 +21,7 @@ GraphHeader::GraphHeader(std::function<void(Column, double)> resized, QWidget* p
     setFixedHeight(height);
     const std::array<std::pair<QString, double>, 3> dividers{{
         {QStringLiteral("Branch width"), GraphColumns::minimumBranch},
-        {QStringLiteral("Graph width"), GraphColumns::minimumGraphWidth(0)},
+        {QStringLiteral("Graph width"), GraphColumns::laneWidth(1)},
         {QStringLiteral("Date width"), GraphColumns::minimumDate},
     }};
     for (std::size_t i = 0; i < dividers.size(); ++i) {
@@ -34,12 +34,11 @@ GraphHeader::GraphHeader(std::function<void(Column, double)> resized, QWidget* p
     }
 }
 
-void GraphHeader::layOut(const GraphColumns& columns, int laneCount, double contentWidth,
-                         int offset) {
-    const double graphWidth = columns.graphWidth(laneCount);
+void GraphHeader::layOut(const GraphColumns& columns, double graphWidth, int laneCount,
+                         double contentWidth, int offset) {
     const double gap = GraphColumns::gap;
     const double graphX = columns.graphX();
-    const double titleX = columns.titleX(laneCount);
+    const double titleX = columns.titleX(graphWidth);
     const double dateX = columns.dateX(contentWidth);
     titles_ = {
         QRectF(titlePadding, 0, columns.branch - titlePadding, height),
@@ -51,7 +50,7 @@ void GraphHeader::layOut(const GraphColumns& columns, int laneCount, double cont
 
     divider(Column::branch)->setColumnWidth(columns.branch);
     divider(Column::graph)->setColumnWidth(graphWidth);
-    divider(Column::graph)->setMinimum(GraphColumns::minimumGraphWidth(laneCount));
+    divider(Column::graph)->setMaximum(GraphColumns::laneWidth(laneCount));
     divider(Column::date)->setColumnWidth(columns.date);
     // Each divider fills the gap after (the Date divider: before) its column.
     const std::array<double, 3> gaps{columns.branch, graphX + graphWidth, dateX - gap};

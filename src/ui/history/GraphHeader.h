@@ -23,8 +23,10 @@ public:
     explicit GraphHeader(std::function<void(Column, double)> resized, QWidget* parent = nullptr);
 
     // Places the titles and dividers for content `contentWidth` wide, scrolled
-    // `offset` points to the left.
-    void layOut(const GraphColumns& columns, int laneCount, double contentWidth, int offset);
+    // `offset` points to the left. The Graph divider stops at one lane and at
+    // all `laneCount` lanes.
+    void layOut(const GraphColumns& columns, double graphWidth, int laneCount, double contentWidth,
+                int offset);
 
     ColumnResizeHandle* divider(Column column) const {
         return dividers_[static_cast<std::size_t>(column)];

@@ -31,16 +31,24 @@ GraphColumns GraphColumns::stored(const Preferences& preferences) {
     };
 }
 
-double GraphColumns::minimumGraphWidth(int laneCount) {
+double GraphColumns::laneWidth(int laneCount) {
     return std::max(1, laneCount) * CommitLaneDrawing::spacing + 12;
 }
 
-double GraphColumns::graphWidth(int laneCount) const {
-    return std::max(minimumGraphWidth(laneCount), preferredGraph);
+double GraphColumns::automaticGraphCap(double viewWidth) {
+    return std::max(defaultGraph, viewWidth / 3);
 }
 
-double GraphColumns::contentWidth(double available, int laneCount) const {
-    return std::max(available, branch + graphWidth(laneCount) + date + otherWidth);
+// A width of 0 was never dragged. A hundred lanes would otherwise push every
+// subject out of the view.
+double GraphColumns::graphWidth(int laneCount, double viewWidth) const {
+    const double lanes = laneWidth(laneCount);
+    if (preferredGraph > 0) return std::clamp(preferredGraph, laneWidth(1), lanes);
+    return std::min(lanes, automaticGraphCap(viewWidth));
+}
+
+double GraphColumns::contentWidth(double viewWidth, int laneCount) const {
+    return std::max(viewWidth, branch + graphWidth(laneCount, viewWidth) + date + otherWidth);
 }
 
 GraphRowLayout::GraphRowLayout(const CommitGraph& graph, bool showNotes) {

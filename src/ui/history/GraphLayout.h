@@ -9,12 +9,15 @@
 class Preferences;
 
 // The commit graph's columns: three widths the user drags, kept in the
-// preferences, and what follows from them. The Graph column follows the lane
-// count until the user widens it; a stored width below the lane count's
-// minimum stays stored and has no effect.
+// preferences, and what follows from them. Until the user drags it, the Graph
+// column follows the lane count up to a cap that leaves the Commit and Date
+// columns their room; a dragged width holds up to the width of all lanes.
+// Lanes beyond the column are cut at its edge.
 struct GraphColumns {
     static constexpr double defaultBranch = 158;
     static constexpr double minimumBranch = 60;
+    // Ten lanes; the cap never goes below it.
+    static constexpr double defaultGraph = 142;
     static constexpr double defaultDate = 112;
     static constexpr double minimumDate = 105;
     // Room a row needs beyond the three columns: the gaps, the padding and
@@ -37,16 +40,25 @@ struct GraphColumns {
     // The stored widths: a missing or unreadable one gives the default, one
     // below its column's minimum the minimum.
     static GraphColumns stored(const Preferences& preferences);
-    static double minimumGraphWidth(int laneCount);
+    // What all lanes take: 13 points a lane and 12 more, for one lane at least.
+    static double laneWidth(int laneCount);
+    // The widest the Graph column grows by itself in a view `viewWidth` wide:
+    // the larger of 142 and a third of the view.
+    static double automaticGraphCap(double viewWidth);
 
-    double graphWidth(int laneCount) const;
-    // The width of the rows and the header for a view `available` wide: a
+    // The Graph column in a view `viewWidth` wide: the dragged width, within
+    // one lane and all lanes; else the lanes, within the cap.
+    double graphWidth(int laneCount, double viewWidth) const;
+    bool cutsLanes(int laneCount, double viewWidth) const {
+        return graphWidth(laneCount, viewWidth) < laneWidth(laneCount);
+    }
+    // The width of the rows and the header for a view `viewWidth` wide: a
     // wider view stretches the Commit column, a narrower one scrolls.
-    double contentWidth(double available, int laneCount) const;
+    double contentWidth(double viewWidth, int laneCount) const;
 
     // Left edges of the cells in content `width` points wide.
     double graphX() const { return branch + gap; }
-    double titleX(int laneCount) const { return graphX() + graphWidth(laneCount) + gap; }
+    double titleX(double graphWidth) const { return graphX() + graphWidth + gap; }
     double dateX(double width) const { return width - trailingPadding - date; }
 };
 

@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -28,6 +30,8 @@ constexpr double selectedTint = 0.18;
 constexpr double hoveredTint = 0.12;
 constexpr double noteHoverTint = 0.18;
 constexpr double noteOpacity = 0.72;
+// How far before the Graph column's edge cut lanes start to fade out.
+constexpr double laneFade = 16;
 
 double widthOf(const QFont& font, const QString& text) {
     return TruncatingText::fullWidth(font, text);
@@ -35,6 +39,28 @@ double widthOf(const QFont& font, const QString& text) {
 
 QRectF band(double x, double width, double centerY, double height) {
     return {x, centerY - height / 2, std::max(0.0, width), height};
+}
+
+// The row's lanes cut at the Graph column's edge, fading out over its last
+// points so that the lanes are seen to go on. They are drawn into a layer of
+// their own first: the fade must not reach the row's tints underneath.
+void paintCutLanes(QPainter& painter, const CommitGraph::Row& row, const QRectF& frame,
+                   double centerY, const QPalette& palette) {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage layer((frame.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    QPainter lanes(&layer);
+    CommitLaneDrawing::paint(lanes, row, QRectF(QPointF(), frame.size()), centerY, palette);
+    const double fade = std::min(laneFade, frame.width());
+    QLinearGradient edge(frame.width() - fade, 0, frame.width(), 0);
+    edge.setColorAt(0, Qt::black);
+    edge.setColorAt(1, Qt::transparent);
+    lanes.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    lanes.fillRect(QRectF(frame.width() - fade, 0, fade, frame.height()), edge);
+    lanes.end();
+    painter.drawImage(frame.topLeft(), layer);
 }
 
 void fillCapsule(QPainter& painter, const QRectF& rect, QColor color, double opacity) {
@@ -98,7 +124,7 @@ GraphRow::GraphRow(const CommitGraph::Row& row, double top, double height,
     if (badgeWidth > 0)
         badge_ = band(branchLabel_.right() + badgeSpacing, badgeWidth, centerY_, captionHeight);
 
-    lanes_ = QRectF(columns.graphX(), top, columns.graphWidth(context.laneCount), height);
+    lanes_ = QRectF(columns.graphX(), top, context.graphWidth, height);
 
     // Date at the right; a fork-point label left of it takes room from the title.
     const double dateX = columns.dateX(context.width);
@@ -112,7 +138,7 @@ GraphRow::GraphRow(const CommitGraph::Row& row, double top, double height,
 
     // Title column: the tag chip at its natural width (at most half the
     // column, its name cut beyond that), then the title.
-    const double titleX = columns.titleX(context.laneCount);
+    const double titleX = columns.titleX(context.graphWidth);
     double x = titleX;
     if (chip_) {
         const double icon = QFontMetricsF(style.chip).height();
@@ -154,7 +180,10 @@ void GraphRow::paint(QPainter& painter, const State& state) const {
     paintHoverTint(painter, rect_, palette, state.selected ? selectedTint : 0);
     paintHoverTint(painter, rect_, palette, state.hovered ? hoveredTint : 0);
 
-    CommitLaneDrawing::paint(painter, row_, lanes_, centerY_ - rect_.top(), palette);
+    if (context_.cutsLanes)
+        paintCutLanes(painter, row_, lanes_, centerY_ - rect_.top(), palette);
+    else
+        CommitLaneDrawing::paint(painter, row_, lanes_, centerY_ - rect_.top(), palette);
 
     TruncatingText::paint(painter, branchLabel_.toAlignedRect(), style.caption, palette, secondary,
                           branch_.name, nullptr, TruncationMode::middle);
@@ -205,7 +234,7 @@ QString GraphRow::accessibleName() const {
     return parts.join(QStringLiteral(", "));
 }
 
-std::vector<PaintedTooltip> GraphRow::tooltipsAt(const QPointF& point) const {
+std::vector<PaintedTooltip> GraphRow::tooltipsAt(const QPointF& point, const QRectF& visible) const {
     const GraphRowStyle& style = context_.style;
     const auto clipped = [](const QRectF& rect, double fullWidth) {
         return TruncatingText::clipped(rect.width(), fullWidth);
@@ -220,24 +249,27 @@ std::vector<PaintedTooltip> GraphRow::tooltipsAt(const QPointF& point) const {
     if (const auto note = noteAt(point))
         targets.push_back({noteRects_[static_cast<std::size_t>(*note)].toAlignedRect(),
                            {notes_[static_cast<std::size_t>(*note)].tooltip, {}}});
-    if (!rect_.contains(point)) return targets;
-    if (branchCell_.contains(point))
-        targets.push_back(
-            {branchCell_.toAlignedRect(),
-             {truncationTooltipText(branchClipped ? std::optional(branch_.name) : std::nullopt, {}, {}),
-              branch_.sections}});
-    if (chip_ && chipRect_.contains(point))
-        targets.push_back({chipRect_.toAlignedRect(), {chip_->tooltip, {}}});
-    if (forkPoint_ && forkPoint_->contains(point))
-        targets.push_back({forkPoint_->toAlignedRect(), {GraphRowCells::forkPointTooltip, {}}});
+    if (rect_.contains(point)) {
+        if (branchCell_.contains(point))
+            targets.push_back({branchCell_.toAlignedRect(),
+                               {truncationTooltipText(
+                                    branchClipped ? std::optional(branch_.name) : std::nullopt, {}, {}),
+                                branch_.sections}});
+        if (chip_ && chipRect_.contains(point))
+            targets.push_back({chipRect_.toAlignedRect(), {chip_->tooltip, {}}});
+        if (forkPoint_ && forkPoint_->contains(point))
+            targets.push_back({forkPoint_->toAlignedRect(), {GraphRowCells::forkPointTooltip, {}}});
 
-    // The last clipped label in the row's order speaks for the row.
-    std::optional<QString> clippedText;
-    if (branchClipped) clippedText = branch_.name;
-    if (chipClipped) clippedText = chip_->name;
-    if (titleClipped) clippedText = title_.text;
-    targets.push_back({rect_.toAlignedRect(),
-                       {truncationTooltipText(clippedText, {}, {}),
-                        GraphRowCells::historySections(row_, context_.tags(row_))}});
+        // The last clipped label in the row's order speaks for the row.
+        std::optional<QString> clippedText;
+        if (branchClipped) clippedText = branch_.name;
+        if (chipClipped) clippedText = chip_->name;
+        if (titleClipped) clippedText = title_.text;
+        targets.push_back({rect_.toAlignedRect(),
+                           {truncationTooltipText(clippedText, {}, {}),
+                            GraphRowCells::historySections(row_, context_.tags(row_))}});
+    }
+    const QRect seen = visible.toAlignedRect();
+    for (auto& target : targets) target.rect &= seen;
     return targets;
 }

@@ -32,6 +32,9 @@ struct GraphRowContext {
     const GraphRowStyle& style;
     GraphColumns columns;
     int laneCount = 0;
+    double graphWidth = 0;
+    // Lanes lie beyond the Graph column: they fade out at its edge.
+    bool cutsLanes = false;
     double width = 0;  // of the content
     bool showNotes = true;
     const std::map<std::string, std::vector<Git::Tag>>* tagsByCommit = nullptr;
@@ -66,8 +69,10 @@ public:
 
     // The tooltip targets at `point`, innermost first, in content
     // coordinates: a cell's own, then the row's (the full text of a clipped
-    // label, and the history sections).
-    std::vector<PaintedTooltip> tooltipsAt(const QPointF& point) const;
+    // label, and the history sections). Each is the part of its rectangle
+    // within `visible`, so that a bubble points at what can be seen of a row
+    // scrolled sideways.
+    std::vector<PaintedTooltip> tooltipsAt(const QPointF& point, const QRectF& visible) const;
 
 private:
     const CommitGraph::Row& row_;

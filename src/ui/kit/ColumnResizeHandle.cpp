@@ -60,5 +60,6 @@ void ColumnResizeHandle::dragTo(double translation) {
 }
 
 void ColumnResizeHandle::report(double width) {
+    if (maximum_) width = std::min(width, *maximum_);
     update_(std::max(minimum_, width));
 }

@@ -20,14 +20,15 @@ class ColumnResizeHandle final : public DividerGrip {
 public:
     using Options = ColumnResizeHandleOptions;
 
-    // `update` receives every new width, never less than `minimum`.
+    // `update` receives every new width, never less than `minimum` nor more
+    // than the maximum, if one is set.
     ColumnResizeHandle(const QString& name, double width, double minimum,
                        std::function<void(double)> update, Options options = {},
                        QWidget* parent = nullptr);
 
     void setColumnWidth(double width);
-    // For a column whose least width follows its content.
-    void setMinimum(double minimum) { minimum_ = minimum; }
+    // For a column whose largest width follows its content.
+    void setMaximum(double maximum) { maximum_ = maximum; }
 
     // The width truncated to whole points, as in "190 points".
     QString accessibleValue() const override;
@@ -43,6 +44,7 @@ private:
 
     double width_;
     double minimum_;
+    std::optional<double> maximum_;
     std::function<void(double)> update_;
     Options options_;
     // The column's width when the current drag began; none outside a drag, so

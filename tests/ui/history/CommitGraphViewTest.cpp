@@ -15,6 +15,7 @@
 #include "git/history/HistoryLoading.h"
 #include "support/FixtureRepository.h"
 #include "support/qt/ManualClock.h"
+#include "support/qt/Screenshot.h"
 #include "ui/kit/TooltipContainer.h"
 #include "ui/history/CommitLaneDrawing.h"
 #include "ui/history/GraphDate.h"
@@ -215,14 +216,18 @@ TEST_F(CommitGraphViewTest, ARevealBeyondTheLoadedRowsReadsFurtherUntilFoundExha
         view.reset();
         loads.clear();
         selected.reset();
+        request.reset();
         make(firstPage);
+        EXPECT_FALSE(view->revealProgress()->isVisible());
         ask("c650");
         // One reading for the whole way, naming the commit it is for.
         EXPECT_EQ(loads, std::vector<std::string>{"c650"}) << c.name;
+        EXPECT_TRUE(view->revealProgress()->isVisible()) << c.name;
         view->revealTipChanged();  // tried again while the page is read
         EXPECT_EQ(loads.size(), 1u) << c.name;
 
         arrive(*c.page, c.error);
+        EXPECT_FALSE(view->revealProgress()->isVisible()) << c.name;
         EXPECT_EQ(request.has_value(), !c.revealed) << c.name;
         EXPECT_EQ(selected.has_value(), c.revealed) << c.name;
         if (c.revealed) {
@@ -240,6 +245,31 @@ TEST_F(CommitGraphViewTest, ARevealBeyondTheLoadedRowsReadsFurtherUntilFoundExha
     EXPECT_EQ(loads, (std::vector<std::string>{"c650", "c650"}));
     arrive(found);
     EXPECT_EQ(selected->id, "c650");
+}
+
+// The reading shows over the rows, and a click on a row still drops the
+// request, the reading going on unseen.
+TEST_F(CommitGraphViewTest, AReadingRevealShowsItsProgressUntilARowIsClicked) {
+    const auto firstPage = straight(300, true);
+    make(firstPage);
+    ask("c650");
+    QWidget* progress = view->revealProgress();
+    ASSERT_TRUE(progress->isVisible());
+    auto* text = progress->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("Reading commit history…"));
+    EXPECT_TRUE(view->viewport()->rect().contains(progress->geometry()));
+    saveScreenshot(view.get(), QStringLiteral("graph-reveal-reading"));
+
+    // Under the panel as anywhere else.
+    const QPoint under = progress->geometry().center();
+    const int row = view->rowAt(under);
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, under);
+    EXPECT_FALSE(request);
+    EXPECT_EQ(selected->id, "c" + std::to_string(row));
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(loads.size(), 1u);
 }
 
 // ----- footer
@@ -297,10 +327,10 @@ TEST_F(CommitGraphViewTest, NotesChangeTheRowHeightAndTheDotStaysLevelWithTheTex
     EXPECT_EQ(dotAt(1), lane5);  // 19 points from the top
 }
 
-TEST_F(CommitGraphViewTest, DividersStoreTheirWidthsWithinTheMinimums) {
+TEST_F(CommitGraphViewTest, DividersStoreTheirWidthsWithinTheirLimits) {
     auto wide = straight(3);
-    wide.laneCount = 10;
-    make(wide, {1000, 300});
+    wide.laneCount = 30;  // 402 points of lanes
+    make(wide, {900, 300});
     const auto drag = [&](GraphHeader::Column column, int distance) {
         // The divider moves with the column edge: positions are the screen's.
         ColumnResizeHandle* divider = view->header()->divider(column);
@@ -312,6 +342,9 @@ TEST_F(CommitGraphViewTest, DividersStoreTheirWidthsWithinTheMinimums) {
         QTest::mouseRelease(divider, Qt::LeftButton, {}, at(distance));
     };
     const auto stored = [&](const QString& key) { return preferences->value(key).toDouble(); };
+    // Never dragged: a third of the view.
+    EXPECT_EQ(view->graphWidth(), 300);
+    EXPECT_FALSE(preferences->value(GraphColumns::lanesKey).isValid());
 
     struct Case {
         GraphHeader::Column column;
@@ -322,8 +355,9 @@ TEST_F(CommitGraphViewTest, DividersStoreTheirWidthsWithinTheMinimums) {
     const Case cases[] = {
         {GraphHeader::Column::branch, 40, GraphColumns::branchKey, 198},
         {GraphHeader::Column::branch, -400, GraphColumns::branchKey, 60},
-        {GraphHeader::Column::graph, 58, GraphColumns::lanesKey, 200},  // from 142
-        {GraphHeader::Column::graph, -300, GraphColumns::lanesKey, 142},
+        {GraphHeader::Column::graph, 50, GraphColumns::lanesKey, 350},  // from 300
+        {GraphHeader::Column::graph, -400, GraphColumns::lanesKey, 25},  // one lane
+        {GraphHeader::Column::graph, 1000, GraphColumns::lanesKey, 402},  // all lanes
         // The Date divider widens its column leftwards.
         {GraphHeader::Column::date, -20, GraphColumns::dateKey, 132},
         {GraphHeader::Column::date, 100, GraphColumns::dateKey, 105},
@@ -336,15 +370,58 @@ TEST_F(CommitGraphViewTest, DividersStoreTheirWidthsWithinTheMinimums) {
     const GraphColumns columns = view->columns();
     EXPECT_EQ(columns.branch, 60);
     EXPECT_EQ(view->header()->divider(GraphHeader::Column::branch)->x(), 60);
-    EXPECT_EQ(view->header()->divider(GraphHeader::Column::graph)->x(), 60 + 8 + 142);
+    EXPECT_EQ(view->header()->divider(GraphHeader::Column::graph)->x(), 60 + 8 + 402);
 
-    // More lanes than the stored width has room for: the lanes win, the preference stays.
+    // The dragged width holds in a wider graph, and a narrower one draws all
+    // its lanes without rewriting the preference.
     preferences->setValue(GraphColumns::lanesKey, 200.0);
     auto wider = straight(3);
-    wider.laneCount = 20;
+    wider.laneCount = 90;
     view->setGraph(&wider);
-    EXPECT_EQ(view->header()->divider(GraphHeader::Column::graph)->x(), 60 + 8 + 272);
+    EXPECT_EQ(view->header()->divider(GraphHeader::Column::graph)->x(), 60 + 8 + 200);
+    auto narrower = straight(3);
+    narrower.laneCount = 5;
+    view->setGraph(&narrower);
+    EXPECT_EQ(view->header()->divider(GraphHeader::Column::graph)->x(), 60 + 8 + 77);
     EXPECT_EQ(stored(GraphColumns::lanesKey), 200);
+}
+
+// Lanes beyond the Graph column stop at its edge, fading out over its last
+// points; the title keeps its place after the column.
+TEST_F(CommitGraphViewTest, LanesBeyondTheGraphColumnFadeOutAtItsEdge) {
+    auto rows = straight(3);
+    for (auto& each : rows.rows)
+        for (int lane = 1; lane < 90; ++lane) each.passingLanes.push_back({lane, 0});
+    rows.laneCount = 90;
+    make(rows, {900, 300});
+    const double edge = view->columns().graphX() + view->graphWidth();
+    const QImage image = view->viewport()->grab().toImage();
+    const int y = view->rowRect(1).top() + 2;
+    const auto laneAt = [&](double x) {
+        // The lane nearest x.
+        const int lane = static_cast<int>(std::lround((x - view->columns().graphX()) / 13.0)) - 1;
+        return std::pair{lane, image.pixelColor(
+                                   static_cast<int>(view->columns().graphX() + 13 + 13 * lane), y)};
+    };
+    // Every lane lies at the same fraction of a pixel as lane 0; the
+    // antialiasing may still differ by a shade.
+    const QColor lane = laneAt(view->columns().graphX() + 13).second;
+    const QColor background = image.pixelColor(static_cast<int>(edge) + 4, y);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <=
+               8;
+    };
+    ASSERT_FALSE(near(lane, background));
+
+    const auto [inside, insideColor] = laneAt(edge - 40);
+    EXPECT_TRUE(near(insideColor, lane)) << inside;
+    const auto [fading, fadingColor] = laneAt(edge - 6);
+    EXPECT_FALSE(near(fadingColor, lane)) << fading;
+    EXPECT_FALSE(near(fadingColor, background)) << fading;
+    const auto [beyond, beyondColor] = laneAt(edge + 20);
+    EXPECT_EQ(beyondColor, background) << beyond;
+    saveScreenshot(view.get(), QStringLiteral("graph-cut-lanes"));
 }
 
 TEST_F(CommitGraphViewTest, ANewGraphKeepsTheScrollPositionAndTheSelection) {
@@ -422,7 +499,7 @@ TEST_F(CommitGraphViewTest, CellsAndRowsShowTheirTooltipsAfterTheDelay) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
 
     const GraphColumns columns = view->columns();
-    const double titleX = columns.titleX(2);
+    const double titleX = columns.titleX(view->graphWidth());
     const double dateX = columns.dateX(columns.contentWidth(view->viewport()->width(), 2));
     const auto middle = [&](int r) { return view->rowRect(r).center().y(); };
     struct Case {
@@ -460,6 +537,37 @@ TEST_F(CommitGraphViewTest, CellsAndRowsShowTheirTooltipsAfterTheDelay) {
     // Leaving the rows takes the bubble away at once.
     QTest::mouseMove(view->viewport(), QPoint(30, view->rowRect(5).bottom() + 20));
     EXPECT_FALSE(container->shown());
+    view->setParent(nullptr);
+}
+
+// Scrolled sideways, a row's bubble points at the part of the row in view,
+// not at the middle of the whole row far to the left.
+TEST_F(CommitGraphViewTest, ARowsTooltipPointsAtTheRowsVisiblePart) {
+    using namespace std::chrono_literals;
+    auto rows = straight(3);
+    rows.rows[1].branchNames = {"main"};
+    rows.laneCount = 40;
+    preferences->setValue(GraphColumns::lanesKey, 500.0);
+    QWidget root;
+    root.resize(900, 300);
+    auto clock = std::make_shared<ManualClock>();
+    TooltipContainer* container = tooltipContainer(&root, clock);
+    make(rows, {400, 300});
+    view->setParent(&root);
+    view->move(450, 0);
+    root.show();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    ASSERT_GT(view->horizontalScrollBar()->value(), 300);
+
+    QTest::mouseMove(view->viewport(), QPoint(200, view->rowRect(1).center().y()));
+    clock->advance(450ms);
+    const auto bubble = container->shown();
+    ASSERT_TRUE(bubble);
+    EXPECT_EQ(bubble->content.sections.size(), 1);
+    const QRect viewport(view->viewport()->mapTo(&root, QPoint(0, 0)), view->viewport()->size());
+    EXPECT_TRUE(viewport.contains(bubble->rect)) << bubble->rect.x() << " " << bubble->rect.width();
     view->setParent(nullptr);
 }
 

@@ -12,34 +12,64 @@ namespace {
 
 using namespace GraphTesting;
 
-TEST(GraphColumns, DefaultsMinimumsAndTheLaneCount) {
+TEST(GraphColumns, DefaultsAndTheWidthOfAllLanes) {
     MemoryPreferences preferences;
     const auto columns = GraphColumns::stored(preferences);
     EXPECT_EQ(columns.branch, 158);
     EXPECT_EQ(columns.date, 112);
-    const std::pair<int, double> minimums[] = {{0, 25}, {1, 25}, {2, 38}, {10, 142}, {20, 272}};
-    for (const auto& [lanes, width] : minimums) {
-        EXPECT_EQ(GraphColumns::minimumGraphWidth(lanes), width) << lanes;
-        EXPECT_EQ(columns.graphWidth(lanes), width) << lanes;
-    }
+    const std::pair<int, double> lanes[] = {{0, 25}, {1, 25}, {2, 38}, {10, 142}, {20, 272}};
+    for (const auto& [count, width] : lanes) EXPECT_EQ(GraphColumns::laneWidth(count), width) << count;
     // 158 + 142 + 112 + 160: wider views stretch the Commit column.
     EXPECT_EQ(columns.contentWidth(800, 10), 800);
     EXPECT_EQ(columns.contentWidth(500, 10), 572);
 }
 
+// Until dragged, the Graph column follows the lanes up to the larger of 142
+// and a third of the view; a dragged width holds between one lane and all.
+TEST(GraphColumns, TheGraphColumnFollowsTheLanesUpToACapAndADraggedWidthHolds) {
+    struct Case {
+        double dragged;  // 0: never dragged
+        int lanes;
+        double view;
+        double width;
+    };
+    const Case cases[] = {
+        {0, 1, 900, 25},
+        {0, 10, 900, 142},
+        {0, 20, 900, 272},     // under a third of the view
+        {0, 90, 900, 300},     // a third of the view
+        {0, 90, 300, 142},     // a narrow view keeps the ten lanes' width
+        {0, 90, 1500, 500},
+        {200, 90, 900, 200},   // narrower than the cap
+        {400, 90, 900, 400},   // wider than the cap
+        {200, 10, 900, 142},   // never wider than all lanes
+        {200, 20, 300, 200},
+        {10, 20, 900, 25},     // one lane at least
+    };
+    for (const auto& c : cases) {
+        MemoryPreferences preferences;
+        if (c.dragged > 0) preferences.setValue(GraphColumns::lanesKey, c.dragged);
+        const auto columns = GraphColumns::stored(preferences);
+        EXPECT_EQ(columns.graphWidth(c.lanes, c.view), c.width)
+            << c.dragged << " " << c.lanes << " " << c.view;
+        EXPECT_EQ(columns.cutsLanes(c.lanes, c.view), c.width < GraphColumns::laneWidth(c.lanes))
+            << c.dragged << " " << c.lanes << " " << c.view;
+    }
+}
+
 TEST(GraphColumns, StoredWidthsAreClampedToTheirColumns) {
     struct Case {
         QVariant stored;
-        double branch, graph, date;  // read as each column's width (10 lanes)
+        double branch, graph, date;  // read as each column's width (20 lanes in a 900-point view)
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         {200.0, 200, 200, 200},
-        {30.0, 60, 142, 105},  // under the minimums
-        {-5.0, 60, 142, 105},
-        {nan, 158, 142, 112},
-        {QStringLiteral("wide"), 158, 142, 112},
-        {1e12, 100000, 100000, 100000},
+        {30.0, 60, 30, 105},  // under the minimums
+        {-5.0, 60, 272, 105},
+        {nan, 158, 272, 112},
+        {QStringLiteral("wide"), 158, 272, 112},
+        {1e12, 100000, 272, 100000},
     };
     for (const auto& c : cases) {
         MemoryPreferences preferences;
@@ -47,13 +77,13 @@ TEST(GraphColumns, StoredWidthsAreClampedToTheirColumns) {
             preferences.setValue(key, c.stored);
         const auto columns = GraphColumns::stored(preferences);
         EXPECT_EQ(columns.branch, c.branch) << c.stored.toString().toStdString();
-        EXPECT_EQ(columns.graphWidth(10), c.graph) << c.stored.toString().toStdString();
+        EXPECT_EQ(columns.graphWidth(20, 900), c.graph) << c.stored.toString().toStdString();
         EXPECT_EQ(columns.date, c.date) << c.stored.toString().toStdString();
     }
-    // A lane minimum above the stored width wins and leaves the preference alone.
+    // Reading never rewrites the preference.
     MemoryPreferences preferences;
     preferences.setValue(GraphColumns::lanesKey, 200.0);
-    EXPECT_EQ(GraphColumns::stored(preferences).graphWidth(20), 272);
+    EXPECT_EQ(GraphColumns::stored(preferences).graphWidth(10, 900), 142);
     EXPECT_EQ(preferences.value(GraphColumns::lanesKey).toDouble(), 200);
 }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 
@@ -16,6 +17,8 @@
 #include "support/GeneratedHistory.h"
 #include "support/qt/Screenshot.h"
 #include "ui/history/CommitGraphView.h"
+#include "ui/history/GraphHeader.h"
+#include "ui/kit/ColumnResizeHandle.h"
 #include "ui/kit/AppTooltipBubble.h"
 #include "ui/kit/InspectorBackground.h"
 #include "ui/kit/TooltipContainer.h"
@@ -214,6 +217,54 @@ TEST_F(WorkspaceViewTest, RevealingADeepCommitReadsUpToItAndSelectsIt) {
     // A click on another row selects it.
     QTest::mouseClick(graph->viewport(), Qt::LeftButton, {}, graph->rowRect(701).center());
     EXPECT_EQ(view->selectedCommit()->id, order.substr(701 * 41, 40));
+}
+
+// Sixty lanes at once: the Graph column stops at a third of the history
+// column, so that the subjects of the first screen are in sight, until the
+// user drags it out to every lane.
+TEST_F(WorkspaceViewTest, AWideHistoryKeepsTheSubjectsInSightUntilTheGraphIsDraggedWider) {
+    const auto fixture = parallelBranches(60);
+    open({fixture.repository()}, fixture.repository());
+    view->resize(1920, 1080);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto* graph = visible<CommitGraphView>("commitGraph");
+    ASSERT_NE(graph, nullptr);
+    const int lanes = workspace->graph()->value().laneCount;
+    ASSERT_GE(lanes, 60);
+
+    const GraphColumns columns = graph->columns();
+    const double titleX = columns.titleX(graph->graphWidth());
+    const double dateX = columns.dateX(columns.contentWidth(graph->viewport()->width(), lanes));
+    EXPECT_GE(dateX - GraphColumns::gap - titleX, 200);
+    EXPECT_EQ(graph->horizontalScrollBar()->maximum(), 0);
+    // Each subject in view is drawn: dark text at the start of its title.
+    const QImage image = graph->viewport()->grab().toImage();
+    const auto [first, last] = graph->rowsInView();
+    ASSERT_GT(last - first, 10);
+    for (int row = first; row < last; ++row) {
+        const int middle = graph->rowRect(row).center().y();
+        bool inked = false;
+        for (int x = static_cast<int>(titleX); x < titleX + 40 && !inked; ++x)
+            for (int y = middle - 5; y <= middle + 5 && !inked; ++y)
+                if (image.rect().contains(x, y)) inked = image.pixelColor(x, y).lightness() < 100;
+        EXPECT_TRUE(inked) << row;
+    }
+    // The scroll area hides a bar once its range has settled.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !graph->horizontalScrollBar()->isVisible(); }, 1000));
+    graph->verticalScrollBar()->setValue(graph->verticalScrollBar()->maximum());
+    saveScreenshot(view.get(), QStringLiteral("graph-sixty-lanes-1920"));
+
+    // Dragged as far as it goes: every lane, stored as the Graph width.
+    ColumnResizeHandle* divider = graph->header()->divider(GraphHeader::Column::graph);
+    const QPoint start = divider->mapToGlobal(divider->rect().center());
+    const auto at = [&](int x) { return divider->mapFromGlobal(start + QPoint(x, 0)); };
+    QTest::mousePress(divider, Qt::LeftButton, {}, at(0));
+    QTest::mouseMove(divider, at(1000));
+    QTest::mouseMove(divider, at(2000));
+    QTest::mouseRelease(divider, Qt::LeftButton, {}, at(2000));
+    EXPECT_EQ(graph->graphWidth(), GraphColumns::laneWidth(lanes));
+    EXPECT_EQ(preferences->value(GraphColumns::lanesKey).toDouble(), GraphColumns::laneWidth(lanes));
+    EXPECT_GT(graph->horizontalScrollBar()->maximum(), 0);
 }
 
 // A request made before the history arrives is met when the graph is first
