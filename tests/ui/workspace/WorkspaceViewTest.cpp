@@ -204,7 +204,9 @@ TEST_F(WorkspaceViewTest, RevealingADeepCommitReadsUpToItAndSelectsIt) {
     const std::string deep = order.substr(700 * 41, 40);
     view->selectTip(deep);
     EXPECT_TRUE(workspace->isLoadingMoreHistory());
+    EXPECT_TRUE(graph->revealProgress()->isVisible());
     ASSERT_TRUE(settle());
+    EXPECT_FALSE(graph->revealProgress()->isVisible());
 
     EXPECT_EQ(graph->rowLayout().count(), 900);
     ASSERT_TRUE(view->selectedCommit());
