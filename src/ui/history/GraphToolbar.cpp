@@ -1,13 +1,9 @@
 #include "ui/history/GraphToolbar.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <algorithm>
 
 #include "app/Workspace.h"
@@ -31,6 +27,8 @@ constexpr int separatorHeight = 26;
 constexpr int fetchWidth = 18;
 constexpr int fetchSymbolSize = 10;
 constexpr int progressHeight = 4;
+constexpr int moreWidth = 24;
+constexpr double moreFontScale = 1.4;
 
 const QString popOne = QStringLiteral("Pop the stash");
 const QString popChoice = QStringLiteral("Choose a stash to pop");
@@ -41,47 +39,34 @@ QWidget* separator() {
     return line;
 }
 
-// A row that scrolls only sideways. A mouse wheel turns only vertically, which
-// a scroll area gives its (empty) vertical range, so the row takes it instead.
-class SidewaysScrollArea final : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
+bool isSeparator(const QWidget* element) {
+    return qobject_cast<const Divider*>(element) != nullptr;
+}
 
-protected:
-    void wheelEvent(QWheelEvent* event) override {
-        if (event->angleDelta().x() == 0) QCoreApplication::sendEvent(horizontalScrollBar(), event);
-        else QScrollArea::wheelEvent(event);
-    }
-};
+// The width the row's layout gives an element: its hint within its limits.
+int laidOutWidth(const QWidget* element) {
+    return std::clamp(element->sizeHint().width(), element->minimumWidth(), element->maximumWidth());
+}
 
 }  // namespace
 
 GraphToolbar::GraphToolbar(Workspace& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("graphToolbar"));
     setFixedHeight(barHeight);
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
 
-    // At its own width when that fits, else scrolled sideways without scroll bars.
-    auto* scroll = new SidewaysScrollArea(this);
-    scroll->setObjectName(QStringLiteral("toolbarScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAlignment(Qt::AlignCenter);
-    scroll->setWidgetResizable(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
-
-    row_ = new QWidget;
+    // Centred in the bar at its own width when that fits; otherwise the
+    // elements that fit, then "»" with the others.
+    row_ = new QWidget(this);
     row_->setObjectName(QStringLiteral("toolbarRow"));
-    row_->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(row_);
     row->setContentsMargins(rowPaddingX, rowPaddingY, rowPaddingX, rowPaddingY);
     row->setSpacing(rowSpacing);
     row->setSizeConstraint(QLayout::SetFixedSize);
 
-    const auto add = [row](QWidget* widget) { row->addWidget(widget, 0, Qt::AlignVCenter); };
+    const auto add = [this, row](QWidget* widget) {
+        row->addWidget(widget, 0, Qt::AlignVCenter);
+        elements_.push_back(widget);
+    };
     add(tool(Tool::undo, "Undo", "arrow.uturn.backward",
              QStringLiteral("Undo the latest unpublished commit and keep its changes staged")));
     add(tool(Tool::redo, "Redo", "arrow.uturn.forward",
@@ -97,7 +82,8 @@ GraphToolbar::GraphToolbar(Workspace& model, QWidget* parent) : QWidget(parent),
     add(tool(Tool::stash, "Stash", "tray.and.arrow.down",
              QStringLiteral("Stash staged, unstaged and untracked files")));
     add(tool(Tool::pop, "Pop", "tray.and.arrow.up", popOne));
-    scroll->setWidget(row_);
+    makeMoreMenu();
+    row->addWidget(more_, 0, Qt::AlignVCenter);
 
     progress_ = new QProgressBar(row_);
     progress_->setObjectName(QStringLiteral("progress"));
@@ -184,6 +170,100 @@ QWidget* GraphToolbar::makeFetchMenu() {
     return holder;
 }
 
+void GraphToolbar::makeMoreMenu() {
+    more_ = new PlainButton(QStringLiteral("»"));
+    more_->setObjectName(QStringLiteral("moreActions"));
+    more_->setAccessibleName(QStringLiteral("More actions"));
+    more_->setPadding({});
+    QFont font = more_->font();
+    font.setPointSizeF(font.pointSizeF() * moreFontScale);
+    more_->setFont(font);
+    more_->setFixedSize(moreWidth, toolSize);
+    appTooltip(more_, QStringLiteral("More actions"));
+    more_->hide();
+
+    moreMenu_ = new QMenu(this);
+    moreMenu_->setObjectName(QStringLiteral("moreMenu"));
+    connect(more_, &PlainButton::clicked, this, [this] {
+        moreMenu_->popup(more_->mapToGlobal(QPoint(0, more_->height())));
+    });
+}
+
+QSize GraphToolbar::sizeHint() const {
+    int width = 2 * rowPaddingX;
+    for (const QWidget* element : elements_)
+        width += laidOutWidth(element) + (element == elements_.front() ? 0 : rowSpacing);
+    return {width, barHeight};
+}
+
+QSize GraphToolbar::minimumSizeHint() const {
+    return {2 * rowPaddingX + moreWidth, barHeight};
+}
+
+void GraphToolbar::fit() {
+    std::size_t shown = elements_.size();
+    int room = width() - 2 * rowPaddingX;
+    if (sizeHint().width() > width()) {
+        room -= moreWidth + rowSpacing;
+        int used = 0;
+        shown = 0;
+        for (const QWidget* element : elements_) {
+            const int next = used + (shown > 0 ? rowSpacing : 0) + laidOutWidth(element);
+            if (next > room) break;
+            used = next;
+            ++shown;
+        }
+        // A separator with nothing after it says nothing.
+        while (shown > 0 && isSeparator(elements_[shown - 1])) --shown;
+    }
+    bool changed = false;
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        const bool visible = i < shown;
+        if (elements_[i]->isHidden() != visible) continue;
+        elements_[i]->setVisible(visible);
+        changed = true;
+    }
+    more_->setVisible(shown < elements_.size());
+    if (changed) fillMoreMenu();
+
+    row_->layout()->activate();
+    row_->move((width() - row_->width()) / 2, (height() - row_->height()) / 2);
+    placeProgress();
+}
+
+// The hidden elements in the row's order, a separator between their groups.
+void GraphToolbar::fillMoreMenu() {
+    moreMenu_->clear();
+    moreActions_.clear();
+    bool separate = false;
+    for (QWidget* element : elements_) {
+        if (!element->isHidden()) continue;
+        if (isSeparator(element)) {
+            separate = !moreMenu_->isEmpty();
+            continue;
+        }
+        if (std::exchange(separate, false)) moreMenu_->addSeparator();
+        if (element->isAncestorOf(fetch_)) {
+            for (QAction* fetching : fetchMenu_->actions()) {
+                QAction* offered = moreMenu_->addAction(fetching->text());
+                connect(offered, &QAction::triggered, fetching, &QAction::trigger);
+                moreActions_.emplace_back(offered, fetch_);
+            }
+            continue;
+        }
+        auto* button = static_cast<PlainButton*>(element);
+        QAction* offered = moreMenu_->addAction(button->icon(), button->text());
+        connect(offered, &QAction::triggered, button, &PlainButton::click);
+        moreActions_.emplace_back(offered, button);
+    }
+    for (auto& [offered, source] : moreActions_) offered->setEnabled(source->isEnabled());
+}
+
+QWidget* GraphToolbar::anchor(Tool which) const {
+    PlainButton* shown = button(which);
+    return shown->isHidden() ? more_ : shown;
+}
+
 std::vector<std::string> GraphToolbar::remotes() const {
     const auto& state = model_.toolbarState();
     return state ? state->remotes : std::vector<std::string>{};
@@ -222,18 +302,19 @@ void GraphToolbar::evaluate() {
     fetch_->setEnabled(bar && !remotes.empty());
     appTooltip(button(Tool::pop), stashes.size() < 2 ? popOne : popChoice);
 
+    for (auto& [offered, source] : moreActions_) offered->setEnabled(source->isEnabled());
     progress_->setVisible(model_.toolbarBusy());
     if (choosingRemote_) choosingRemote_->setRemotes(remotes);
 }
 
 void GraphToolbar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    placeProgress();
+    fit();
 }
 
 // Over the bottom of the row, inside its margins; clicks pass through.
 void GraphToolbar::placeProgress() {
-    const QSize size = row_->sizeHint();
+    const QSize size = row_->size();
     progress_->setGeometry(rowPaddingX, size.height() - rowPaddingY - progressHeight / 2,
                            size.width() - 2 * rowPaddingX, progressHeight);
     progress_->raise();
@@ -278,7 +359,7 @@ void GraphToolbar::pop() {
     connect(choosingStash_, &StashChoices::chosen, this, [this](const Git::Stash& stash) {
         model_.runToolbar(Git::RestoreStash{stash, true});
     });
-    choosingStash_->popUp(button(Tool::pop));
+    choosingStash_->popUp(anchor(Tool::pop));
 }
 
 void GraphToolbar::nameBranch() {

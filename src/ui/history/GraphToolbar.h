@@ -44,6 +44,10 @@ public:
     PlainButton* button(Tool tool) const;
     PlainButton* fetchButton() const { return fetch_; }
     QMenu* fetchMenu() const { return fetchMenu_; }
+    // "»" at the end of a bar too narrow for the whole row: its menu offers
+    // the actions that did not fit, each enabled as its button is.
+    PlainButton* moreButton() const { return more_; }
+    QMenu* moreMenu() const { return moreMenu_; }
     // Shown while a toolbar action runs.
     QProgressBar* progress() const { return progress_; }
 
@@ -53,12 +57,22 @@ public:
     FirstPushSheet* firstPushSheet() const { return choosingRemote_; }
     StashChoices* stashChoices() const { return choosingStash_; }
 
+    // The whole row; the bar takes less by offering the rest under "»".
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     PlainButton* tool(Tool tool, const char* title, const char* symbol, const QString& help);
     QWidget* makeFetchMenu();
+    void makeMoreMenu();
+    // Shows as much of the row as the bar's width takes, the rest in the "»" menu.
+    void fit();
+    void fillMoreMenu();
+    // Where a presentation of `tool` points: the button, or "»" while it stands for it.
+    QWidget* anchor(Tool tool) const;
     // Reads the Workspace again: which buttons work, and the tooltips and
     // presentations that follow its state.
     void evaluate();
@@ -77,6 +91,12 @@ private:
     std::vector<PlainButton*> tools_;
     PlainButton* fetch_ = nullptr;
     QMenu* fetchMenu_ = nullptr;
+    // The row's elements in order: buttons, the fetch menu's holder, separators.
+    std::vector<QWidget*> elements_;
+    PlainButton* more_ = nullptr;
+    QMenu* moreMenu_ = nullptr;
+    // The offered actions and the element each one follows.
+    std::vector<std::pair<QAction*, QWidget*>> moreActions_;
     QProgressBar* progress_ = nullptr;
     std::unique_ptr<ErrorAlert> alert_;
 

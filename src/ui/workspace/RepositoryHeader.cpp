@@ -56,11 +56,10 @@ RepositoryHeader::RepositoryHeader(Workspace& model, Repository repository, QWid
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
     lines->addStretch(1);
-    auto* name = new TruncatingLabel(QString::fromStdString(repository_.name()), nameBlock_);
-    name->setObjectName(QStringLiteral("repositoryName"));
-    QFont title = Style::titleFont(name->font());
-    name->setFont(title);
-    lines->addWidget(name);
+    name_ = new TruncatingLabel(QString::fromStdString(repository_.name()), nameBlock_);
+    name_->setObjectName(QStringLiteral("repositoryName"));
+    name_->setFont(Style::titleFont(name_->font()));
+    lines->addWidget(name_);
 
     branchLine_ = new QWidget(nameBlock_);
     branchLine_->setObjectName(QStringLiteral("branchLine"));
@@ -113,9 +112,15 @@ int RepositoryHeader::nameWidth(double rowWidth) {
 
 void RepositoryHeader::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int width = nameWidth(this->width() - 2 * sideMargin);
-    nameBlock_->setFixedWidth(width);
-    searchBox_->setMinimumWidth(width);
+    fitNameBlock();
+}
+
+// At most N wide, and no wider than the name and branch need, so that a short
+// name leaves the toolbar the rest.
+void RepositoryHeader::fitNameBlock() {
+    int needed = static_cast<int>(std::ceil(name_->fullWidth()));
+    if (!branchLine_->isHidden()) needed = std::max(needed, branchLine_->sizeHint().width());
+    nameBlock_->setFixedWidth(std::min(nameWidth(width() - 2 * sideMargin), needed));
 }
 
 // The branch shows only while the working changes are read; before the first
@@ -124,4 +129,5 @@ void RepositoryHeader::showBranch() {
     const auto& changes = model_.workingChanges();
     branchLine_->setVisible(changes.has_value());
     if (changes) branch_->setText(QString::fromStdString(changes->branch));
+    fitNameBlock();
 }

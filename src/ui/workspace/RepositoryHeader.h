@@ -10,8 +10,9 @@ class Workspace;
 
 // The band above the history column: the active repository's name and, once
 // its working changes are read, its branch; the place of the graph toolbar;
-// and the history search button (also Ctrl+F). The name block and the search
-// box share one width, so the toolbar stands centred between them.
+// and the history search button (also Ctrl+F). The name block takes what the
+// name needs up to a width N that follows the band's width, the search box
+// its button's width, and the toolbar all the rest.
 class RepositoryHeader final : public QWidget {
     Q_OBJECT
 public:
@@ -20,8 +21,8 @@ public:
 
     RepositoryHeader(Workspace& model, Repository repository, QWidget* parent = nullptr);
 
-    // The width of the name block for the width `rowWidth` the row receives:
-    // half of what a 380-point toolbar leaves, between 60 and 170.
+    // The largest width of the name block for the width `rowWidth` the row
+    // receives: half of what a 380-point toolbar leaves, between 60 and 170.
     static int nameWidth(double rowWidth);
 
     const Repository& repository() const { return repository_; }
@@ -38,10 +39,12 @@ protected:
 
 private:
     void showBranch();
+    void fitNameBlock();
 
     Workspace& model_;
     Repository repository_;
     QWidget* nameBlock_ = nullptr;
+    TruncatingLabel* name_ = nullptr;
     QWidget* branchLine_ = nullptr;
     TruncatingLabel* branch_ = nullptr;
     QWidget* toolbarPlace_ = nullptr;

@@ -8,9 +8,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWheelEvent>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -185,19 +182,66 @@ TEST_F(GraphToolbarStateTest, EachButtonFollowsItsRule) {
     }
 }
 
-TEST_F(GraphToolbarStateTest, ANarrowBarScrollsSidewaysUnderTheMouseWheel) {
-    auto& bar = show(Readings{});
-    auto* scroll = bar.findChild<QScrollArea*>(QStringLiteral("toolbarScroll"));
-    ASSERT_NE(scroll, nullptr);
-    bar.resize(160, GraphToolbar::barHeight);
-    QCoreApplication::processEvents();
-    ASSERT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+// The texts of the "»" menu, "-" for a separator, "(off)" after a disabled one.
+std::vector<std::string> offered(const GraphToolbar& bar) {
+    std::vector<std::string> texts;
+    for (QAction* action : bar.moreMenu()->actions())
+        texts.push_back(action->isSeparator()
+                            ? "-"
+                            : action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
+    return texts;
+}
 
-    const QPointF at(80, 20);
-    QWheelEvent down(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                     Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(scroll->viewport(), &down);
-    EXPECT_GT(scroll->horizontalScrollBar()->value(), 0);
+// A bar too narrow for the row shows the elements that fit and offers the
+// others under "»", each enabled as its button is and doing what it does.
+TEST_F(GraphToolbarStateTest, ANarrowBarOffersWhatDoesNotFitUnderMore) {
+    Readings readings;
+    readings.stashes = 1;
+    auto& bar = show(readings);
+    struct Case {
+        int width;
+        std::vector<std::string> offered;
+    };
+    const Case cases[] = {
+        {bar.sizeHint().width(), {}},
+        {200, {"Push", "-", "Branch", "Stash", "Pop"}},
+        {130, {"Pull", "Fetch all remotes", "Push", "-", "Branch", "Stash", "Pop"}},
+        {40, {"Undo", "Redo (off)", "-", "Pull", "Fetch all remotes", "Push", "-", "Branch",
+              "Stash", "Pop"}},
+    };
+    for (const auto& c : cases) {
+        bar.resize(c.width, GraphToolbar::barHeight);
+        EXPECT_EQ(offered(bar), c.offered) << c.width;
+        EXPECT_EQ(bar.moreButton()->isVisible(), !c.offered.empty()) << c.width;
+        // What is shown lies whole inside the bar.
+        for (QWidget* shown : bar.findChildren<QAbstractButton*>()) {
+            if (!shown->isVisibleTo(&bar)) continue;
+            const QRect inBar(shown->mapTo(&bar, QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(bar.rect().contains(inBar)) << c.width << " " << shown->objectName().toStdString();
+        }
+    }
+
+    // The menu follows the Workspace as the buttons do.
+    Readings none = readings;
+    none.stashes = 0;
+    answer(none);
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(offered(bar).back(), "Pop (off)");
+
+    // An offered action does what its button does.
+    backend->hold("perform");
+    QAction* stash = nullptr;
+    for (QAction* action : bar.moreMenu()->actions())
+        if (action->text() == QStringLiteral("Stash")) stash = action;
+    ASSERT_NE(stash, nullptr);
+    stash->trigger();
+    auto perform = backend->take("perform", a);
+    ASSERT_TRUE(perform);
+    EXPECT_EQ(perform->argument, "stash");
+    EXPECT_FALSE(stash->isEnabled());
+    perform->succeed();
+    EXPECT_TRUE(settle());
 }
 
 TEST_F(GraphToolbarStateTest, PopSaysWhetherItChooses) {

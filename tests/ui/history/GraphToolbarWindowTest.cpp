@@ -38,13 +38,34 @@ class GraphToolbarWindowTest : public WorkspaceViewTest {
 protected:
     GraphToolbar* toolbar() const { return visible<GraphToolbar>(); }
 
-    // Clicks `tool` once the bar allows it, and waits for the action and the
-    // reading after it.
+    // Clicks `tool` once the bar allows it, through "»" when the button does
+    // not fit, and waits for the action and the reading after it.
     void click(Tool tool) {
         PlainButton* button = toolbar()->button(tool);
         ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
-        QTest::mouseClick(button, Qt::LeftButton);
+        if (button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            chooseMore(button->text());
         ASSERT_TRUE(settle());
+    }
+
+    // Opens "»" and chooses the action of that title.
+    void chooseMore(const QString& title) {
+        PlainButton* more = toolbar()->moreButton();
+        ASSERT_TRUE(more->isVisible()) << title.toStdString();
+        QTest::mouseClick(more, Qt::LeftButton);
+        QMenu* menu = toolbar()->moreMenu();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+        QAction* chosen = offered(title);
+        ASSERT_NE(chosen, nullptr) << title.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    }
+
+    QAction* offered(const QString& title) const {
+        for (QAction* action : toolbar()->moreMenu()->actions())
+            if (action->text() == title) return action;
+        return nullptr;
     }
 
     static std::string stashList(const FixtureRepository& fixture) {
@@ -352,6 +373,50 @@ TEST_F(GraphToolbarWindowTest, FieldsLastAsLongAsTheRepositoryStaysActive) {
     EXPECT_TRUE(shown.isNull()) << "a toolbar of its own for each repository";
     EXPECT_EQ(toolbar()->firstPushFields().destination, Destination::gitHub);
     EXPECT_EQ(toolbar()->firstPushFields().remoteURL, "");
+}
+
+// At everyday window sizes with the default column widths each action is on
+// the bar whole, or offered under "»" (itself whole on the bar) with its
+// button's enabled state; a short name leaves the toolbar the rest of its block.
+TEST_F(GraphToolbarWindowTest, EveryActionIsWholeOnTheBarOrUnderMore) {
+    const auto fixture = FixtureRepository::create("main", "web");
+    fixture.commitFile("notes.txt", "1\n", "First");
+    fixture.write("notes.txt", "2\n");
+    fixture.git({"stash", "push", "-q"});
+    fixture.write("draft.txt", "3\n");
+    open({fixture.repository()}, fixture.repository());
+    const auto whole = [](QWidget* widget) {
+        return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
+    };
+    const std::pair<PlainButton*, QString> actions[] = {
+        {toolbar()->button(Tool::undo), "Undo"},     {toolbar()->button(Tool::redo), "Redo"},
+        {toolbar()->button(Tool::pull), "Pull"},     {toolbar()->fetchButton(), "Fetch all remotes"},
+        {toolbar()->button(Tool::push), "Push"},     {toolbar()->button(Tool::branch), "Branch"},
+        {toolbar()->button(Tool::stash), "Stash"},   {toolbar()->button(Tool::pop), "Pop"},
+    };
+    for (const QSize size : {QSize(1280, 800), QSize(1440, 900), QSize(1920, 1080)}) {
+        view->resize(size);
+        QCoreApplication::processEvents();
+        const std::string at = std::to_string(size.width());
+        int offeredCount = 0;
+        for (const auto& [button, title] : actions) {
+            if (whole(button)) continue;
+            ++offeredCount;
+            EXPECT_TRUE(whole(toolbar()->moreButton())) << at << " " << title.toStdString();
+            QAction* action = offered(title);
+            ASSERT_NE(action, nullptr) << at << " " << title.toStdString();
+            EXPECT_EQ(action->isEnabled(), button->isEnabled()) << at << " " << title.toStdString();
+        }
+        if (size.width() == 1920) {
+            EXPECT_EQ(offeredCount, 0);
+        }
+        if (size.width() == 1440) {
+            saveScreenshot(view.get(), QStringLiteral("toolbar-1440"));
+            chooseMore(QStringLiteral("Pop"));
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(fixture.git({"stash", "list"}), "");
+        }
+    }
 }
 
 // With room in the history column the whole row shows, centred, at its own

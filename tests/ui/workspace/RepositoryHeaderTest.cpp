@@ -30,20 +30,42 @@ protected:
     GraphFooter* footer() const { return visible<GraphFooter>(); }
 };
 
-TEST_F(RepositoryHeaderTest, NameBlockAndSearchBoxShareTheWidthOfTheRow) {
-    const auto fixture = FixtureRepository::create();
-    make({fixture.repository()}, false);
-    ASSERT_NE(header(), nullptr);
-
-    // The row receives the band's width less 12 points on each side.
-    for (const auto& [rowWidth, expected] : {std::pair{700, 160}, std::pair{500, 60}}) {
-        header()->resize(rowWidth + 24, RepositoryHeader::bandHeight);
-        QWidget* name = header()->findChild<QWidget*>(QStringLiteral("nameBlock"));
+// The name block takes what the name and the branch need, up to the width
+// N; the search box its button; the toolbar all the rest.
+TEST_F(RepositoryHeaderTest, NameBlockTakesWhatTheNameNeedsUpToItsWidthAndTheToolbarTheRest) {
+    struct Case {
+        const char* name;
+        int rowWidth;
+        std::optional<int> blockWidth;  // none: what the name and branch need
+    };
+    const Case cases[] = {
+        {"web", 700, std::nullopt},
+        {"customer-billing-service-backend", 700, 160},
+        {"customer-billing-service-backend", 500, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fixture = FixtureRepository::create("feature/x", c.name);
+        make({fixture.repository()});
+        ASSERT_TRUE(settle());
+        header()->resize(c.rowWidth + 24, RepositoryHeader::bandHeight);
+        QCoreApplication::processEvents();
+        QWidget* block = header()->findChild<QWidget*>(QStringLiteral("nameBlock"));
+        auto* name = header()->findChild<TruncatingLabel*>(QStringLiteral("repositoryName"));
+        auto* branch = header()->findChild<TruncatingLabel*>(QStringLiteral("branch"));
+        if (c.blockWidth) {
+            EXPECT_EQ(block->width(), *c.blockWidth);
+        } else {
+            EXPECT_LT(block->width(), RepositoryHeader::nameWidth(c.rowWidth));
+            EXPECT_FALSE(name->isClipped());
+            EXPECT_FALSE(branch->isClipped());
+        }
         QWidget* search = header()->findChild<QWidget*>(QStringLiteral("searchBox"));
-        EXPECT_EQ(name->width(), expected) << rowWidth;
-        EXPECT_GE(search->minimumWidth(), expected) << rowWidth;
+        EXPECT_EQ(search->width(), header()->searchButton()->width());
+        EXPECT_EQ(header()->toolbarPlace()->width(), c.rowWidth - block->width() - search->width() - 12);
+        EXPECT_EQ(header()->height(), 60);
+        TearDown();
     }
-    EXPECT_EQ(header()->height(), 60);
 }
 
 TEST_F(RepositoryHeaderTest, LongNameIsCutInTheMiddleAndTheTooltipKeepsThePath) {
