@@ -1,13 +1,12 @@
 #include "ui/kit/EmptyState.h"
 
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
 
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
+#include "ui/kit/WrappingText.h"
 
 namespace {
 
@@ -19,42 +18,39 @@ constexpr int descriptionWidth = 420;
 EmptyState::EmptyState(std::string_view symbol, const QString& title, const QString& description,
                        QWidget* parent)
     : QWidget(parent) {
+    // Centred between two stretches rather than by the layout's alignment, so
+    // that the texts take the column's width and wrap within it.
     auto* layout = new QVBoxLayout(this);
-    layout->setAlignment(Qt::AlignCenter);
     layout->setSpacing(8);
+    layout->addStretch(1);
 
     if (!symbol.empty()) {
         auto* image = new QLabel(this);
         image->setObjectName(QStringLiteral("symbol"));
         image->setPixmap(Symbols::icon(symbol).pixmap(symbolSize, symbolSize));
         image->setAlignment(Qt::AlignCenter);
-        layout->addWidget(image);
+        layout->addWidget(image, 0, Qt::AlignHCenter);
     }
 
-    auto* heading = new QLabel(title, this);
+    auto* heading = new WrappingLabel(title, this);
     heading->setObjectName(QStringLiteral("title"));
-    heading->setTextFormat(Qt::PlainText);
     heading->setAlignment(Qt::AlignCenter);
     QFont font = heading->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.35);
     heading->setFont(font);
-    layout->addWidget(heading);
+    layout->addWidget(heading, 0, Qt::AlignHCenter);
 
     if (!description.isEmpty()) {
-        auto* text = new QLabel(description, this);
+        auto* text = new WrappingLabel(description, this);
         text->setObjectName(QStringLiteral("description"));
-        text->setTextFormat(Qt::PlainText);
         text->setAlignment(Qt::AlignCenter);
-        text->setWordWrap(true);
-        // Wraps only what is wider than a comfortable line.
-        // The text layout's own rounding needs a pixel or two beyond the advance.
-        const int natural =
-            static_cast<int>(std::ceil(QFontMetricsF(text->font()).horizontalAdvance(description))) + 2;
-        text->setMinimumWidth(std::min(natural, descriptionWidth));
-        text->setForegroundRole(QPalette::PlaceholderText);
-        layout->addWidget(text);
+        // Lines no longer than is comfortable to read, shorter in a narrow column.
+        text->setPreferredWidth(descriptionWidth);
+        Style::useSecondaryText(text);
+        layout->addWidget(text, 0, Qt::AlignHCenter);
     }
+    layout->addStretch(1);
 }
 
 QPushButton* EmptyState::addAction(const QString& title, std::function<void()> action) {
@@ -67,7 +63,8 @@ QPushButton* EmptyState::addAction(const QString& title) {
     auto* button = new QPushButton(title, this);
     button->setDefault(true);
     button->setAutoDefault(false);
-    layout()->addWidget(button);
-    static_cast<QVBoxLayout*>(layout())->setAlignment(button, Qt::AlignHCenter);
+    // Above the closing stretch.
+    auto* stack = static_cast<QVBoxLayout*>(layout());
+    stack->insertWidget(stack->count() - 1, button, 0, Qt::AlignHCenter);
     return button;
 }
