@@ -26,6 +26,8 @@
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Tooltip.h"
+#include "ui/kit/TruncatingLabel.h"
+#include "ui/kit/WrappingText.h"
 
 namespace {
 
@@ -33,10 +35,12 @@ constexpr int inset = 14;
 constexpr int gap = 12;
 constexpr int copyButtonSize = 24;
 
-QLabel* selectableLabel(const QString& text, QWidget* parent = nullptr) {
-    QLabel* label = plainLabel(text, parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setCursor(Qt::IBeamCursor);
+// One line cut with an ellipsis where the inspector is too narrow for it,
+// whole in its tooltip.
+TruncatingLabel* truncatedLine(const QString& text, TruncationMode mode, QWidget* parent) {
+    auto* label = new TruncatingLabel(text, parent);
+    label->setMode(mode);
+    truncationTooltip(label);
     return label;
 }
 
@@ -120,10 +124,9 @@ CommitDetailView::CommitDetailView(Repository repository, CommitGraph::Commit co
     scrolled_->setContentsMargins(0, 0, 0, 0);
     scrolled_->setSpacing(gap);
 
-    QLabel* subject = selectableLabel(QString::fromStdString(commit_.subject), content);
+    auto* subject = new SelectableText(QString::fromStdString(commit_.subject), content);
     subject->setObjectName(QStringLiteral("subject"));
     subject->setFont(subjectFont(subject->font()));
-    subject->setWordWrap(true);
     scrolled_->addWidget(subject);
     scrolled_->addWidget(makeIdentity());
     scrolled_->addStretch(1);
@@ -163,12 +166,13 @@ QWidget* CommitDetailView::makeIdentity() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     const QString id = QString::fromStdString(commit_.id);
-    QLabel* label = selectableLabel(id, identity);
+    // Cut in the middle in a narrow inspector, so that the copy button beside it stays.
+    TruncatingLabel* label = truncatedLine(id, TruncationMode::middle, identity);
     label->setObjectName(QStringLiteral("commitID"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(Style::captionFont(font()).pointSizeF());
     label->setFont(mono);
-    Style::useSecondaryText(label);
+    label->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(label, 0, Qt::AlignVCenter);
     auto* copy = new CopyCommitButton([id] { copyToClipboard(id); }, identity);
     copy->setObjectName(QStringLiteral("copyCommitID"));
@@ -215,9 +219,8 @@ void CommitDetailView::showState() {
             shown->setObjectName(QStringLiteral("reading"));
             break;
         case DisplayState::failed: {
-            QLabel* error = selectableLabel(QString::fromStdString(*errorMessage_));
+            auto* error = new SelectableText(QString::fromStdString(*errorMessage_));
             error->setObjectName(QStringLiteral("error"));
-            error->setWordWrap(true);
             Style::useSecondaryText(error);
             shown = error;
             break;
@@ -244,29 +247,38 @@ QWidget* CommitDetailView::makeLoaded(const Git::CommitDetails& details) {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(4);
-    const std::pair<const char*, const std::string*> fields[] = {
-        {"Author", &details.author},
-        {"Authored", &details.authored},
-        {"Committer", &details.committer},
-        {"Committed", &details.committed},
+    // Names are cut at their end where the column is narrow; dates wrap, so
+    // that no number is lost.
+    struct Field {
+        const char* name;
+        const std::string& value;
+        bool isDate;
+    };
+    const Field fields[] = {
+        {"Author", details.author, false},
+        {"Authored", details.authored, true},
+        {"Committer", details.committer, false},
+        {"Committed", details.committed, true},
     };
     int row = 0;
-    for (const auto& [name, value] : fields) {
-        QLabel* label = plainLabel(QString::fromUtf8(name), loaded);
+    for (const auto& field : fields) {
+        QLabel* label = plainLabel(QString::fromUtf8(field.name), loaded);
         Style::useSecondaryText(label);
-        grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
-        QLabel* shown = selectableLabel(QString::fromStdString(*value), loaded);
-        shown->setObjectName(QString::fromUtf8(name).toLower());
-        grid->addWidget(shown, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
+        const QString value = QString::fromStdString(field.value);
+        QWidget* shown = field.isDate
+                             ? static_cast<QWidget*>(new WrappingLabel(value, loaded))
+                             : truncatedLine(value, TruncationMode::tail, loaded);
+        shown->setObjectName(QString::fromUtf8(field.name).toLower());
+        grid->addWidget(shown, row, 1, Qt::AlignTop);
         ++row;
     }
     grid->setColumnStretch(1, 1);
     stack->addLayout(grid);
 
     if (!details.body.empty()) {
-        QLabel* body = selectableLabel(QString::fromStdString(details.body), loaded);
+        auto* body = new SelectableText(QString::fromStdString(details.body), loaded);
         body->setObjectName(QStringLiteral("body"));
-        body->setWordWrap(true);
         stack->addWidget(body);
     }
     stack->addWidget(new Divider(Qt::Horizontal, loaded));

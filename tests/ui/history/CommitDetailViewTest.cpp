@@ -25,6 +25,10 @@
 #include "ui/kit/CopyCommitButton.h"
 #include "ui/kit/FileChangeRow.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/Tooltip.h"
+#include "ui/kit/TruncatingLabel.h"
+#include "ui/kit/WrappingText.h"
+#include "support/qt/Screenshot.h"
 
 namespace {
 
@@ -40,8 +44,12 @@ std::string trimmed(std::string text) {
 }
 
 QString labelText(const QWidget& panel, const char* name) {
-    auto* label = panel.findChild<QLabel*>(QString::fromUtf8(name));
-    return label && label->isVisibleTo(&panel) ? label->text() : QStringLiteral("(none)");
+    auto* shown = panel.findChild<QWidget*>(QString::fromUtf8(name));
+    if (!shown || !shown->isVisibleTo(&panel)) return QStringLiteral("(none)");
+    if (auto* label = qobject_cast<QLabel*>(shown)) return label->text();
+    if (auto* label = qobject_cast<TruncatingLabel*>(shown)) return label->text();
+    if (auto* text = qobject_cast<SelectableText*>(shown)) return text->text();
+    return QStringLiteral("(not a text)");
 }
 
 // "letter<TAB>original<TAB>path" for each line of git's --name-status output.
@@ -272,6 +280,85 @@ TEST_F(CommitDetailViewTest, CopiesTheIDWhileReadingAndShowsAFailedRead) {
     EXPECT_EQ(labelText(shown, "subject"), "Lost");
     EXPECT_EQ(labelText(shown, "commitID").toStdString(), commit.id);
     EXPECT_EQ(shown.fileList(), nullptr);
+}
+
+// At the narrowest the inspector allows (and wider), the subject, the body
+// and a failure wrap within the panel, breaking a long word; the ID is cut in
+// the middle with its copy button beside it; names are cut at their end;
+// each cut text is whole in its tooltip.
+TEST_F(CommitDetailViewTest, EveryTextFitsTheNarrowestInspector) {
+    const CommitGraph::Commit commit{
+        .id = "4b825dc642cb6eb9a060e54bf8d69288fbee4904",
+        .subject = "Read the whole history of a repository with thousands of branches at once"};
+    const std::string url = "https://example.com/project/pull-requests/12345/files/changed";
+    const Git::CommitDetails details{
+        .author = "Maximiliane Alexandra Fürstenberg-Hohenlohe <maximiliane@example.com>",
+        .authored = "Tue Nov 14 22:13:20 2023 +0000",
+        .committer = "Maximiliane Alexandra Fürstenberg-Hohenlohe <maximiliane@example.com>",
+        .committed = "Tue Nov 14 22:13:20 2023 +0000",
+        .body = "See " + url + " for the discussion.",
+        .files = {{.status = "Modified", .path = "src/deeply/nested/folder/with/a/long/name.cpp"}}};
+    for (const int width : {210, 540}) {
+        SCOPED_TRACE(width);
+        for (const bool fails : {false, true}) {
+            auto& shown = show(Repository{"/r"}, commit, [&]() -> Git::CommitDetails {
+                if (fails) throw Git::Failure{"fatal: bad object " + url + "/" + commit.id};
+                return details;
+            });
+            shown.resize(width, 700);
+            ASSERT_TRUE(settle());
+            QCoreApplication::processEvents();
+            const auto inside = [&](const char* name) {
+                auto* widget = shown.findChild<QWidget*>(QString::fromUtf8(name));
+                if (!widget || !widget->isVisibleTo(&shown)) return false;
+                return QRect(0, 0, width - 14, 700).contains(
+                    QRect(widget->mapTo(&shown, QPoint(0, 0)), widget->size()));
+            };
+            for (const char* name : {"subject", "commitID", "copyCommitID"})
+                EXPECT_TRUE(inside(name)) << name;
+            auto* id = shown.findChild<TruncatingLabel*>(QStringLiteral("commitID"));
+            EXPECT_EQ(id->mode(), TruncationMode::middle);
+            EXPECT_EQ(id->isClipped(), width == 210);
+            if (id->isClipped()) {
+                EXPECT_EQ(declaredTooltip(id)->text, QString::fromStdString(commit.id));
+            }
+            // Two lines at least where the subject is longer than one.
+            auto* subject = shown.findChild<SelectableText*>(QStringLiteral("subject"));
+            EXPECT_GE(subject->height(), subject->heightForWidth(subject->width()));
+            if (width == 210) {
+                EXPECT_GT(subject->height(), 2 * subject->fontMetrics().height());
+            }
+            if (fails) {
+                EXPECT_TRUE(inside("error"));
+                auto* error = shown.findChild<SelectableText*>(QStringLiteral("error"));
+                EXPECT_GE(error->height(), error->heightForWidth(error->width()));
+            } else {
+                EXPECT_TRUE(inside("body"));
+                EXPECT_EQ(labelText(shown, "body").toStdString(), details.body);
+                for (const char* name : {"author", "committer"}) {
+                    EXPECT_TRUE(inside(name)) << name;
+                    auto* line = shown.findChild<TruncatingLabel*>(QString::fromUtf8(name));
+                    EXPECT_EQ(line->mode(), TruncationMode::tail);
+                    if (width == 210) {
+                        EXPECT_TRUE(line->isClipped()) << name;
+                    }
+                    if (line->isClipped()) {
+                        EXPECT_EQ(declaredTooltip(line)->text, QString::fromStdString(details.author));
+                    }
+                }
+                for (const char* name : {"authored", "committed"}) {
+                    EXPECT_TRUE(inside(name)) << name;
+                    auto* date = shown.findChild<QLabel*>(QString::fromUtf8(name));
+                    EXPECT_TRUE(date->wordWrap()) << name;
+                    EXPECT_GE(date->height(), date->heightForWidth(date->width())) << name;
+                }
+                EXPECT_TRUE(inside("changedFiles"));
+            }
+            const QString picture = QStringLiteral("commit-details-%1%2").arg(width).arg(fails ? "-failed" : "");
+            saveScreenshot(&shown, picture);
+            panel.reset();
+        }
+    }
 }
 
 // The window replaces the panel when another commit is selected while the
