@@ -48,22 +48,28 @@ TEST_F(RepositoryHeaderTest, NameBlockTakesWhatTheNameNeedsUpToItsWidthAndTheToo
         const auto fixture = FixtureRepository::create("feature/x", c.name);
         make({fixture.repository()});
         ASSERT_TRUE(settle());
-        header()->resize(c.rowWidth + 24, RepositoryHeader::bandHeight);
-        QCoreApplication::processEvents();
-        QWidget* block = header()->findChild<QWidget*>(QStringLiteral("nameBlock"));
-        auto* name = header()->findChild<TruncatingLabel*>(QStringLiteral("repositoryName"));
-        auto* branch = header()->findChild<TruncatingLabel*>(QStringLiteral("branch"));
-        if (c.blockWidth) {
-            EXPECT_EQ(block->width(), *c.blockWidth);
-        } else {
-            EXPECT_LT(block->width(), RepositoryHeader::nameWidth(c.rowWidth));
-            EXPECT_FALSE(name->isClipped());
-            EXPECT_FALSE(branch->isClipped());
+        {
+            // A band of its own, which no window's layout sizes again.
+            RepositoryHeader band(*workspace, fixture.repository());
+            band.resize(c.rowWidth + 24, RepositoryHeader::bandHeight);
+            band.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&band));
+            QWidget* block = band.findChild<QWidget*>(QStringLiteral("nameBlock"));
+            auto* name = band.findChild<TruncatingLabel*>(QStringLiteral("repositoryName"));
+            auto* branch = band.findChild<TruncatingLabel*>(QStringLiteral("branch"));
+            if (c.blockWidth) {
+                EXPECT_EQ(block->width(), *c.blockWidth);
+            } else {
+                EXPECT_LT(block->width(), RepositoryHeader::nameWidth(c.rowWidth));
+                EXPECT_FALSE(name->isClipped());
+                EXPECT_FALSE(branch->isClipped());
+            }
+            QWidget* search = band.findChild<QWidget*>(QStringLiteral("searchBox"));
+            EXPECT_EQ(search->width(), band.searchButton()->width());
+            EXPECT_EQ(band.toolbarPlace()->width(),
+                      c.rowWidth - block->width() - search->width() - 12);
+            EXPECT_EQ(band.height(), 60);
         }
-        QWidget* search = header()->findChild<QWidget*>(QStringLiteral("searchBox"));
-        EXPECT_EQ(search->width(), header()->searchButton()->width());
-        EXPECT_EQ(header()->toolbarPlace()->width(), c.rowWidth - block->width() - search->width() - 12);
-        EXPECT_EQ(header()->height(), 60);
         TearDown();
     }
 }
