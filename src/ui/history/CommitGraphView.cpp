@@ -19,6 +19,7 @@
 #include "ui/kit/BusyLine.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
+#include "ui/kit/WrappingText.h"
 
 namespace {
 
@@ -83,10 +84,10 @@ CommitGraphView::CommitGraphView(std::shared_ptr<Preferences> preferences, Bindi
         if (actions_.loadMore) actions_.loadMore(std::nullopt);
     });
     footerStack->addWidget(loadMoreButton_, 0, Qt::AlignLeft);
-    loadErrorLabel_ = new QLabel(footer_);
-    loadErrorLabel_->setTextFormat(Qt::PlainText);
+    // git's message wraps to the view's width.
+    loadErrorLabel_ = new WrappingLabel({}, footer_);
     loadErrorLabel_->setFont(Style::captionFont(font()));
-    loadErrorLabel_->setForegroundRole(QPalette::PlaceholderText);
+    Style::useSecondaryText(loadErrorLabel_);
     loadErrorLabel_->hide();
     footerStack->addWidget(loadErrorLabel_, 0, Qt::AlignLeft);
     footer_->hide();
@@ -120,12 +121,14 @@ void CommitGraphView::setShowCreationNotes(bool shown) {
 
 void CommitGraphView::setLoadingState(bool isLoadingMore, std::optional<std::string> loadError) {
     const bool loadingChanged = isLoadingMore != isLoadingMore_;
+    const bool newError = loadError && loadError != loadError_;
     isLoadingMore_ = isLoadingMore;
     loadError_ = std::move(loadError);
     loadMoreButton_->setEnabled(!isLoadingMore_);
     loadErrorLabel_->setText(QString::fromStdString(loadError_.value_or("")));
     loadErrorLabel_->setVisible(loadError_.has_value());
     relayout();
+    if (newError) showFooterWhole();
     if (loadingChanged) reveal();
     showRevealProgress();
 }
@@ -228,9 +231,25 @@ std::vector<PaintedTooltip> CommitGraphView::tooltipsAt(const QPoint& position) 
     return targets;
 }
 
+int CommitGraphView::footerHeight() const {
+    if (!footer_->isVisibleTo(this)) return 0;
+    // Without the message nothing in the footer depends on its width.
+    const int height = footer_->heightForWidth(viewport()->width());
+    return height >= 0 ? height : footer_->sizeHint().height();
+}
+
+// A failure under "Load More Commits" the user is looking at comes into view
+// whole; a footer out of sight stays where it is.
+void CommitGraphView::showFooterWhole() {
+    const int top = layout_.bottom() - verticalScrollBar()->value();
+    if (!footer_->isVisibleTo(this) || top >= viewport()->height()) return;
+    const int hidden = top + footerHeight() - viewport()->height();
+    if (hidden > 0) verticalScrollBar()->setValue(verticalScrollBar()->value() + hidden);
+}
+
 void CommitGraphView::relayout() {
     const int width = static_cast<int>(std::ceil(contentWidth()));
-    const int footerHeight = footer_->isVisibleTo(this) ? footer_->sizeHint().height() : 0;
+    const int footerHeight = this->footerHeight();
     const QSize view = viewport()->size();
     verticalScrollBar()->setPageStep(view.height());
     verticalScrollBar()->setRange(0, std::max(0, layout_.bottom() + footerHeight - view.height()));
@@ -247,8 +266,9 @@ void CommitGraphView::placeChildren() {
                          GraphHeader::height);
     header_->layOut(columns(), graphWidth(), laneCount(), contentWidth(),
                     horizontalScrollBar()->value());
-    footer_->resize(footer_->sizeHint());
-    footer_->move(-horizontalScrollBar()->value(), layout_.bottom() - verticalScrollBar()->value());
+    footer_->setGeometry(-horizontalScrollBar()->value(),
+                         layout_.bottom() - verticalScrollBar()->value(), view.width(),
+                         footerHeight());
     const QSize progress = revealProgress_->sizeHint().boundedTo(view.size());
     revealProgress_->setGeometry((view.width() - progress.width()) / 2,
                                  view.height() - progress.height() - progressMargin,

@@ -118,6 +118,8 @@ private:
     // The row and note line under a point in content coordinates.
     std::pair<int, std::optional<int>> hitAt(const QPointF& point) const;
 
+    int footerHeight() const;
+    void showFooterWhole();
     void relayout();
     void placeChildren();
     // Hover, cursor and tooltips after the pointer or what lies under it moved.

@@ -303,6 +303,37 @@ TEST_F(CommitGraphViewTest, LoadMoreFooterFollowsTheHistoryAndTheLoading) {
     EXPECT_FALSE(footer->isVisible());
 }
 
+// A failure under the button the user just clicked comes into view whole,
+// wrapped to the view's width; with the footer out of sight nothing moves.
+TEST_F(CommitGraphViewTest, ALoadFailureComesIntoViewWhole) {
+    const auto more = straight(30, true);
+    const std::string error =
+        "error: RPC failed; curl 92 HTTP/2 stream 5 was not closed cleanly: CANCEL (err 8)\n"
+        "error: 2771 bytes of body are still expected\n"
+        "fetch-pack: unexpected disconnect while reading sideband packet\n"
+        "fatal: early EOF\n"
+        "fatal: fetch-pack: invalid index-pack output for "
+        "/home/someone/projects/customer-billing-service-backend/.git/objects/pack/tmp_pack_XXXXXX";
+    make(more, {500, 400});
+    QScrollBar* rows = view->verticalScrollBar();
+    rows->setValue(rows->maximum());
+    QTest::mouseClick(view->loadMoreButton(), Qt::LeftButton);
+    view->setLoadingState(false, error);
+    QLabel* message = view->loadErrorLabel();
+    const QRect shown(message->mapTo(view->viewport(), QPoint(0, 0)), message->size());
+    EXPECT_TRUE(view->viewport()->rect().contains(shown))
+        << shown.y() << " " << shown.height() << " " << view->viewport()->height();
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    EXPECT_EQ(rows->value(), rows->maximum());
+    saveScreenshot(view.get(), QStringLiteral("graph-load-failure"));
+
+    // Scrolled to the top, a later failure leaves the rows where they are.
+    rows->setValue(0);
+    view->setLoadingState(true, std::nullopt);
+    view->setLoadingState(false, "fatal: the remote end hung up unexpectedly");
+    EXPECT_EQ(rows->value(), 0);
+}
+
 // ----- rows and columns
 
 TEST_F(CommitGraphViewTest, NotesChangeTheRowHeightAndTheDotStaysLevelWithTheText) {
