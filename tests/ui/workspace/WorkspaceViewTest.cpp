@@ -76,6 +76,19 @@ TEST_F(WorkspaceViewTest, GraphAreaShowsAnEmptyHistoryAndAFailure) {
     EXPECT_EQ(shown[0], QStringLiteral("Couldn’t read commit history"));
     ASSERT_TRUE(workspace->graph() && !workspace->graph()->hasValue());
     EXPECT_EQ(shown[1].toStdString(), workspace->graph()->error());
+    // git's message whole within the history column at its narrowest.
+    view->resize(1440, 900);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QWidget* slot = visible("historySlot");
+    for (auto* label : slot->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(slot)) continue;
+        const QRect inSlot(label->mapTo(slot, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(slot->rect().contains(inSlot)) << label->text().toStdString();
+        if (label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        }
+    }
+    saveScreenshot(view.get(), QStringLiteral("history-failed-1440"));
 }
 
 TEST_F(WorkspaceViewTest, CommitFormPlaceStandsUnderTheInspectorOnlyWithChanges) {
@@ -227,6 +240,11 @@ TEST_F(WorkspaceViewTest, RevealingADeepCommitReadsUpToItAndSelectsIt) {
 TEST_F(WorkspaceViewTest, AWideHistoryKeepsTheSubjectsInSightUntilTheGraphIsDraggedWider) {
     const auto fixture = parallelBranches(60);
     open({fixture.repository()}, fixture.repository());
+    for (const QSize size : {QSize(1280, 800), QSize(1440, 900)}) {
+        view->resize(size);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        saveScreenshot(view.get(), QStringLiteral("graph-sixty-lanes-%1").arg(size.width()));
+    }
     view->resize(1920, 1080);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     auto* graph = visible<CommitGraphView>("commitGraph");
