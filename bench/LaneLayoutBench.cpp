@@ -52,15 +52,14 @@ std::size_t heapBytes(const std::vector<T>& items) {
     return bytes;
 }
 
-// What one row keeps: the value, its commit's texts and its lists (the
-// branch names it shares with other rows are not counted).
+// What one row keeps: the value, its commit's texts and its lists (the lines
+// and branch names it shares with other rows are not counted; the layout's
+// added bytes count them).
 std::size_t rowBytes(const CommitGraph::Row& row) {
     std::size_t bytes = sizeof(row) + heapBytes(row.commit.id) + heapBytes(row.commit.parents) +
                         heapBytes(row.commit.shortID) + heapBytes(row.commit.refs) +
-                        heapBytes(row.commit.subject) + heapBytes(row.incomingLanes) +
-                        heapBytes(row.passingLanes) + heapBytes(row.parentLanes) +
-                        heapBytes(row.branchTips) + heapBytes(row.localTips) +
-                        heapBytes(row.mergedBranchNames) +
+                        heapBytes(row.commit.subject) + heapBytes(row.branchTips) +
+                        heapBytes(row.localTips) +
                         row.branchRenames.capacity() * sizeof(CommitGraph::BranchRename) +
                         row.branchCreations.capacity() * sizeof(CommitGraph::BranchCreation) +
                         row.forkEvents.capacity() * sizeof(CommitGraph::ForkEvent);
