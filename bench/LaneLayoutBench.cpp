@@ -16,13 +16,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "git/history/LaneLayout.h"
+#include "MemoryUse.h"
 #include "SyntheticHistory.h"
 
 namespace {
@@ -31,12 +31,6 @@ long minorFaults() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
-}
-
-// Heap in use, large blocks included.
-std::size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
 }
 
 std::size_t heapBytes(const std::string& text) {
@@ -118,21 +112,6 @@ void LaneLayout100k(benchmark::State& state) {
     state.counters["addedBytesPerRow"] = static_cast<double>(added) / rows;
     state.counters["pageFaults"] = static_cast<double>(faults);
     state.counters["firstLayoutMs"] = firstLayoutMs;
-}
-
-// Resident memory in kilobytes: "VmHWM", the peak since the last reset, or
-// "VmRSS", now.
-long residentKilobytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
-    }
-    return 0;
-}
-
-void resetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Argument: the number of remote-tracking tips left at closed branches, beside
