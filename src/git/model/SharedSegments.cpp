@@ -1,6 +1,7 @@
 #include "git/model/SharedSegments.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -97,6 +98,12 @@ std::size_t SharedSegments::size() const {
 LaneSegment SharedSegments::operator[](std::size_t index) const {
     std::shared_ptr<const std::vector<LaneSegment>> rebuilt;
     return range(rebuilt).first[index];
+}
+
+void SharedSegments::push_back(LaneSegment segment) {
+    std::vector<LaneSegment> segments = list();
+    segments.push_back(segment);
+    *this = SharedSegments(std::move(segments));
 }
 
 std::vector<LaneSegment> SharedSegments::list() const {

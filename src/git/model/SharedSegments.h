@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // One line crossing a row: its lane, 0 the leftmost, and its colour index.
@@ -78,6 +79,8 @@ public:
     std::size_t size() const;
     bool empty() const { return size() == 0; }
     LaneSegment operator[](std::size_t index) const;
+    // Adds a segment at the end; the list becomes one of its own.
+    void push_back(LaneSegment segment);
 
     // A list of its own, for code that wants one.
     std::vector<LaneSegment> list() const;

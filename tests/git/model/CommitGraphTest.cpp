@@ -159,7 +159,7 @@ TEST(CommitGraphRow, IdentityAndFork) {
     Row row{.commit = commitWith("Work", {"p1"}), .incomingLanes = {{1, 1}}};
     EXPECT_EQ(row.id(), "0123456789abcdef");
     EXPECT_FALSE(row.isFork());
-    row.incomingLanes = {{1, 1}, {2, 3}};
+    row.incomingLanes.push_back({2, 3});
     EXPECT_TRUE(row.isFork());
 }
 

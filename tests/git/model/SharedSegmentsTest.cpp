@@ -22,6 +22,15 @@ TEST(SharedSegments, AListOfItsOwnReadsLikeAVector) {
     EXPECT_EQ(SharedSegments{}, SharedSegments(Segments{}));
 }
 
+TEST(SharedSegments, AddingToARowsListLeavesTheRowAlone) {
+    SharedSegments::Builder builder(1, 2);
+    builder.add({}, {{0, 3}, {1, 4}});
+    SharedSegments parents = builder.parents(0);
+    parents.push_back({2, 5});
+    EXPECT_EQ(parents, (Segments{{0, 3}, {1, 4}, {2, 5}}));
+    EXPECT_EQ(builder.parents(0), (Segments{{0, 3}, {1, 4}}));
+}
+
 // Rows whose lines end and start at random, some in lanes far to the right,
 // some put in a lane whose line passes (as the main lane can be taken over);
 // every row's passing lines, read in any order, are the lines left open above
