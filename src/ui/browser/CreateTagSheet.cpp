@@ -66,6 +66,7 @@ CreateTagSheet::CreateTagSheet(CommitTarget target, std::function<void()> didCre
     connect(create_, &QPushButton::clicked, this, &CreateTagSheet::create);
     finish(create_);
     setDefaultButton(create_);
+    setEditedField(name_);
 
     // A new name makes the last failure moot; a new annotation does not.
     connect(name_, &QLineEdit::textChanged, this, [this] {

@@ -5,6 +5,7 @@
 
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "ui/browser/BrowserFixture.h"
 #include "ui/browser/CreateTagSheet.h"
 #include "ui/browser/TagList.h"
@@ -54,10 +55,7 @@ protected:
         return found;
     }
 
-    static QString redLine(const CreateTagSheet& sheet) {
-        const auto* error = sheet.findChild<QLabel*>(QStringLiteral("error"));
-        return error && error->isVisibleTo(&sheet) ? error->text() : QString();
-    }
+    static QString redLine(const CreateTagSheet& sheet) { return shownText(&sheet, "error"); }
 
     static void type(QLineEdit* field, const QString& text) {
         field->selectAll();
