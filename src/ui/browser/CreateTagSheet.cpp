@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/WrappedText.h"
 
 namespace {
 
@@ -36,10 +37,12 @@ CreateTagSheet::CreateTagSheet(CommitTarget target, std::function<void()> didCre
 
     layout->addWidget(SheetControls::headlineLabel(QStringLiteral("Create Tag")));
 
-    QLabel* commit = plainLabel(QString::fromStdString(Text::decodeLossy(
-                                    target_.commit.shortID + " · " + target_.commit.subject)),
-                                "commit");
-    Style::useSecondaryText(commit);
+    // A subject may hold a path longer than the sheet is wide.
+    auto* commit = new WrappedText({.selectable = false, .maxLines = 3});
+    commit->setObjectName(QStringLiteral("commit"));
+    commit->setText(QString::fromStdString(
+        Text::decodeLossy(target_.commit.shortID + " · " + target_.commit.subject)));
+    commit->setColor(Style::secondaryText(commit->palette()));
     layout->addWidget(commit);
 
     name_ = new QLineEdit;

@@ -78,7 +78,7 @@ TEST_F(CreateTagSheetTest, TheNameIsCheckedAsItIsTyped) {
     CreateTagSheet* sheet = openFromGraph(0);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->target().commit.id, target.second);
-    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("commit"))->text(),
+    EXPECT_EQ(shownText(sheet, "commit"),
               QString::fromStdString(repo.git({"log", "-1", "--format=%h · %s"})).trimmed());
 
     const QString spaces = QStringLiteral(
