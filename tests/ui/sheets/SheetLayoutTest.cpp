@@ -130,13 +130,13 @@ QStringList cutParts(const QWidget& sheet) {
     return cut;
 }
 
-// One sheet over a window at 1440 × 900, with long names and, where it has
-// one, a long multi-line error of git.
-class SheetLayoutTest : public testing::Test {
+// One sheet over a window on a screen of each everyday size, with long
+// names and, where it has one, a long multi-line error of git.
+class SheetLayoutTest : public testing::TestWithParam<QSize> {
 protected:
     void SetUp() override {
         parkPointer();
-        window.resize(1400, 820);
+        window.resize(GetParam() - QSize(40, 80));
         window.show();
     }
 
@@ -168,15 +168,15 @@ protected:
             EXPECT_GT(error()->height(), 2 * error()->fontMetrics().height());
         }
         EXPECT_THAT(cutParts(*sheet), testing::IsEmpty());
-        saveScreenshot(sheet, picture);
+        saveScreenshot(sheet, QStringLiteral("%1-%2").arg(picture).arg(GetParam().width()));
     }
 
-    Sheet::ScopedVisibleArea area{{1440, 900}};
+    Sheet::ScopedVisibleArea area{GetParam()};
     QWidget window;
     QPointer<Sheet> sheet;
 };
 
-TEST_F(SheetLayoutTest, RenameWithAGitErrorAboutALongName) {
+TEST_P(SheetLayoutTest, RenameWithAGitErrorAboutALongName) {
     auto* rename = new BranchRenameSheet(
         "feature/login",
         [](const std::string& to, OperationCompletion done) {
@@ -196,7 +196,7 @@ TEST_F(SheetLayoutTest, RenameWithAGitErrorAboutALongName) {
 }
 
 // The busy line beside the buttons fits the narrowest of the sheets.
-TEST_F(SheetLayoutTest, RenameWhileItRuns) {
+TEST_P(SheetLayoutTest, RenameWhileItRuns) {
     OperationCompletion finish;
     auto* rename = new BranchRenameSheet(
         "feature/login",
@@ -211,7 +211,7 @@ TEST_F(SheetLayoutTest, RenameWhileItRuns) {
     finish(Result<std::monostate>::failure("fatal: Branch rename failed"));
 }
 
-TEST_F(SheetLayoutTest, RemoteDeletionWithALongError) {
+TEST_P(SheetLayoutTest, RemoteDeletionWithALongError) {
     const Git::BranchDeletion deletion{
         .name = longName, .remote = "origin", .tip = std::string(40, 'a')};
     auto* remove = new BranchDeleteSheet(
@@ -232,10 +232,13 @@ TEST_F(SheetLayoutTest, RemoteDeletionWithALongError) {
     expectWhole(QStringLiteral("layout-delete"));
 }
 
-TEST_F(SheetLayoutTest, TagRefusedForALongName) {
+TEST_P(SheetLayoutTest, TagRefusedForALongName) {
     const auto fixture = FixtureRepository::create();
     const std::string tip = fixture.commitFile("a", "1\n", "First");
-    auto* tag = new CreateTagSheet({fixture.repository(), commitAt(fixture, tip)}, {}, &window);
+    CommitGraph::Commit commit = commitAt(fixture, tip);
+    commit.shortID = tip.substr(0, 7);
+    commit.subject = "Move " + longName + " under src/";
+    auto* tag = new CreateTagSheet({fixture.repository(), commit}, {}, &window);
     show(tag);
     tag->nameField()->setText(QString(150, QLatin1Char('v')) + ".." +
                               QString(148, QLatin1Char('w')));
@@ -245,7 +248,7 @@ TEST_F(SheetLayoutTest, TagRefusedForALongName) {
     expectWhole(QStringLiteral("layout-tag"));
 }
 
-TEST_F(SheetLayoutTest, CloneWithGitsLongestError) {
+TEST_P(SheetLayoutTest, CloneWithGitsLongestError) {
     const auto parent = TestEnvironment::makeFolder("parent");
     auto* clone = new CloneRepositorySheet(parent.string(), {},
                                            std::make_shared<FakeFolderChooser>(), &window);
@@ -266,7 +269,7 @@ TEST_F(SheetLayoutTest, CloneWithGitsLongestError) {
     expectWhole(QStringLiteral("layout-clone"));
 }
 
-TEST_F(SheetLayoutTest, FirstPushWithLongNames) {
+TEST_P(SheetLayoutTest, FirstPushWithLongNames) {
     auto preferences = std::make_shared<MemoryPreferences>();
     Workspace workspace(preferences, std::make_shared<FakeWorkspaceBackend>());
     FirstPushFields fields{.publicationName = longText, .mainBranch = longText};
@@ -275,7 +278,7 @@ TEST_F(SheetLayoutTest, FirstPushWithLongNames) {
     delete sheet;
 }
 
-TEST_F(SheetLayoutTest, ComparisonOfALongBranchThatFailed) {
+TEST_P(SheetLayoutTest, ComparisonOfALongBranchThatFailed) {
     const auto fixture = BranchFixtures::cleanlyMergeable();
     auto request = BranchFixtures::request(fixture, "topic");
     request.source = longName;
@@ -292,7 +295,7 @@ TEST_F(SheetLayoutTest, ComparisonOfALongBranchThatFailed) {
     expectWhole(QStringLiteral("layout-comparison"));
 }
 
-TEST_F(SheetLayoutTest, RevertOnALongBranchThatFailed) {
+TEST_P(SheetLayoutTest, RevertOnALongBranchThatFailed) {
     const RevertFixtures::History history;
     history.fixture.switchToNewBranch(longName);
     RevertCommitSheet::Operations failing;
@@ -305,7 +308,7 @@ TEST_F(SheetLayoutTest, RevertOnALongBranchThatFailed) {
     expectWhole(QStringLiteral("layout-revert"));
 }
 
-TEST_F(SheetLayoutTest, ResolverOfALongBranchWithAnError) {
+TEST_P(SheetLayoutTest, ResolverOfALongBranchWithAnError) {
     auto conflicts = pendingMerge();
     std::get<Git::BranchComparison>(conflicts.context).request.source = longName;
     MergeResolutionView::Operations operations;
@@ -322,5 +325,12 @@ TEST_F(SheetLayoutTest, ResolverOfALongBranchWithAnError) {
     QCoreApplication::processEvents();
     expectWhole(QStringLiteral("layout-resolver"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, SheetLayoutTest,
+                         testing::Values(QSize(1280, 800), QSize(1440, 900), QSize(1920, 1080)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" +
+                                    std::to_string(info.param.height());
+                         });
 
 }  // namespace
