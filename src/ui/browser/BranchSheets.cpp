@@ -10,6 +10,7 @@
 #include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/WrappedText.h"
+#include "ui/kit/WrappingText.h"
 
 // ----- deletion
 
@@ -30,12 +31,11 @@ BranchDeleteSheet::BranchDeleteSheet(Git::BranchDeletion deletion, Perform perfo
     layout->addWidget(name);
 
     if (deletion_.remote) {
-        auto* explanation = new WrappedText({.selectable = false, .maxLines = 4});
-        explanation->setObjectName(QStringLiteral("explanation"));
-        explanation->setText(
+        auto* explanation = new WrappingLabel(
             QStringLiteral("Delete this branch from “%1” for everyone using that remote. "
                            "Local branches are kept.")
                 .arg(BranchRules::displayed(*deletion_.remote)));
+        explanation->setObjectName(QStringLiteral("explanation"));
         layout->addWidget(explanation);
     } else {
         layout->addWidget(plainLabel(QStringLiteral("Delete this branch from the local repository. "
@@ -80,10 +80,9 @@ BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget*
 
     layout->addWidget(SheetControls::headlineLabel(QStringLiteral("Rename branch")));
 
-    auto* current = new WrappedText({.selectable = false, .maxLines = 3});
+    auto* current = new WrappingLabel(BranchRules::displayed(from_));
     current->setObjectName(QStringLiteral("currentName"));
-    current->setText(BranchRules::displayed(from_));
-    current->setColor(Style::secondaryText(current->palette()));
+    Style::useSecondaryText(current);
     layout->addWidget(current);
 
     name_ = new QLineEdit(BranchRules::displayed(from_));

@@ -10,7 +10,7 @@
 #include "platform/Text.h"
 #include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
-#include "ui/kit/WrappedText.h"
+#include "ui/kit/WrappingText.h"
 
 namespace {
 
@@ -38,11 +38,10 @@ CreateTagSheet::CreateTagSheet(CommitTarget target, std::function<void()> didCre
     layout->addWidget(SheetControls::headlineLabel(QStringLiteral("Create Tag")));
 
     // A subject may hold a path longer than the sheet is wide.
-    auto* commit = new WrappedText({.selectable = false, .maxLines = 3});
-    commit->setObjectName(QStringLiteral("commit"));
-    commit->setText(QString::fromStdString(
+    auto* commit = new WrappingLabel(QString::fromStdString(
         Text::decodeLossy(target_.commit.shortID + " · " + target_.commit.subject)));
-    commit->setColor(Style::secondaryText(commit->palette()));
+    commit->setObjectName(QStringLiteral("commit"));
+    Style::useSecondaryText(commit);
     layout->addWidget(commit);
 
     name_ = new QLineEdit;

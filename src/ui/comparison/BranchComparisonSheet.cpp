@@ -32,6 +32,7 @@
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
 #include "ui/kit/WrappedText.h"
+#include "ui/kit/WrappingText.h"
 
 using namespace SheetControls;
 
@@ -136,9 +137,10 @@ QWidget* BranchComparisonSheet::makeHeader() {
 
     // A request made on another branch merges after switching to the destination.
     if (request_.originalBranch && *request_.originalBranch != request_.destination) {
-        auto* note = new WrappedText({.selectable = false, .maxLines = 4}, header);
-        note->setText(QStringLiteral("Tarnwick will switch to ") + text(request_.destination) +
-                      QStringLiteral(" before merging."));
+        auto* note = new WrappingLabel(QStringLiteral("Tarnwick will switch to ") +
+                                           text(request_.destination) +
+                                           QStringLiteral(" before merging."),
+                                       header);
         note->setObjectName(QStringLiteral("switchNote"));
         note->setFont(Style::calloutFont(note->font()));
         stack->addWidget(note);

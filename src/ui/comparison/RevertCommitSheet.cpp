@@ -25,6 +25,7 @@
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
 #include "ui/kit/WrappedText.h"
+#include "ui/kit/WrappingText.h"
 
 using namespace SheetControls;
 
@@ -97,10 +98,10 @@ QWidget* RevertCommitSheet::makePreviewPage(const Git::RevertPreview& preview) {
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(10);
-    auto* branch = new WrappedText({.selectable = false, .maxLines = 3}, page);
-    branch->setText(QStringLiteral("Create a new commit on ") +
-                    QString::fromStdString(preview.branch) +
-                    QStringLiteral(" with the changes shown below."));
+    auto* branch = new WrappingLabel(QStringLiteral("Create a new commit on ") +
+                                         QString::fromStdString(preview.branch) +
+                                         QStringLiteral(" with the changes shown below."),
+                                     page);
     branch->setObjectName(QStringLiteral("branchLine"));
     stack->addWidget(branch);
     if (preview.mainline) {

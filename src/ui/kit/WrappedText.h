@@ -7,8 +7,10 @@
 
 // Plain text that wraps to its width, between words where it can and inside
 // a word longer than a line where it must; it grows with its text up to a few
-// lines, then scrolls. What sheets show git's messages and long names in: a
-// label cuts a token of hundreds of characters at its edge.
+// lines, then scrolls. What sheets show git's messages and selectable names
+// in: unlike the texts of WrappingText.h, which grow with any text inside a
+// column that scrolls, it keeps a sheet of fixed size whole however long
+// git's message is.
 //
 //   auto* error = new WrappedText({.selectable = true});
 //   error->setText(QString::fromStdString(failure));
