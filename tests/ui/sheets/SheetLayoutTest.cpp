@@ -27,6 +27,7 @@
 #include "support/TestEnvironment.h"
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
+#include "support/qt/ShownText.h"
 #include "support/qt/Screenshot.h"
 #include "ui/browser/BranchSheets.h"
 #include "ui/browser/CreateTagSheet.h"
@@ -178,7 +179,7 @@ protected:
 
 TEST_P(SheetLayoutTest, RenameWithAGitErrorAboutALongName) {
     auto* rename = new BranchRenameSheet(
-        "feature/login",
+        longName,
         [](const std::string& to, OperationCompletion done) {
             QTimer::singleShot(
                 0, [to, done] { done(Result<std::monostate>::failure(renameFailure(to))); });
@@ -295,16 +296,20 @@ TEST_P(SheetLayoutTest, ComparisonOfALongBranchThatFailed) {
     expectWhole(QStringLiteral("layout-comparison"));
 }
 
-TEST_P(SheetLayoutTest, RevertOnALongBranchThatFailed) {
+TEST_P(SheetLayoutTest, RevertOnALongBranchWithAFailedPatch) {
     const RevertFixtures::History history;
     history.fixture.switchToNewBranch(longName);
+    // The preview names the long branch; the patch fails with a long path.
     RevertCommitSheet::Operations failing;
-    failing.previewRevert = [](const std::string&, const Repository&) -> Git::RevertPreview {
-        throw Git::Failure{"This commit is outside the history of " + longName + "."};
+    failing.revertPatch = [](const Git::RevertPreview&,
+                             const Git::CommitDetails::File&) -> std::string {
+        throw Git::Failure{"fatal: unable to read " + longName + "/a: File name too long"};
     };
     CommitGraph::Commit commit = commitAt(history.fixture, history.change);
     commit.subject = std::string(120, 'S') + " with a subject longer than the sheet is wide";
-    show(new RevertCommitSheet(history.fixture.repository(), commit, {}, &window, failing));
+    show(new RevertCommitSheet(history.fixture.repository(), commit, {}, &window, failing),
+         [&] { return error() != nullptr; });
+    EXPECT_THAT(shownText(sheet, "branchLine").toStdString(), testing::HasSubstr(longName));
     expectWhole(QStringLiteral("layout-revert"));
 }
 
