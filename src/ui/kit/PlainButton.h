@@ -28,6 +28,7 @@ public:
     void setSpacing(int spacing);
     // The icon over the text instead of before it.
     void setIconAbove(bool above);
+    bool iconAbove() const { return iconAbove_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
