@@ -32,11 +32,6 @@ MATCHER_P(Says, text, "") { return arg.contains(QString::fromUtf8(text)); }
 
 class BranchJourney : public Journey {
 protected:
-    BranchTreeView* branchTree() const {
-        auto* browser = shown<RepositoryBrowser>("branchesPane");
-        BranchGroups* groups = browser ? browser->branchGroups() : nullptr;
-        return groups && groups->isVisibleTo(browser) ? groups->view() : nullptr;
-    }
     // The branch rows a person sees, indented by depth, the checked-out one
     // marked with "✓".
     QStringList branchRows() const {
@@ -49,18 +44,6 @@ protected:
                         (index.data(BranchTreeModel::CurrentRole).toBool() ? QStringLiteral(" ✓")
                                                                            : QString());
         return rows;
-    }
-    QModelIndex branchRow(const std::string& reference) const {
-        BranchTreeView* tree = branchTree();
-        return tree ? static_cast<BranchTreeModel*>(tree->model())->indexOfReference(reference)
-                    : QModelIndex();
-    }
-    Assertion chooseFromBranchMenu(const std::string& reference, const QString& command) {
-        BranchTreeView* tree = branchTree();
-        const QModelIndex row = branchRow(reference);
-        if (!tree || !row.isValid()) return testing::AssertionFailure() << "no branch row " << reference;
-        tree->scrollTo(row);
-        return chooseFromContextMenu(tree->viewport(), tree->visualRect(row).center(), command);
     }
 
     PlainButton* tool(GraphToolbar::Tool which) const {

@@ -10,6 +10,11 @@
 #include <QTreeView>
 
 #include "support/Process.h"
+#include "support/ui/LayoutCheck.h"
+#include "ui/browser/BranchGroups.h"
+#include "ui/browser/BranchTreeModel.h"
+#include "ui/browser/BranchTreeView.h"
+#include "ui/browser/RepositoryBrowser.h"
 #include "ui/comparison/ConflictFileView.h"
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/history/CommitGraphView.h"
@@ -138,6 +143,17 @@ int Journey::graphRow(const QString& subject) const {
 
 GraphToolbar* Journey::toolbar() const { return shown<GraphToolbar>(); }
 
+BranchTreeView* Journey::branchTree() const {
+    auto* browser = shown<RepositoryBrowser>("branchesPane");
+    BranchGroups* groups = browser ? browser->branchGroups() : nullptr;
+    return groups && groups->isVisibleTo(browser) ? groups->view() : nullptr;
+}
+
+QModelIndex Journey::branchRow(const std::string& reference) const {
+    BranchTreeView* tree = branchTree();
+    return tree ? static_cast<BranchTreeModel*>(tree->model())->indexOfReference(reference) : QModelIndex();
+}
+
 QStringList Journey::unresolved(const MergeResolutionView* resolver) {
     return resolver ? rowTexts(resolver->fileList()) : QStringList{QStringLiteral("(no resolver)")};
 }
@@ -238,6 +254,14 @@ Journey::Assertion Journey::chooseFromContextMenu(QWidget* widget, QPoint at, co
     return chooseIn(menu, command);
 }
 
+Journey::Assertion Journey::chooseFromBranchMenu(const std::string& reference, const QString& command) {
+    BranchTreeView* tree = branchTree();
+    const QModelIndex row = branchRow(reference);
+    if (!tree || !row.isValid()) return testing::AssertionFailure() << "no branch row " << reference;
+    tree->scrollTo(row);
+    return chooseFromContextMenu(tree->viewport(), tree->visualRect(row).center(), command);
+}
+
 Journey::Assertion Journey::click(QAbstractButton* button) {
     if (!button) return testing::AssertionFailure() << "no such button";
     QPointer<QAbstractButton> guarded = button;
@@ -245,6 +269,21 @@ Journey::Assertion Journey::click(QAbstractButton* button) {
                                [&] { return guarded && guarded->isVisible() && guarded->isEnabled(); });
         !ready)
         return ready;
+    // A person clicks what the window shows: the middle of a button cut by
+    // its ancestors (a row too narrow, a scroll area that has not scrolled to
+    // it) is out of their reach. A layout still settling gets a moment.
+    const auto reachable = [&] {
+        return guarded && LayoutCheck::visiblePart(guarded).contains(guarded->rect().center());
+    };
+    if (!reachable() && !QTest::qWaitFor(reachable, 1000)) {
+        if (!guarded) return testing::AssertionFailure() << "the button went away";
+        const QRect shown = LayoutCheck::visiblePart(guarded);
+        return testing::AssertionFailure()
+               << "the button " << guarded->text().toStdString()
+               << " lies outside the visible part of its window: "
+               << (shown.isEmpty() ? std::string("none of it") : "only " + testing::PrintToString(shown))
+               << " of its " << testing::PrintToString(guarded->rect()) << " shows";
+    }
     QTest::mouseClick(button, Qt::LeftButton);
     return testing::AssertionSuccess();
 }

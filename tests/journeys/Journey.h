@@ -33,6 +33,7 @@
 #include "ui/shell/TarnwickApp.h"
 #include "ui/workspace/WorkspaceView.h"
 
+class BranchTreeView;
 class CommitGraphView;
 class GraphToolbar;
 class MergeResolutionView;
@@ -123,6 +124,10 @@ protected:
     // The row whose text holds `subject`; -1 when none does.
     int graphRow(const QString& subject) const;
     GraphToolbar* toolbar() const;
+    // The browser's branch tree while its Branches page shows, and the row
+    // of the branch `reference` ("refs/heads/main") in it.
+    BranchTreeView* branchTree() const;
+    QModelIndex branchRow(const std::string& reference) const;
     // The files the conflict resolver lists, and the path of the file it shows.
     static QStringList unresolved(const MergeResolutionView* resolver);
     static QString resolving(const MergeResolutionView* resolver);
@@ -139,7 +144,10 @@ protected:
     Assertion chooseCommand(const QString& menuTitle, const QString& command);
     // Opens the context menu of `at` in `widget` and chooses the command.
     Assertion chooseFromContextMenu(QWidget* widget, QPoint at, const QString& command);
-    // Clicks a button once it is shown and enabled.
+    // The same on the branch tree's row of `reference`.
+    Assertion chooseFromBranchMenu(const std::string& reference, const QString& command);
+    // Clicks a button once it is shown and enabled; refuses one whose middle
+    // its window does not show.
     static Assertion click(QAbstractButton* button);
     // Clicks the row of `index` in `view` (scrolled into view first).
     static Assertion clickRow(QAbstractItemView* view, const QModelIndex& index);
