@@ -49,6 +49,7 @@
 #include "ui/workspace/ChangesPane.h"
 #include "ui/workspace/DiffPane.h"
 #include "ui/workspace/RepositoryFolderDialog.h"
+#include "ui/workspace/WorkspaceColumns.h"
 #include "ui/workspace/WorkingFileList.h"
 
 namespace {
@@ -155,6 +156,13 @@ public:
         EXPECT_TRUE(clickRow(unstaged(), rowWithText(unstaged(), QString::fromStdString(longPath))));
         EXPECT_TRUE(waitUntil("the file's diff", [&] { return diffPane() && diffPane()->diffView(); }));
         return window();
+    }
+    QWidget* narrowColumns() {
+        // Every divider dragged as far as it goes: the outer columns at their least.
+        for (std::size_t column = 0; column < 3; ++column)
+            preferences->setValue(QString::fromUtf8(WorkspaceColumns::preferenceKeys[column]),
+                                  WorkspaceColumns::minimum[column]);
+        return windowWithChanges();
     }
     QWidget* sideBySideWindow() {
         const auto fixture = longNamed();
@@ -533,6 +541,8 @@ public:
         if (contact) {
             EXPECT_TRUE(waitUntil("the page", [&] { return !contact->form()->page()->isLoading(); }));
         }
+        // For the picture only: the page's first frame reaches the view a little later.
+        if (std::getenv("TARNWICK_SCREENSHOTS")) QTest::qWait(1000);
         return contact;
     }
     QWidget* switchFailedAlert() {
@@ -708,6 +718,7 @@ private:
 
 const Screen screens[] = {
     {"MainWindowEmpty", &ScreenLayout::emptyWindow},
+    {"MainWindowNarrowColumns", &ScreenLayout::narrowColumns},
     {"DeleteBranchSheet", &ScreenLayout::deleteSheet},
     {"DeleteRemoteBranchSheet", &ScreenLayout::deleteRemoteSheet},
     {"CreateBranchSheet", &ScreenLayout::branchSheet},
