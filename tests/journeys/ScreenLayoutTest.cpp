@@ -101,6 +101,12 @@ FixtureRepository conflicting() {
 
 const std::string longBranchRef = "refs/heads/" + longBranch;
 
+// A change to the file at the long path, stashed with a long message.
+void stashHolidays(const FixtureRepository& fixture) {
+    fixture.write(longPath, "schedule(region, holidays);\n");
+    fixture.git({"stash", "push", "-q", "-m", "Holidays of every region before the scheduler learns of them"});
+}
+
 class ScreenLayout;
 
 // One screen of the application: how a person gets there over fixture
@@ -235,12 +241,8 @@ public:
     }
     QWidget* deleteSheet() {
         mainOver(onMain());
-        EXPECT_TRUE(chooseFromBranchMenu(longBranchRef, QStringLiteral("Delete Branch…")));
-        auto* sheet = shownWindow<BranchDeleteSheet>();
-        if (!sheet) return nullptr;
         // Not merged into main: refused until allowed.
-        EXPECT_TRUE(click(sheet->findChild<QPushButton*>("deleteBranch")));
-        return errorShown(sheet);
+        return deletionRefused(longBranchRef);
     }
     QWidget* deleteRemoteSheet() {
         const auto fixture = longNamed();
@@ -250,11 +252,7 @@ public:
         // The remote moved away since: git's answer runs over several lines.
         fixture.git({"remote", "set-url", "origin", "/srv/git/moved/" + longRepository + ".git"});
         mainOver(fixture);
-        EXPECT_TRUE(chooseFromBranchMenu("refs/remotes/origin/" + longBranch, QStringLiteral("Delete Branch…")));
-        auto* sheet = shownWindow<BranchDeleteSheet>();
-        if (!sheet) return nullptr;
-        EXPECT_TRUE(click(sheet->findChild<QPushButton*>("deleteBranch")));
-        return errorShown(sheet);
+        return deletionRefused("refs/remotes/origin/" + longBranch);
     }
     QWidget* commitFailed() {
         const auto fixture = longNamed();
@@ -279,18 +277,14 @@ public:
     }
     QWidget* historySearchFailed() {
         failingWindow();
-        EXPECT_TRUE(click(shown<PlainButton>("searchHistory")));
-        HistorySearchView* search = nullptr;
-        EXPECT_TRUE(waitUntil("the history window", [&] { return (search = shownWindow<HistorySearchView>()); }));
+        HistorySearchView* search = searchHistory();
         if (!search) return nullptr;
-        EXPECT_TRUE(type(search->searchField(), QStringLiteral("settlement")));
         EXPECT_TRUE(waitUntil("git's refusal", [&] { return search->errorLabel()->isVisible(); }));
         return search;
     }
     QWidget* stashesPage() {
         const auto fixture = longNamed();
-        fixture.write(longPath, "schedule(region, holidays);\n");
-        fixture.git({"stash", "push", "-q", "-m", "Holidays of every region before the scheduler learns of them"});
+        stashHolidays(fixture);
         return browserPage(fixture, BrowserTab::stashes);
     }
     QWidget* tagsPage() {
@@ -381,33 +375,19 @@ public:
         // Local changes the merge would overwrite: git refuses it.
         fixture.write(longPath, "schedule(nowhere);\n");
         mainOver(fixture);
-        EXPECT_TRUE(chooseFromBranchMenu(longBranchRef, QStringLiteral("Compare with main…")));
-        BranchComparisonSheet* sheet = nullptr;
-        EXPECT_TRUE(waitUntil("the comparison", [&] {
-            sheet = shownWindow<BranchComparisonSheet>();
-            auto* merge = sheet ? sheet->findChild<QPushButton*>("merge") : nullptr;
-            return merge && merge->isEnabled();
-        }));
-        if (!sheet) return nullptr;
-        EXPECT_TRUE(click(sheet->findChild<QPushButton*>("merge")));
-        return errorShown(sheet);
+        QPushButton* merge = compareWithMain();
+        if (!merge || !click(merge)) return nullptr;
+        return errorShown(merge->window());
     }
     QWidget* mergeResolver() {
         mainOver(conflicting());
-        EXPECT_TRUE(chooseFromBranchMenu(longBranchRef, QStringLiteral("Compare with main…")));
-        QPushButton* merge = nullptr;
-        EXPECT_TRUE(waitUntil("the comparison", [&] {
-            auto* sheet = shownWindow<BranchComparisonSheet>();
-            merge = sheet ? sheet->findChild<QPushButton*>("merge") : nullptr;
-            return merge && merge->isEnabled();
-        }));
+        QPushButton* merge = compareWithMain();
         if (!merge || !click(merge)) return nullptr;
         return resolverOn(QString::fromStdString(longPath));
     }
     QWidget* stashResolver() {
         const auto fixture = longNamed();
-        fixture.write(longPath, "schedule(region, holidays);\n");
-        fixture.git({"stash", "push", "-q", "-m", "Holidays of every region before the scheduler learns of them"});
+        stashHolidays(fixture);
         fixture.write(longPath, "schedule(region, weekends);\n");
         commitAs(fixture, "Skip the weekends");
         mainOver(fixture);
@@ -435,8 +415,7 @@ public:
     }
     QWidget* stashChoices() {
         const auto fixture = longNamed();
-        fixture.write(longPath, "schedule(region, holidays);\n");
-        fixture.git({"stash", "push", "-q", "-m", "Holidays of every region before the scheduler learns of them"});
+        stashHolidays(fixture);
         fixture.write(longPath, "schedule(region, weekends);\n");
         fixture.git({"stash", "push", "-q", "-m", "Weekends of every region, to be checked with the regional teams"});
         mainOver(fixture);
@@ -456,14 +435,7 @@ public:
         fixture.addRemote("origin-settlement-engineering-" + longRepository, one.url());
         fixture.addRemote("upstream-settlement-platform-" + longRepository, other.url());
         mainOver(fixture);
-        auto* browser = shown<RepositoryBrowser>("branchesPane");
-        EXPECT_TRUE(click(browser->tabBar()->button(BrowserTab::tags)));
-        TagList* tags = browser->tagList();
-        const QString tag = QStringLiteral("release/settlement-scheduler-for-every-region");
-        EXPECT_TRUE(waitUntil("the tag row", [&] { return rowWithText(tags->view(), tag).isValid(); }));
-        EXPECT_TRUE(settled());
-        EXPECT_TRUE(clickRowButton(tags->view(), rowWithText(tags->view(), tag), tags->rowActions(),
-                                   tags->findChild<QAbstractButton*>("pushTag")));
+        TagList* tags = clickTagButton(QStringLiteral("release/settlement-scheduler-for-every-region"), "pushTag");
         QWidget* choice = nullptr;
         EXPECT_TRUE(waitUntil("the remotes offered", [&] {
             choice = tags->remoteChoice();
@@ -473,11 +445,8 @@ public:
     }
     QWidget* historySearch() {
         mainOver(longNamed());
-        EXPECT_TRUE(click(shown<PlainButton>("searchHistory")));
-        HistorySearchView* search = nullptr;
-        EXPECT_TRUE(waitUntil("the history window", [&] { return (search = shownWindow<HistorySearchView>()); }));
+        HistorySearchView* search = searchHistory();
         if (!search) return nullptr;
-        EXPECT_TRUE(type(search->searchField(), QStringLiteral("settlement")));
         EXPECT_TRUE(waitUntil("the matches", [&] { return !search->loading() && !rowTexts(search->list()).isEmpty(); }));
         EXPECT_TRUE(clickRow(search->list(), search->list()->model()->index(0, 0)));
         return search;
@@ -566,13 +535,8 @@ public:
         const auto fixture = longNamed();
         fixture.git({"tag", "release/settlement-scheduler-for-every-region-and-every-time-zone"});
         mainOver(fixture);
-        auto* browser = shown<RepositoryBrowser>("branchesPane");
-        EXPECT_TRUE(click(browser->tabBar()->button(BrowserTab::tags)));
-        TagList* tags = browser->tagList();
-        const QString tag = QStringLiteral("release/settlement-scheduler-for-every-region-and-every-time-zone");
-        EXPECT_TRUE(waitUntil("the tag row", [&] { return rowWithText(tags->view(), tag).isValid(); }));
-        EXPECT_TRUE(clickRowButton(tags->view(), rowWithText(tags->view(), tag), tags->rowActions(),
-                                   tags->findChild<QAbstractButton*>("deleteTag")));
+        clickTagButton(QStringLiteral("release/settlement-scheduler-for-every-region-and-every-time-zone"),
+                       "deleteTag");
         return alertShown();
     }
 
@@ -610,6 +574,49 @@ private:
         return pane ? pane->unstagedList().view() : nullptr;
     }
     DiffPane* diffPane() const { return shown<DiffPane>("diffPane"); }
+
+    // Opens the branch's "Delete Branch…" and deletes: `sheet` once it shows git's refusal.
+    QWidget* deletionRefused(const std::string& reference) {
+        EXPECT_TRUE(chooseFromBranchMenu(reference, QStringLiteral("Delete Branch…")));
+        auto* sheet = shownWindow<BranchDeleteSheet>();
+        if (!sheet || !click(sheet->findChild<QPushButton*>("deleteBranch"))) return nullptr;
+        return errorShown(sheet);
+    }
+
+    // Compares the long branch with main: the comparison sheet's merge button once it may be clicked.
+    QPushButton* compareWithMain() {
+        EXPECT_TRUE(chooseFromBranchMenu(longBranchRef, QStringLiteral("Compare with main…")));
+        QPushButton* merge = nullptr;
+        EXPECT_TRUE(waitUntil("the comparison", [&] {
+            auto* sheet = shownWindow<BranchComparisonSheet>();
+            merge = sheet ? sheet->findChild<QPushButton*>("merge") : nullptr;
+            return merge && merge->isEnabled();
+        }));
+        return merge;
+    }
+
+    // Clicks the button `name` on the row of `tag` of the browser's Tags page.
+    TagList* clickTagButton(const QString& tag, const char* name) {
+        auto* browser = shown<RepositoryBrowser>("branchesPane");
+        EXPECT_TRUE(click(browser->tabBar()->button(BrowserTab::tags)));
+        TagList* tags = browser->tagList();
+        EXPECT_TRUE(waitUntil("the tag row", [&] { return rowWithText(tags->view(), tag).isValid(); }));
+        EXPECT_TRUE(settled());
+        EXPECT_TRUE(clickRowButton(tags->view(), rowWithText(tags->view(), tag), tags->rowActions(),
+                                   tags->findChild<QAbstractButton*>(QString::fromLatin1(name))));
+        return tags;
+    }
+
+    // The history window from the header's search button, searching for "settlement".
+    HistorySearchView* searchHistory() {
+        EXPECT_TRUE(click(shown<PlainButton>("searchHistory")));
+        HistorySearchView* search = nullptr;
+        EXPECT_TRUE(waitUntil("the history window", [&] { return (search = shownWindow<HistorySearchView>()); }));
+        if (search) {
+            EXPECT_TRUE(type(search->searchField(), QStringLiteral("settlement")));
+        }
+        return search;
+    }
 
     // `sheet` once it shows the failure of what it ran.
     static QWidget* errorShown(QWidget* sheet) {
