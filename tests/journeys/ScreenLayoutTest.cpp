@@ -342,11 +342,7 @@ public:
         return alertShown();
     }
     QWidget* cloneSheet() {
-        const auto fixture = longNamed();
-        launchFilled({fixture.repository()}, fixture.repository());
-        EXPECT_TRUE(chooseCommand(QStringLiteral("&File"), QStringLiteral("Clone Repository…")));
-        CloneRepositorySheet* sheet = nullptr;
-        EXPECT_TRUE(waitUntil("the clone sheet", [&] { return (sheet = shownWindow<CloneRepositorySheet>()); }));
+        CloneRepositorySheet* sheet = openCloneSheet();
         if (!sheet) return nullptr;
         EXPECT_TRUE(click(button(sheet, QStringLiteral("Remote URL"))));
         EXPECT_TRUE(type(sheet->findChild<QLineEdit*>("remoteAddress"),
@@ -648,17 +644,23 @@ private:
         return resolver;
     }
 
+    // The clone sheet from the File menu, over the long-named repository.
+    CloneRepositorySheet* openCloneSheet() {
+        const auto fixture = longNamed();
+        launchFilled({fixture.repository()}, fixture.repository());
+        EXPECT_TRUE(chooseCommand(QStringLiteral("&File"), QStringLiteral("Clone Repository…")));
+        CloneRepositorySheet* sheet = nullptr;
+        EXPECT_TRUE(waitUntil("the clone sheet", [&] { return (sheet = shownWindow<CloneRepositorySheet>()); }));
+        return sheet;
+    }
+
     // The clone sheet's GitHub picker opened, its list read from `gitHub`
     // with the token a credential helper hands out.
     QWidget* clonePicker() {
         GitHubHosts::setApiHost(gitHub->host());
         credentials.emplace("username=octo\npassword=tok-123\n");
         config.emplace(std::vector<std::pair<std::string, std::string>>{{"credential.helper", credentials->command()}});
-        const auto fixture = longNamed();
-        launchFilled({fixture.repository()}, fixture.repository());
-        EXPECT_TRUE(chooseCommand(QStringLiteral("&File"), QStringLiteral("Clone Repository…")));
-        CloneRepositorySheet* sheet = nullptr;
-        EXPECT_TRUE(waitUntil("the clone sheet", [&] { return (sheet = shownWindow<CloneRepositorySheet>()); }));
+        CloneRepositorySheet* sheet = openCloneSheet();
         if (!sheet) return nullptr;
         EXPECT_TRUE(click(sheet->findChild<QAbstractButton*>("disclosure")));
         EXPECT_TRUE(waitUntil("the list read", [&] {

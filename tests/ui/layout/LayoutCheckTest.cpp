@@ -61,6 +61,17 @@ QScrollArea* scrolling(QWidget* window, QWidget* inside, Qt::ScrollBarPolicy bar
     return area;
 }
 
+// A row that cuts its button "Stash" off, beside a "»" button whose menu
+// offers `offered`.
+void overflowingRow(QWidget* window, const QString& offered) {
+    auto* row = placed(new QWidget, window, {0, 0, 200, 40}, "row");
+    placed(new QPushButton(QStringLiteral("Stash")), row, {180, 5, 80, 30});
+    auto* more = placed(new QToolButton, window, {210, 5, 30, 30}, "more");
+    auto* menu = new QMenu(more);
+    menu->addAction(offered);
+    more->setMenu(menu);
+}
+
 const Case cases[] = {
     // What is cut, out of reach or overlapping.
     {"a label narrower than its text",
@@ -117,15 +128,7 @@ const Case cases[] = {
      [](QWidget* w) { scrolling(w, new QPushButton(QStringLiteral("Push")), Qt::ScrollBarAlwaysOff); },
      Fault::outOfReach},
     {"a button hidden by a clipping row whose overflow menu leaves it out",
-     [](QWidget* w) {
-         auto* row = placed(new QWidget, w, {0, 0, 200, 40}, "row");
-         placed(new QPushButton(QStringLiteral("Stash")), row, {180, 5, 80, 30});
-         auto* more = placed(new QToolButton, w, {210, 5, 30, 30}, "more");
-         auto* menu = new QMenu(more);
-         menu->addAction(QStringLiteral("Pop"));
-         more->setMenu(menu);
-     },
-     Fault::outOfReach},
+     [](QWidget* w) { overflowingRow(w, QStringLiteral("Pop")); }, Fault::outOfReach},
     {"two buttons laid over each other",
      [](QWidget* w) {
          placed(new QPushButton(QStringLiteral("Use this version")), w, {10, 10, 130, 30});
@@ -180,15 +183,7 @@ const Case cases[] = {
      [](QWidget* w) { placed(new QPushButton(QStringLiteral("Pop")), w, {280, 10, 80, 30})->hide(); },
      std::nullopt},
     {"a button hidden by a clipping row that its overflow menu offers",
-     [](QWidget* w) {
-         auto* row = placed(new QWidget, w, {0, 0, 200, 40}, "row");
-         placed(new QPushButton(QStringLiteral("Stash")), row, {180, 5, 80, 30});
-         auto* more = placed(new QToolButton, w, {210, 5, 30, 30}, "more");
-         auto* menu = new QMenu(more);
-         menu->addAction(QStringLiteral("&Stash"));
-         more->setMenu(menu);
-     },
-     std::nullopt},
+     [](QWidget* w) { overflowingRow(w, QStringLiteral("&Stash")); }, std::nullopt},
     {"a layer over its parent's whole rectangle",
      [](QWidget* w) {
          placed(new QPushButton(QStringLiteral("OK")), w, {10, 10, 80, 30});
