@@ -1,6 +1,7 @@
 #include "support/ui/LayoutCheck.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
@@ -269,17 +270,29 @@ bool isControl(const QWidget* widget) {
            (widget->focusPolicy() & Qt::ClickFocus);
 }
 
-// Whether `viewport`'s scroll area can scroll in every direction `rect` runs past it.
+// Whether `bar` can move by `before` towards its start and by `after`
+// towards its end, which are pixels unless the bar counts items.
+bool canMove(const QScrollBar* bar, int before, int after, bool countsItems) {
+    if (!bar->isVisible() || !bar->isEnabled() || bar->maximum() <= bar->minimum()) return false;
+    if (countsItems) return (before <= 0 || bar->value() > bar->minimum()) && (after <= 0 || bar->value() < bar->maximum());
+    return before <= bar->value() - bar->minimum() && after <= bar->maximum() - bar->value();
+}
+
+// Whether `viewport`'s scroll area can scroll far enough in every direction
+// `rect` runs past it to show that end of it.
 bool scrollsTo(const QWidget* viewport, const QRect& rect) {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget());
     if (!area || area->viewport() != viewport) return false;
+    const auto* view = qobject_cast<const QAbstractItemView*>(area);
     const QRect bounds = viewport->rect();
-    const auto moves = [](const QScrollBar* bar) {
-        return bar->isVisible() && bar->isEnabled() && bar->maximum() > bar->minimum();
-    };
-    const bool sideways = rect.left() < bounds.left() || rect.right() > bounds.right();
-    const bool upDown = rect.top() < bounds.top() || rect.bottom() > bounds.bottom();
-    return (!sideways || moves(area->horizontalScrollBar())) && (!upDown || moves(area->verticalScrollBar()));
+    const int left = bounds.left() - rect.left(), right = rect.right() - bounds.right();
+    const int above = bounds.top() - rect.top(), below = rect.bottom() - bounds.bottom();
+    const bool sideways = left > 0 || right > 0;
+    const bool upDown = above > 0 || below > 0;
+    return (!sideways || canMove(area->horizontalScrollBar(), left, right,
+                                 view && view->horizontalScrollMode() == QAbstractItemView::ScrollPerItem)) &&
+           (!upDown || canMove(area->verticalScrollBar(), above, below,
+                               view && view->verticalScrollMode() == QAbstractItemView::ScrollPerItem));
 }
 
 QString plainText(QString text) {

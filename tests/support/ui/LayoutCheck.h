@@ -26,9 +26,10 @@ class QWidget;
 // Out of reach: a text or an enabled control that lies partly or wholly
 // outside the part of its window that its ancestors show, unless a way leads
 // there: the ancestor that cuts it is a scroll area's viewport whose scroll
-// bar in that direction is shown and can move, or an enabled button of the
-// window that is shown offers the control's action (its text, or a tool
-// button's action, enabled as the control is) in its menu: an overflow menu.
+// bar in that direction is shown and can move far enough to show that end of
+// it, or an enabled button of the window that is shown offers the control's
+// action (its text, or a tool button's action, enabled as the control is) in
+// its menu: an overflow menu.
 //
 // Overlapping: two shown children of one parent whose rectangles intersect.
 // A child that covers its parent's whole rectangle is a layer over the

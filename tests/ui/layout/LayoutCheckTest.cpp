@@ -127,6 +127,14 @@ const Case cases[] = {
     {"a button a scroll area cannot scroll to: its bar is off",
      [](QWidget* w) { scrolling(w, new QPushButton(QStringLiteral("Push")), Qt::ScrollBarAlwaysOff); },
      Fault::outOfReach},
+    {"a button past the end of its scroll area's range",
+     [](QWidget* w) {
+         // Laid on the viewport below the content the bar scrolls through.
+         QScrollArea* area = scrolling(w, new QWidget, Qt::ScrollBarAsNeeded);
+         area->findChild<QWidget*>(QStringLiteral("fault"))->setObjectName(QString());
+         placed(new QPushButton(QStringLiteral("Load More")), area->viewport(), {10, 1250, 120, 30});
+     },
+     Fault::outOfReach},
     {"a button hidden by a clipping row whose overflow menu leaves it out",
      [](QWidget* w) { overflowingRow(w, QStringLiteral("Pop")); }, Fault::outOfReach},
     {"two buttons laid over each other",
