@@ -4,11 +4,13 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QWebEnginePage>
 #include <fstream>
 
 #include "journeys/Journey.h"
 #include "github/GitHubHosts.h"
+#include "support/GeneratedHistory.h"
 #include "support/LoopbackServer.h"
 #include "support/ScopedGitConfig.h"
 #include "support/TestCredentialHelper.h"
@@ -215,6 +217,20 @@ public:
         fixture.write(".git/index", "not an index at all\n");
         fixture.write(".git/refs/heads/" + longBranch, std::string(40, 'e') + "\n");
         launchFilled({fixture.repository()}, fixture.repository());
+        EXPECT_TRUE(settled());
+        return window();
+    }
+    QWidget* loadMoreFailed() {
+        const auto fixture = generatedHistory();
+        mainOver(fixture);
+        // The objects of the older pages gone since the first page was read.
+        std::filesystem::rename(fixture.path() / ".git/objects", fixture.path() / ".git/objects-moved");
+        graph()->verticalScrollBar()->setValue(graph()->verticalScrollBar()->maximum());
+        EXPECT_TRUE(click(graph()->loadMoreButton()));
+        EXPECT_TRUE(waitUntil("git's refusal", [&] {
+            auto* error = graph() ? graph()->footer()->findChild<QLabel*>() : nullptr;
+            return error && error->isVisible();
+        }));
         EXPECT_TRUE(settled());
         return window();
     }
