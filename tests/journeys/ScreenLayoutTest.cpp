@@ -211,6 +211,25 @@ public:
         EXPECT_NE(fixture.gitStatus({"merge", "-q", longBranch}), 0) << "the merge stops on its conflict";
         return mainOver(fixture);
     }
+    QWidget* mergeUnderWay() {
+        const auto fixture = onMain();
+        // Merged without conflicts, stopped before its commit.
+        fixture.git({"merge", "-q", "--no-ff", "--no-commit", longBranch});
+        mainOver(fixture);
+        EXPECT_TRUE(waitUntil("the merge under way", [&] {
+            auto* finish = shown<QPushButton>("finishPendingMerge");
+            return finish && finish->isVisible();
+        }));
+        return window();
+    }
+    QWidget* finishMerge() {
+        mergeUnderWay();
+        EXPECT_TRUE(click(shown<QPushButton>("finishPendingMerge")));
+        MergeResolutionView* resolver = nullptr;
+        EXPECT_TRUE(waitUntil("the resolver", [&] { return (resolver = shownWindow<MergeResolutionView>()); }));
+        EXPECT_TRUE(settled());
+        return resolver;
+    }
     QWidget* failingWindow() {
         const auto fixture = longNamed();
         // An index git cannot read, and a branch whose commit is gone.
@@ -754,6 +773,7 @@ const Screen screens[] = {
     {"ClonePickerFailed", &ScreenLayout::clonePickerFailed},
     {"ComparisonSheet", &ScreenLayout::comparisonSheet},
     {"StashResolver", &ScreenLayout::stashResolver},
+    {"FinishMergeResolver", &ScreenLayout::finishMerge},
     {"RevertSheet", &ScreenLayout::revertSheet},
     {"StashChoices", &ScreenLayout::stashChoices},
     {"TagPushChoice", &ScreenLayout::tagPushChoice},
