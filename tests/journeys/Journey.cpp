@@ -262,6 +262,14 @@ Journey::Assertion Journey::chooseFromBranchMenu(const std::string& reference, c
     return chooseFromContextMenu(tree->viewport(), tree->visualRect(row).center(), command);
 }
 
+Journey::Assertion Journey::chooseFromButtonMenu(QAbstractButton* button, QMenu* menu, const QString& command) {
+    if (!menu) return testing::AssertionFailure() << "no menu";
+    if (auto clicked = click(button); !clicked) return clicked;
+    QPointer<QMenu> opened = menu;
+    if (auto shown = waitUntil("the menu", [&] { return opened && opened->isVisible(); }); !shown) return shown;
+    return chooseIn(opened, command);
+}
+
 Journey::Assertion Journey::click(QAbstractButton* button) {
     if (!button) return testing::AssertionFailure() << "no such button";
     QPointer<QAbstractButton> guarded = button;

@@ -146,6 +146,8 @@ protected:
     Assertion chooseFromContextMenu(QWidget* widget, QPoint at, const QString& command);
     // The same on the branch tree's row of `reference`.
     Assertion chooseFromBranchMenu(const std::string& reference, const QString& command);
+    // Clicks `button`, which opens `menu`, and chooses the command there.
+    static Assertion chooseFromButtonMenu(QAbstractButton* button, QMenu* menu, const QString& command);
     // Clicks a button once it is shown and enabled; refuses one whose middle
     // its window does not show.
     static Assertion click(QAbstractButton* button);
