@@ -352,8 +352,7 @@ public:
     }
     QWidget* branchSheet() {
         mainOver(longNamed());
-        // The toolbar's own reach is the main window's row.
-        toolbar()->button(GraphToolbar::Tool::branch)->click();
+        EXPECT_TRUE(useTool(GraphToolbar::Tool::branch));
         auto* sheet = shownWindow<CreateBranchSheet>();
         if (!sheet) return nullptr;
         EXPECT_TRUE(type(sheet->nameField(), QString::fromStdString(longBranch + "-follow-up")));
@@ -361,7 +360,7 @@ public:
     }
     QWidget* firstPushSheet() {
         mainOver(longNamed());
-        toolbar()->button(GraphToolbar::Tool::push)->click();
+        EXPECT_TRUE(useTool(GraphToolbar::Tool::push));
         QWidget* sheet = nullptr;
         EXPECT_TRUE(waitUntil("the first push sheet", [&] { return (sheet = shownWindow<FirstPushSheet>()); }));
         return sheet;
@@ -422,7 +421,7 @@ public:
         fixture.write(longPath, "schedule(region, weekends);\n");
         commitAs(fixture, "Skip the weekends");
         mainOver(fixture);
-        toolbar()->button(GraphToolbar::Tool::pop)->click();
+        EXPECT_TRUE(useTool(GraphToolbar::Tool::pop));
         return resolverOn(QString::fromStdString(longPath));
     }
     QWidget* revertSheet() {
@@ -450,7 +449,7 @@ public:
         fixture.write(longPath, "schedule(region, weekends);\n");
         fixture.git({"stash", "push", "-q", "-m", "Weekends of every region, to be checked with the regional teams"});
         mainOver(fixture);
-        toolbar()->button(GraphToolbar::Tool::pop)->click();
+        EXPECT_TRUE(useTool(GraphToolbar::Tool::pop));
         QWidget* choices = nullptr;
         EXPECT_TRUE(waitUntil("the stash choices", [&] {
             choices = toolbar()->stashChoices();
@@ -626,6 +625,14 @@ private:
         return merge;
     }
 
+    // Clicks the toolbar's `tool`, or chooses it under "»" when the bar is too
+    // narrow to show it.
+    Assertion useTool(GraphToolbar::Tool tool) {
+        PlainButton* button = toolbar()->button(tool);
+        if (button->isVisible()) return click(button);
+        return chooseFromButtonMenu(toolbar()->moreButton(), toolbar()->moreMenu(), button->text());
+    }
+
     // Clicks the button `name` on the row of `tag` of the browser's Tags page.
     TagList* clickTagButton(const QString& tag, const char* name) {
         auto* browser = shown<RepositoryBrowser>("branchesPane");
@@ -762,7 +769,17 @@ private:
 
 const Screen screens[] = {
     {"MainWindowEmpty", &ScreenLayout::emptyWindow},
+    {"MainWindowClean", &ScreenLayout::cleanWindow},
+    {"MainWindowWithChanges", &ScreenLayout::windowWithChanges},
     {"MainWindowNarrowColumns", &ScreenLayout::narrowColumns},
+    {"MainWindowConflicted", &ScreenLayout::conflictedWindow},
+    {"MainWindowMergeUnderWay", &ScreenLayout::mergeUnderWay},
+    {"MainWindowFailing", &ScreenLayout::failingWindow},
+    {"MainWindowCommitDetails", &ScreenLayout::commitDetailsWindow},
+    {"MainWindowLoadMoreFailed", &ScreenLayout::loadMoreFailed},
+    {"MainWindowCommitFailed", &ScreenLayout::commitFailed},
+    {"MainWindowStashesPage", &ScreenLayout::stashesPage},
+    {"MainWindowTagsPage", &ScreenLayout::tagsPage},
     {"DeleteBranchSheet", &ScreenLayout::deleteSheet},
     {"DeleteRemoteBranchSheet", &ScreenLayout::deleteRemoteSheet},
     {"CreateBranchSheet", &ScreenLayout::branchSheet},
@@ -781,6 +798,7 @@ const Screen screens[] = {
     {"HistorySearchFailed", &ScreenLayout::historySearchFailed},
     {"FileHistoryWindow", &ScreenLayout::fileHistory},
     {"HelpWindow", &ScreenLayout::helpWindow},
+    {"HelpWithoutResults", &ScreenLayout::helpWithoutResults},
     {"AboutSheetUngroupedRelease", &ScreenLayout::aboutUngroupedRelease},
     {"ContactSheet", &ScreenLayout::contactSheet},
     {"SwitchFailedAlert", &ScreenLayout::switchFailedAlert},
