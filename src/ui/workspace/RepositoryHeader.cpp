@@ -73,6 +73,9 @@ RepositoryHeader::RepositoryHeader(Workspace& model, Repository repository, QWid
     branch_->setObjectName(QStringLiteral("branch"));
     branch_->setForegroundRole(QPalette::PlaceholderText);
     branchRow->addWidget(branch_, 1);
+    // The block's tooltip tells the path; a branch cut short shows whole over it.
+    truncationTooltip(branchLine_, {.fallback = QString::fromStdString(repository_.path),
+                                    .detail = QString::fromStdString(repository_.path)});
     lines->addWidget(branchLine_);
     lines->addStretch(1);
     row->addWidget(nameBlock_);

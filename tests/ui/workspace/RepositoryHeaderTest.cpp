@@ -87,6 +87,25 @@ TEST_F(RepositoryHeaderTest, LongNameIsCutInTheMiddleAndTheTooltipKeepsThePath) 
     EXPECT_EQ(declaredTooltip(block)->text, QString::fromStdString(fixture.path().string()));
 }
 
+// Hovering the branch line shows the path like the rest of the block, with
+// the whole branch name over it while the line cuts it short.
+TEST_F(RepositoryHeaderTest, ABranchCutShortShowsWholeInTheTooltipOverThePath) {
+    const auto fixture = FixtureRepository::create("feature/login", "web");
+    make({fixture.repository()});
+    ASSERT_TRUE(settle());
+    const QString path = QString::fromStdString(fixture.path().string());
+    for (const auto& [rowWidth, tooltip] : {std::pair{700, path}, std::pair{500, "feature/login\n" + path}}) {
+        RepositoryHeader band(*workspace, fixture.repository());
+        band.resize(rowWidth + 24, RepositoryHeader::bandHeight);
+        band.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&band));
+        auto* branch = band.findChild<TruncatingLabel*>(QStringLiteral("branch"));
+        EXPECT_EQ(branch->isClipped(), rowWidth == 500);
+        EXPECT_EQ(declaredTooltip(band.findChild<QWidget*>(QStringLiteral("branchLine")))->text, tooltip)
+            << rowWidth;
+    }
+}
+
 TEST_F(RepositoryHeaderTest, BranchLineAppearsOnceTheWorkingChangesAreRead) {
     const auto fixture = FixtureRepository::create("main", "project");
     fixture.commitFile("a.txt", "a\n", "First");
