@@ -28,6 +28,7 @@
 
 #include "ui/kit/DividerGrip.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
 
 namespace LayoutCheck {
@@ -112,7 +113,13 @@ std::optional<QString> labelCut(const QLabel* label) {
 std::optional<QString> truncatingLabelCut(const TruncatingLabel* label) {
     if (label->text().isEmpty()) return std::nullopt;
     // It elides what does not fit, but not below its ellipsis, nor in height.
-    return shortOf("its ellipsis", label->minimumSizeHint(), label->size());
+    if (auto cut = shortOf("its ellipsis", label->minimumSizeHint(), label->size())) return cut;
+    if (!label->isClipped()) return std::nullopt;
+    // Elided, its whole text shows in the tooltip of the row around it.
+    for (const QWidget* holder = label; holder; holder = holder->isWindow() ? nullptr : holder->parentWidget())
+        if (const auto tooltip = declaredTooltip(holder); tooltip && tooltip->description().contains(label->text()))
+            return std::nullopt;
+    return QStringLiteral("it is elided, and no tooltip around it shows its whole text");
 }
 
 // The width of a button's icon and the gap after it, when it shows both.

@@ -20,6 +20,7 @@
 #include "support/qt/QtPrinters.h"
 #include "support/ui/LayoutCheck.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
 
 namespace {
@@ -88,6 +89,8 @@ const Case cases[] = {
          label->setWordWrap(true);
      },
      Fault::cut},
+    {"a truncating label elided with no tooltip to show its whole text",
+     [](QWidget* w) { placed(new TruncatingLabel(longText), w, {10, 10, 120, 20}); }, Fault::cut},
     {"a push button narrower than its title",
      [](QWidget* w) { placed(new QPushButton(QStringLiteral("Merge feature into main")), w, {10, 10, 80, 30}); },
      Fault::cut},
@@ -145,8 +148,12 @@ const Case cases[] = {
      Fault::overlap},
 
     // What must not be taken for a fault.
-    {"a truncating label narrower than its text: it shows an ellipsis",
-     [](QWidget* w) { placed(new TruncatingLabel(longText), w, {10, 10, 120, 20}); }, std::nullopt},
+    {"a truncating label narrower than its text: it shows an ellipsis and its row the whole text",
+     [](QWidget* w) {
+         placed(new TruncatingLabel(longText), w, {10, 10, 120, 20});
+         truncationTooltip(w);
+     },
+     std::nullopt},
     {"a plain button over its icon, narrower than its title: it elides",
      [](QWidget* w) {
          auto* button = placed(new PlainButton(QStringLiteral("Stash everything")), w, {10, 10, 40, 48});
