@@ -27,6 +27,7 @@
 #include <optional>
 
 #include "ui/kit/DividerGrip.h"
+#include "ui/kit/ElidingButton.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
@@ -110,16 +111,19 @@ std::optional<QString> labelCut(const QLabel* label) {
     return std::nullopt;
 }
 
+// An elided text shows whole in the tooltip of the widget or of a row around it.
+std::optional<QString> tooltipMissing(const QWidget* widget, const QString& text) {
+    for (const QWidget* holder = widget; holder; holder = holder->isWindow() ? nullptr : holder->parentWidget())
+        if (const auto tooltip = declaredTooltip(holder); tooltip && tooltip->description().contains(text))
+            return std::nullopt;
+    return QStringLiteral("it is elided, and no tooltip around it shows its whole text");
+}
+
 std::optional<QString> truncatingLabelCut(const TruncatingLabel* label) {
     if (label->text().isEmpty()) return std::nullopt;
     // It elides what does not fit, but not below its ellipsis, nor in height.
     if (auto cut = shortOf("its ellipsis", label->minimumSizeHint(), label->size())) return cut;
-    if (!label->isClipped()) return std::nullopt;
-    // Elided, its whole text shows in the tooltip of the row around it.
-    for (const QWidget* holder = label; holder; holder = holder->isWindow() ? nullptr : holder->parentWidget())
-        if (const auto tooltip = declaredTooltip(holder); tooltip && tooltip->description().contains(label->text()))
-            return std::nullopt;
-    return QStringLiteral("it is elided, and no tooltip around it shows its whole text");
+    return label->isClipped() ? tooltipMissing(label, label->text()) : std::nullopt;
 }
 
 // The width of a button's icon and the gap after it, when it shows both.
@@ -185,8 +189,14 @@ std::optional<QString> plainButtonCut(const PlainButton* button) {
     return shortOf("its label", button->sizeHint(), button->size());
 }
 
+std::optional<QString> elidingButtonCut(const ElidingButton* button) {
+    if (auto cut = shortOf("its ellipsis", button->minimumSizeHint(), button->size())) return cut;
+    return button->shownTitle() != button->text() ? tooltipMissing(button, button->text()) : std::nullopt;
+}
+
 std::optional<QString> buttonCut(const QAbstractButton* button) {
     if (button->text().isEmpty()) return std::nullopt;
+    if (const auto* eliding = qobject_cast<const ElidingButton*>(button)) return elidingButtonCut(eliding);
     if (const auto* push = qobject_cast<const QPushButton*>(button)) return pushButtonCut(push);
     if (const auto* tool = qobject_cast<const QToolButton*>(button)) return toolButtonCut(tool);
     if (const auto* box = qobject_cast<const QCheckBox*>(button))

@@ -19,6 +19,7 @@
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
 #include "support/ui/LayoutCheck.h"
+#include "ui/kit/ElidingButton.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
@@ -152,6 +153,11 @@ const Case cases[] = {
      [](QWidget* w) {
          placed(new TruncatingLabel(longText), w, {10, 10, 120, 20});
          truncationTooltip(w);
+     },
+     std::nullopt},
+    {"an eliding button narrower than its title: its tooltip tells it whole",
+     [](QWidget* w) {
+         placed(new ElidingButton(QStringLiteral("Merge feature/a-long-branch into main")), w, {10, 10, 150, 30});
      },
      std::nullopt},
     {"a plain button over its icon, narrower than its title: it elides",
