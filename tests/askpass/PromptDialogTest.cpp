@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <gmock/gmock.h>
 
+#include "support/qt/Screenshot.h"
+#include "support/ui/LayoutCheck.h"
+
 namespace {
 
 using AskPass::PromptDialog;
@@ -164,6 +167,24 @@ TEST(PromptDialog, showsTheKindOfPrompt) {
         EXPECT_EQ(dialog.field()->echoMode(), c.echo) << c.name;
         EXPECT_EQ(dialog.field()->placeholderText(), c.placeholder) << c.name;
         EXPECT_EQ(labelText(dialog, "tokenLink"), c.link) << c.name;
+    }
+}
+
+// Git names the address it asks for, however long: every kind of prompt
+// shows it whole, with room for the field and the buttons.
+TEST(PromptDialog, showsALongAddressWhole) {
+    const QString address =
+        QStringLiteral("https://settlement-engineering@git.example.com/settlement-engineering/"
+                       "QuarterlySettlementReconciliationServiceWithLegacyAdaptersForEveryRegion.git");
+    const QString prompts[] = {QStringLiteral("Username for '%1': ").arg(address),
+                               QStringLiteral("Password for '%1': ").arg(address),
+                               QStringLiteral("Password for 'https://settlement-engineering@github.com': ")};
+    for (int kind = 0; kind < 3; ++kind) {
+        PromptDialog dialog(prompts[kind], webHost);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(LayoutCheck::isWhole(&dialog)) << prompts[kind].toStdString();
+        saveScreenshot(&dialog, QStringLiteral("askpass-prompt-%1").arg(kind + 1));
     }
 }
 

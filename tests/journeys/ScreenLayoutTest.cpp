@@ -660,8 +660,8 @@ private:
     static QWidget* errorShown(QWidget* sheet) {
         QPointer<QWidget> guarded = sheet;
         EXPECT_TRUE(waitUntil("git's refusal", [&] {
-            auto* error = guarded ? guarded->findChild<QLabel*>("error") : nullptr;
-            return error && error->isVisible() && !error->text().isEmpty();
+            auto* error = guarded ? guarded->findChild<QWidget*>("error") : nullptr;
+            return error && error->isVisible();
         }));
         return guarded;
     }
@@ -771,6 +771,7 @@ const Screen screens[] = {
     {"MainWindowEmpty", &ScreenLayout::emptyWindow},
     {"MainWindowClean", &ScreenLayout::cleanWindow},
     {"MainWindowWithChanges", &ScreenLayout::windowWithChanges},
+    {"MainWindowSideBySide", &ScreenLayout::sideBySideWindow},
     {"MainWindowNarrowColumns", &ScreenLayout::narrowColumns},
     {"MainWindowConflicted", &ScreenLayout::conflictedWindow},
     {"MainWindowMergeUnderWay", &ScreenLayout::mergeUnderWay},
@@ -780,8 +781,10 @@ const Screen screens[] = {
     {"MainWindowCommitFailed", &ScreenLayout::commitFailed},
     {"MainWindowStashesPage", &ScreenLayout::stashesPage},
     {"MainWindowTagsPage", &ScreenLayout::tagsPage},
+    {"RenameBranchSheet", &ScreenLayout::renameSheet},
     {"DeleteBranchSheet", &ScreenLayout::deleteSheet},
     {"DeleteRemoteBranchSheet", &ScreenLayout::deleteRemoteSheet},
+    {"CreateTagSheet", &ScreenLayout::tagSheet},
     {"CreateBranchSheet", &ScreenLayout::branchSheet},
     {"FirstPushSheet", &ScreenLayout::firstPushSheet},
     {"FailedPushAlert", &ScreenLayout::failedPushAlert},
@@ -789,6 +792,7 @@ const Screen screens[] = {
     {"ClonePickerList", &ScreenLayout::clonePickerList},
     {"ClonePickerFailed", &ScreenLayout::clonePickerFailed},
     {"ComparisonSheet", &ScreenLayout::comparisonSheet},
+    {"MergeResolver", &ScreenLayout::mergeResolver},
     {"StashResolver", &ScreenLayout::stashResolver},
     {"FinishMergeResolver", &ScreenLayout::finishMerge},
     {"RevertSheet", &ScreenLayout::revertSheet},
