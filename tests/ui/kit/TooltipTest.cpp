@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "support/qt/ManualClock.h"
+#include "support/qt/PaintedBubbles.h"
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
@@ -194,6 +195,37 @@ TEST_F(TooltipTest, BubbleOverAClippedLabelShowsItsWholeText) {
     ASSERT_TRUE(placement);
     EXPECT_LE(placement->box.right(), window.width() - 4);
     saveScreenshot(&window, QStringLiteral("tooltip-over-clipped-label"));
+}
+
+TEST_F(TooltipTest, MovingBetweenTargetsLeavesOneBubblePainted) {
+    // A list that paints its own background, and in it a row holding a badge:
+    // the badge's bubble first, then the row's when the pointer moves on
+    // along the row.
+    auto* list = new QWidget(&window);
+    list->setAutoFillBackground(true);
+    list->setGeometry(10, 50, 380, 120);
+    auto* row = new QWidget(list);
+    row->setGeometry(0, 10, 380, 24);
+    auto* badge = new QWidget(row);
+    badge->setGeometry(4, 2, 60, 20);
+    appTooltip(row, QStringLiteral("A row whose tooltip is long enough to lie elsewhere"));
+    appTooltip(badge, QStringLiteral("Also points here"));
+    list->show();
+
+    movePointer(badge);
+    clock->advance(450ms);
+    ASSERT_EQ(shownText(), QStringLiteral("Also points here"));
+    ASSERT_EQ(paintedBubbles(paintedPixels(&window)).size(), 1u);
+
+    movePointer(row, QPoint(300, 12));
+    if (badge->underMouse()) (void)QTest::qWaitFor([&] { return !badge->underMouse(); }, 1000);
+    EXPECT_EQ(shownText(), declaredTooltip(row)->text);
+    const auto bubbles = paintedBubbles(paintedPixels(&window));
+    ASSERT_EQ(bubbles.size(), 1u);
+    EXPECT_TRUE(bubbles.front().contains(container->bubble()->placement()->box.toAlignedRect().center()));
+
+    movePointerInWindow(&window, {390, 290});
+    EXPECT_TRUE(paintedBubbles(paintedPixels(&window)).empty());
 }
 
 TEST(TooltipContent, DescriptionJoinsNonEmptyLines) {
