@@ -201,7 +201,8 @@ void TagList::confirmDelete(const Git::Tag& tag) {
         this,
         {.message = QStringLiteral("Delete local tag “%1”?").arg(displayed(tag.name)),
          .detail = QStringLiteral("The commit and any remote copies of this tag will be kept."),
-         .buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")}},
+         .buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")},
+         .destructive = true},
         Qt::WindowModal, [this, self = QPointer(this), tag](int button) {
             if (self && button == 0) workspace_.runToolbar(Git::DeleteTag{.tag = tag});
         });
