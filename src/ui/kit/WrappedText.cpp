@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QWheelEvent>
 #include <cmath>
 #include <memory>
 
@@ -68,6 +69,10 @@ void WrappedText::resizeEvent(QResizeEvent* event) {
     // A layout that gave less height than the lines need would scroll them
     // out of sight; the first line stays in view at least.
     verticalScrollBar()->setValue(0);
+}
+
+void WrappedText::wheelEvent(QWheelEvent* event) {
+    event->ignore();
 }
 
 void WrappedText::changeEvent(QEvent* event) {

@@ -27,6 +27,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Whatever holds the text scrolls, not the text.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void settle();
