@@ -15,7 +15,7 @@
 #include "ui/kit/Popover.h"
 #include "ui/kit/RowActions.h"
 #include "ui/kit/Style.h"
-#include "ui/kit/WrappedText.h"
+#include "ui/kit/WrappingText.h"
 
 using BranchRules::displayed;
 
@@ -168,7 +168,7 @@ void TagList::chooseRemote(const Git::Tag& tag, const std::vector<std::string>& 
     popup->setObjectName(QStringLiteral("remoteChoice"));
     auto* stack = new QVBoxLayout(popup->content());
     // A long name wraps rather than widening the popover past the screen.
-    auto* title = new WrappedText(QStringLiteral("Push %1 to").arg(displayed(tag.name)), popup);
+    auto* title = new WrappingLabel(QStringLiteral("Push %1 to").arg(displayed(tag.name)), popup);
     title->setObjectName(QStringLiteral("title"));
     title->setFont(Style::headlineFont(title->font()));
     title->setMaximumWidth(remoteChoiceWidth);

@@ -13,7 +13,7 @@
 
 #include "ui/kit/Divider.h"
 #include "ui/kit/Style.h"
-#include "ui/kit/WrappedText.h"
+#include "ui/kit/WrappingText.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ QLabel* textLabel(const QString& text, QWidget* parent) {
 
 // The label's font scaled from the body size, in bold: the title, the notes'
 // title and the headings step down from the body font by these factors.
-void emphasise(QWidget* label, qreal scale) {
+void emphasise(QLabel* label, qreal scale) {
     QFont font = label->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * scale);
@@ -201,7 +201,7 @@ void AboutSheet::showNotes() {
     stack->setSpacing(12);
     stack->setContentsMargins(0, 0, 0, 0);
     const auto text = [content](const QString& shown, const char* name, qreal scale) {
-        auto* label = new WrappedText(shown, content);
+        auto* label = new WrappingLabel(shown, content);
         label->setObjectName(QString::fromLatin1(name));
         if (scale > 0) emphasise(label, scale);
         return label;

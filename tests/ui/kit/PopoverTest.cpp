@@ -7,11 +7,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "support/qt/Pointer.h"
-#include "ui/kit/WrappedText.h"
+#include "ui/kit/WrappingText.h"
 
 namespace {
 
@@ -77,8 +76,8 @@ TEST(Popover, TakesTheHeightItsWrappedContentNeeds) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QPointer<Popover> popover = new Popover(&window);
     auto* stack = new QVBoxLayout(popover->content());
-    auto* title = new WrappedText(QStringLiteral("Push release/") + QString(200, QLatin1Char('x')) +
-                                  QStringLiteral(" to"));
+    auto* title = new WrappingLabel(QStringLiteral("Push release/") + QString(200, QLatin1Char('x')) +
+                                    QStringLiteral(" to"));
     title->setMaximumWidth(320);
     stack->addWidget(title);
     popover->popUp(button);
@@ -86,7 +85,6 @@ TEST(Popover, TakesTheHeightItsWrappedContentNeeds) {
     EXPECT_LE(title->width(), 320);
     EXPECT_GE(title->height(), title->heightForWidth(title->width()));
     EXPECT_GT(title->height(), 3 * title->fontMetrics().height());
-    EXPECT_LE(title->document()->idealWidth(), title->viewport()->width());
     popover->close();
 }
 

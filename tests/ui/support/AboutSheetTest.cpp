@@ -6,12 +6,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextDocument>
 #include <fstream>
 
 #include "support/qt/Screenshot.h"
 #include "support/qt/TestBundle.h"
-#include "ui/kit/WrappedText.h"
+#include "ui/kit/WrappingText.h"
 #include "ui/support/AboutSheet.h"
 
 namespace {
@@ -47,14 +46,13 @@ protected:
     QScrollArea* notes() const { return sheet->findChild<QScrollArea*>(QStringLiteral("notes")); }
 
     QString label(const char* name) const {
-        if (auto* text = sheet->findChild<WrappedText*>(QString::fromUtf8(name))) return text->text();
         return sheet->findChild<QLabel*>(QString::fromUtf8(name))->text();
     }
 
     // The texts of the notes pane of that name, top to bottom.
     QStringList pane(const char* name) const {
         QStringList texts;
-        for (auto* text : notes()->widget()->findChildren<WrappedText*>(QString::fromUtf8(name)))
+        for (auto* text : notes()->widget()->findChildren<WrappingLabel*>(QString::fromUtf8(name)))
             texts << text->text();
         return texts;
     }
@@ -142,21 +140,21 @@ TEST_F(AboutSheetTest, NotesWrapWithinThePaneAndLongTokensBreak) {
     saveScreenshot(sheet.get(), QStringLiteral("about-long-token"));
     const int paneWidth = notes()->viewport()->width();
     ASSERT_GT(paneWidth, 300);
-    const auto texts = notes()->widget()->findChildren<WrappedText*>();
+    const auto texts = notes()->widget()->findChildren<WrappingLabel*>();
     ASSERT_EQ(texts.size(), 5);
-    for (WrappedText* text : texts) {
+    for (WrappingLabel* text : texts) {
         SCOPED_TRACE(text->text().toStdString());
         EXPECT_LE(text->mapTo(notes()->viewport(), QPoint(text->width(), 0)).x(), paneWidth);
-        EXPECT_LE(text->document()->idealWidth(), text->viewport()->width());
         EXPECT_GE(text->height(), text->heightForWidth(text->width()));
     }
+    // The long item takes several lines.
+    EXPECT_GT(texts[3]->height(), 2 * texts[3]->fontMetrics().height());
 
     click(1);
     saveScreenshot(sheet.get(), QStringLiteral("about-release-without-groups"));
-    auto* title = notes()->widget()->findChild<WrappedText*>(QStringLiteral("notesTitle"));
+    auto* title = notes()->widget()->findChild<WrappingLabel*>(QStringLiteral("notesTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QStringLiteral("What’s new in 1.4 · Build 9"));
-    EXPECT_EQ(title->document()->lineCount(), 1);
     EXPECT_LT(title->height(), 2 * title->fontMetrics().height());
 }
 
