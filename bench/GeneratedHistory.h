@@ -160,10 +160,20 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
 
 // Makes `history` the repository at `path` (an empty folder), with origin's
 // default branch set to main, out of reach of the user's git configuration.
-inline void importHistory(const std::string& path, const History& history) {
+// `options` go to "git fast-import".
+inline void importHistory(const std::string& path, const History& history,
+                          const std::vector<std::string>& options = {}) {
     ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
     ::setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
     Git::runData({"init", "-q", "-b", "main"}, path);
-    Git::runData({"fast-import", "--quiet"}, path, {.input = history.stream});
+    std::vector<std::string> arguments{"fast-import", "--quiet"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    // fast-import gives its heap back and takes it again for every commit;
+    // on some virtual machines that costs more than the import itself.
+    ::setenv("MALLOC_TOP_PAD_", "67108864", 1);
+    ::setenv("MALLOC_TRIM_THRESHOLD_", "268435456", 1);
+    Git::runData(arguments, path, {.input = history.stream});
+    ::unsetenv("MALLOC_TOP_PAD_");
+    ::unsetenv("MALLOC_TRIM_THRESHOLD_");
     Git::runData({"symbolic-ref", "refs/remotes/origin/HEAD", "refs/remotes/origin/main"}, path);
 }

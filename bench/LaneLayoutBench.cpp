@@ -16,13 +16,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "git/history/LaneLayout.h"
+#include "MemoryUse.h"
 #include "SyntheticHistory.h"
 
 namespace {
@@ -31,12 +31,6 @@ long minorFaults() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
-}
-
-// Heap in use, large blocks included.
-std::size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
 }
 
 std::size_t heapBytes(const std::string& text) {
@@ -52,15 +46,14 @@ std::size_t heapBytes(const std::vector<T>& items) {
     return bytes;
 }
 
-// What one row keeps: the value, its commit's texts and its lists (the
-// branch names it shares with other rows are not counted).
+// What one row keeps: the value, its commit's texts and its lists (the lines
+// and branch names it shares with other rows are not counted; the layout's
+// added bytes count them).
 std::size_t rowBytes(const CommitGraph::Row& row) {
     std::size_t bytes = sizeof(row) + heapBytes(row.commit.id) + heapBytes(row.commit.parents) +
                         heapBytes(row.commit.shortID) + heapBytes(row.commit.refs) +
-                        heapBytes(row.commit.subject) + heapBytes(row.incomingLanes) +
-                        heapBytes(row.passingLanes) + heapBytes(row.parentLanes) +
-                        heapBytes(row.branchTips) + heapBytes(row.localTips) +
-                        heapBytes(row.mergedBranchNames) +
+                        heapBytes(row.commit.subject) + heapBytes(row.branchTips) +
+                        heapBytes(row.localTips) +
                         row.branchRenames.capacity() * sizeof(CommitGraph::BranchRename) +
                         row.branchCreations.capacity() * sizeof(CommitGraph::BranchCreation) +
                         row.forkEvents.capacity() * sizeof(CommitGraph::ForkEvent);
@@ -119,21 +112,6 @@ void LaneLayout100k(benchmark::State& state) {
     state.counters["addedBytesPerRow"] = static_cast<double>(added) / rows;
     state.counters["pageFaults"] = static_cast<double>(faults);
     state.counters["firstLayoutMs"] = firstLayoutMs;
-}
-
-// Resident memory in kilobytes: "VmHWM", the peak since the last reset, or
-// "VmRSS", now.
-long residentKilobytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
-    }
-    return 0;
-}
-
-void resetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Argument: the number of remote-tracking tips left at closed branches, beside

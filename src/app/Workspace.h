@@ -17,6 +17,7 @@
 
 #include "app/Background.h"
 #include "app/FolderChooser.h"
+#include "app/JoinedReadings.h"
 #include "app/Preferences.h"
 #include "app/RepositoryBadges.h"
 #include "app/Result.h"
@@ -195,6 +196,8 @@ public:
     void refresh();
     // Recounts the badges of every listed repository, one at a time; for
     // `excluding` only its outgoing count (its own status reading sets the other).
+    // A count whose reading runs since the last refresh, for the refresh or an
+    // earlier pass, takes that reading's outcome instead of running git again.
     void refreshRepositoryBadges(const std::optional<Repository>& excluding);
     // Reads the history again with the limit raised by one page, unless there
     // is no more, a page is loading or the first page failed.
@@ -405,6 +408,10 @@ private:
     std::optional<Git::BranchComparison> pendingMerge_;
     Background::Loader pendingMergeTask_;
     Background::Loader statusTask_;
+    // The readings of the working changes and of the outgoing count, which
+    // the badge pass joins while the same repository's are running.
+    JoinedReadings<WorkingChanges> statusReadings_;
+    JoinedReadings<int> outgoingReadings_;
     std::optional<Result<std::vector<Git::Stash>>> stashes_;
     std::optional<Result<std::vector<Git::Tag>>> tags_;
     std::map<std::string, std::map<std::string, std::string>> publishedTags_;

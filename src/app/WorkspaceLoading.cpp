@@ -11,6 +11,9 @@
 void Workspace::refresh() {
     if (!activeRepository_) return;
     const Repository repository = *activeRepository_;
+    // A refresh reads afresh: what runs now may have started before a change.
+    statusReadings_.newRound();
+    outgoingReadings_.newRound();
 
     // The history first: the other readings run beside it and it is what the
     // window waits for.
@@ -52,9 +55,10 @@ void Workspace::loadToolbarState(const Repository& repository) {
 
 void Workspace::loadWorkingChanges(const Repository& repository) {
     const auto generation = statusTask_.start();
-    Background::run(
-        this, [backend = backend_, repository] { return backend->workingChanges(repository); },
-        [this, repository, generation](Result<WorkingChanges> result) {
+    statusReadings_.start(
+        this, repository,
+        [backend = backend_, repository] { return backend->workingChanges(repository); },
+        [this, repository, generation](const Result<WorkingChanges>& result) {
             if (!statusTask_.isCurrent(generation)) return;
             if (!result.hasValue()) {
                 workingChanges_.reset();
@@ -69,13 +73,14 @@ void Workspace::loadWorkingChanges(const Repository& repository) {
             const bool conflicted =
                 std::any_of(result.value().changes.begin(), result.value().changes.end(),
                             [](const Change& c) { return c.area == Change::Area::conflict; });
-            workingChanges_ = std::move(result.value());
+            workingChanges_ = result.value();
             // An interrupted stash restore is over once no conflict is left;
             // forgotten before the views read the new changes.
             if (!conflicted) stashConflicts_.forget(repository);
             emit badgesChanged();
             emit workingChangesChanged();
-        });
+        },
+        Background::Priority::normal);
 }
 
 void Workspace::loadReferences(const Repository& repository) {
@@ -174,6 +179,7 @@ namespace {
 struct BadgeCounts {
     std::optional<int> changed;
     std::optional<int> outgoing;
+    int pending = 0;  // readings not answered yet
 };
 
 }  // namespace
@@ -189,41 +195,44 @@ bool Workspace::isListed(const Repository& repository) const {
 }
 
 // One repository at a time, at low priority: the badges must not compete with
-// the readings of the active repository.
+// the readings of the active repository. A repository's two readings run side
+// by side, each joining the same reading when a refresh or an earlier pass
+// runs it now.
 void Workspace::countBadges(std::shared_ptr<const std::vector<Repository>> snapshot,
                             std::size_t index, std::optional<Repository> excluding,
                             Background::Loader::Generation generation) {
     if (!badgeTask_.isCurrent(generation) || index >= snapshot->size()) return;
     const Repository repository = (*snapshot)[index];
     const bool excluded = repository == excluding;
-    Background::run(
-        this,
-        [backend = backend_, repository, excluded] {
-            // A repository that cannot be read simply shows no badge.
-            BadgeCounts counts;
-            if (!excluded) {
-                try {
-                    counts.changed =
-                        static_cast<int>(backend->workingChanges(repository).changedFileCount());
-                } catch (...) {
-                }
-            }
-            try {
-                counts.outgoing = backend->outgoingCommitCount(repository);
-            } catch (...) {
-            }
-            return counts;
-        },
-        [this, snapshot, index, excluding, generation, repository,
-         excluded](Result<BadgeCounts> result) {
-            if (!badgeTask_.isCurrent(generation)) return;
-            if (isListed(repository)) {
-                const BadgeCounts& counts = result.value();
-                if (!excluded) badges_.setChangedFileCount(repository, counts.changed);
-                badges_.setOutgoingCount(repository, counts.outgoing);
-                emit badgesChanged();
-            }
-            countBadges(snapshot, index + 1, excluding, generation);
+    auto counts = std::make_shared<BadgeCounts>(BadgeCounts{.pending = excluded ? 1 : 2});
+    // A repository that cannot be read simply shows no badge.
+    const auto counted = [this, snapshot, index, excluding, generation, repository, excluded,
+                          counts] {
+        if (--counts->pending > 0 || !badgeTask_.isCurrent(generation)) return;
+        if (isListed(repository)) {
+            if (!excluded) badges_.setChangedFileCount(repository, counts->changed);
+            badges_.setOutgoingCount(repository, counts->outgoing);
+            emit badgesChanged();
+        }
+        countBadges(snapshot, index + 1, excluding, generation);
+    };
+    if (!excluded) {
+        statusReadings_.read(
+            this, repository,
+            [backend = backend_, repository] { return backend->workingChanges(repository); },
+            [counts, counted](const Result<WorkingChanges>& result) {
+                if (result.hasValue())
+                    counts->changed = static_cast<int>(result.value().changedFileCount());
+                counted();
+            },
+            Background::Priority::utility);
+    }
+    outgoingReadings_.read(
+        this, repository,
+        [backend = backend_, repository] { return backend->outgoingCommitCount(repository); },
+        [counts, counted](const Result<int>& result) {
+            if (result.hasValue()) counts->outgoing = result.value();
+            counted();
         },
         Background::Priority::utility);
 }

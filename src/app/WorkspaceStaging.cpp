@@ -19,6 +19,7 @@ void Workspace::updateIndex(const Git::StagingAction& action) {
                 if (result.hasValue()) {
                     // This reading is newer than any status reading in flight.
                     statusTask_.cancel();
+                    statusReadings_.newRound();
                     badges_.setChangedFileCount(
                         repository, static_cast<int>(result.value().changedFileCount()));
                     workingChanges_ = std::move(result.value());

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <map>
 
@@ -345,31 +347,79 @@ TEST_F(WorkspaceTest, BadgesAreCountedOneRepositoryAtATime) {
     EXPECT_EQ(countOf(backend->log(), "badge.workingChanges /repositories/b"), 0);
 }
 
-TEST_F(WorkspaceTest, ANewBadgePassStopsTheRunningOne) {
+// Counted while the same readings run: a second pass, as the application's
+// activation starts one right after the launch's refresh.
+TEST_F(WorkspaceTest, ANewBadgePassJoinsTheRunningReadingsAndStopsTheOldPass) {
     answerReadingsAtOnce("loaded");
     makeWorkspace({a, b}, a);
     workspace->refreshRepositoryBadges(std::nullopt);
-    const auto first = backend->take("badge.workingChanges", a);
-    ASSERT_TRUE(first);
+    const auto changed = backend->take("badge.workingChanges", a);
+    const auto outgoing = backend->take("badge.outgoingCommitCount", a);
+    ASSERT_TRUE(changed && outgoing);
     workspace->refreshRepositoryBadges(std::nullopt);
-    const auto second = backend->take("badge.workingChanges", a);
-    ASSERT_TRUE(second);
-
-    first->succeed(Values::workingChanges("stale", {Change{.path = "1"}}));
-    const auto firstOutgoing = backend->take("badge.outgoingCommitCount", a);
-    ASSERT_TRUE(firstOutgoing);
-    firstOutgoing->succeed(9);
-    ASSERT_TRUE(settle(1));
-    EXPECT_TRUE(workspace->changedFileCounts().empty());
-    EXPECT_TRUE(workspace->outgoingCounts().empty());
-    EXPECT_FALSE(backend->hasWaiting("badge.workingChanges", b));
 
     backend->respond("badge.outgoingCommitCount", [](const Repository&) -> std::any { return 1; });
     backend->respond("badge.workingChanges",
-                     [](const Repository&) -> std::any { return Values::workingChanges("fresh"); });
-    second->succeed(Values::workingChanges("fresh"));
+                     [](const Repository&) -> std::any { return Values::workingChanges("b"); });
+    changed->succeed(Values::workingChanges("a", {Change{.path = "1"}}));
+    outgoing->succeed(9);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(workspace->outgoingCounts(), (std::unordered_map<Repository, int>{{a, 1}, {b, 1}}));
+    using Counts = std::unordered_map<Repository, int>;
+    EXPECT_EQ(workspace->changedFileCounts(), (Counts{{a, 1}, {b, 0}}));
+    EXPECT_EQ(workspace->outgoingCounts(), (Counts{{a, 9}, {b, 1}}));
+    const auto log = backend->log();
+    for (const auto& call : {"badge.workingChanges /repositories/a",
+                             "badge.outgoingCommitCount /repositories/a",
+                             "badge.workingChanges /repositories/b",
+                             "badge.outgoingCommitCount /repositories/b"}) {
+        EXPECT_EQ(countOf(log, call), 1) << call;
+    }
+}
+
+// The launch: a refresh, and at once a pass over every repository. The pass
+// takes the refresh's own readings of the active repository.
+TEST_F(WorkspaceTest, ABadgePassDuringARefreshJoinsItsReadings) {
+    answerReadingsAtOnce("loaded");
+    backend->hold("workingChanges");
+    makeWorkspace({a}, a).refresh();
+    const auto outgoing = backend->take("badge.outgoingCommitCount", a);
+    const auto status = backend->take("workingChanges", a);
+    ASSERT_TRUE(outgoing && status);
+    workspace->refreshRepositoryBadges(std::nullopt);
+
+    status->succeed(Values::workingChanges("loaded", {Change{.path = "1"}, Change{.path = "2"}}));
+    outgoing->succeed(4);
+    ASSERT_TRUE(settle());
+    EXPECT_THAT(callsOf({"workingChanges", "badge.workingChanges", "outgoingCommitCount",
+                         "badge.outgoingCommitCount"}),
+                testing::UnorderedElementsAre("badge.outgoingCommitCount /repositories/a",
+                                              "workingChanges /repositories/a"));
+    ASSERT_TRUE(workspace->workingChanges());
+    EXPECT_EQ(workspace->workingChanges()->changes.size(), 2u);
+    using Counts = std::unordered_map<Repository, int>;
+    EXPECT_EQ(workspace->changedFileCounts(), (Counts{{a, 2}}));
+    EXPECT_EQ(workspace->outgoingCounts(), (Counts{{a, 4}}));
+}
+
+// What ran before a refresh may have read the repository before it changed:
+// the refresh's pass reads again, and its count is the one kept.
+TEST_F(WorkspaceTest, ARefreshDoesNotJoinReadingsStartedBeforeIt) {
+    answerReadingsAtOnce("loaded");
+    backend->respond("badge.workingChanges",
+                     [](const Repository&) -> std::any { return Values::workingChanges("a"); });
+    makeWorkspace({a}, a);
+    workspace->refreshRepositoryBadges(std::nullopt);
+    const auto before = backend->take("badge.outgoingCommitCount", a);
+    ASSERT_TRUE(before);
+    workspace->refresh();
+    const auto after = backend->take("badge.outgoingCommitCount", a);
+    ASSERT_TRUE(after);
+
+    after->succeed(2);
+    ASSERT_TRUE(settle(1));
+    before->succeed(1);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(workspace->outgoingCounts(), (std::unordered_map<Repository, int>{{a, 2}}));
 }
 
 }  // namespace

@@ -139,11 +139,16 @@ CommitGraph commitGraph(const Repository& in, int limit) {
     std::string log;
     std::exception_ptr logFailure;
     try {
-        log = run(arguments, in.path);
+        log = runData(arguments, in.path);
     } catch (...) {
         logFailure = std::current_exception();
     }
     auto commits = parseHistoryPage(log);
+    // The decorations stay git's bytes, as the branch names do; only the
+    // subject is read as text here.
+    for (auto& commit : commits) {
+        if (!Text::isValidUtf8(commit.subject)) commit.subject = Text::decodeLossy(commit.subject);
+    }
     // The branches' failure comes first, as if they had been read first.
     auto [references, main, events] = beside.get();
     if (logFailure) std::rethrow_exception(logFailure);

@@ -4,8 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <functional>
 #include <limits>
+#include <queue>
 #include <string_view>
 #include <utility>
 
@@ -115,23 +116,6 @@ bool contains(const Names& names, std::string_view name) {
     return std::binary_search(names.begin(), names.end(), name, Text::Ascending{});
 }
 
-void insert(Names& names, std::string name) {
-    const auto at = std::lower_bound(names.begin(), names.end(), name, Text::Ascending{});
-    if (at == names.end() || *at != name) names.insert(at, std::move(name));
-}
-
-void addAll(Names& into, const Names& names) {
-    if (into.empty()) {
-        into = names;
-        return;
-    }
-    Names both;
-    both.reserve(into.size() + names.size());
-    std::set_union(into.begin(), into.end(), names.begin(), names.end(),
-                   std::back_inserter(both), Text::Ascending{});
-    into = std::move(both);
-}
-
 Names sorted(const std::unordered_set<std::string>& names) {
     Names result(names.begin(), names.end());
     Text::sortAscending(result);
@@ -171,10 +155,12 @@ struct Lane {
     bool isFirstParent = false;
 };
 
-using TipSet = SharedNames::Builder::Set;
+using NameSet = SharedNames::Builder::Set;
+constexpr std::uint32_t noLine = std::numeric_limits<std::uint32_t>::max();
 
 // The working state of one layout run: a sweep down the commits that keeps the
-// open lanes.
+// open lanes. A row costs in proportion to the lines that end at it and leave
+// it, whatever the number of lines open beside them.
 class Layout {
 public:
     struct Inputs {
@@ -186,9 +172,12 @@ public:
     };
 
     // `mentioned` flags the positions that any of the inputs' dictionaries
-    // name, so that the other rows skip the look-ups; `tipNames` holds every
-    // tip name at a mentioned position, sorted, each once.
-    Layout(const Inputs& inputs, std::vector<bool> mentioned, std::vector<std::string> tipNames)
+    // name, so that the other rows skip the look-ups; `names` holds every tip
+    // name at a mentioned position and every branch a merge subject names,
+    // sorted, each once. `lines` is the number of lines to loaded parents,
+    // `parents` that of all parents.
+    Layout(const Inputs& inputs, std::vector<bool> mentioned, std::vector<std::string> names,
+           std::size_t lines, std::size_t parents)
         : in_(inputs),
           main_(inputs.main),
           reserved_(main_ ? 1 : 0),
@@ -196,9 +185,13 @@ public:
           lanes_(reserved_),
           mainName_(main_ ? names_.intern(main_->name) : NameTable::none),
           mentioned_(std::move(mentioned)),
-          tipSets_(std::move(tipNames)),
+          nameSets_(std::move(names)),
           carriedTips_(mentioned_.size(), SharedNames::Builder::empty),
-          carriedMerged_(mentioned_.size()) {}
+          carriedMerged_(mentioned_.size(), SharedNames::Builder::empty),
+          linesTo_(mentioned_.size(), noLine),
+          segments_(mentioned_.size(), lines + parents) {
+        lineEnds_.reserve(lines);
+    }
 
     int laneCount() const { return laneCount_; }
 
@@ -208,7 +201,7 @@ public:
                          const std::size_t* parentKeys, bool onMain);
 
 private:
-    std::size_t freeSideLane() const;
+    std::size_t freeSideLane();
     int allocateColor();
     void open(std::size_t index, Lane lane);
     void release(std::size_t index);
@@ -216,18 +209,15 @@ private:
                                       const std::optional<std::string>& source,
                                       const std::vector<CommitGraph::BranchCreation>& creations) const;
     // The steps of row(), in their order.
-    void readLanes(std::size_t key, std::vector<CommitGraph::Segment>& incoming,
-                   std::vector<CommitGraph::Segment>& passing);
+    void readLanes(std::size_t key);
     std::pair<std::optional<std::string>, NameTable::ID> rowBranch(
-        const Commit& commit, bool onMain, const Names& ownTips, TipSet tips,
-        const Names& merged, const std::vector<CommitGraph::BranchCreation>& creations);
+        const Commit& commit, bool onMain, const Names& ownTips, NameSet tips, NameSet merged,
+        const std::vector<CommitGraph::BranchCreation>& creations);
     int dotColor(bool onMain, NameTable::ID branchID);
     std::size_t dotLane(bool onMain);
-    std::vector<CommitGraph::Segment> openParentLines(const Commit& commit,
-                                                      const std::size_t* parentKeys,
-                                                      std::size_t lane, int color,
-                                                      NameTable::ID branchID,
-                                                      const std::optional<std::string>& mergedName);
+    void openParentLines(const Commit& commit, const std::size_t* parentKeys, std::size_t lane,
+                         int color, NameTable::ID branchID,
+                         const std::optional<std::string>& mergedName);
 
     const Inputs& in_;
     const std::optional<CommitGraph::MainHistory>& main_;
@@ -235,27 +225,40 @@ private:
     int nextColor_;
     std::vector<std::optional<Lane>> lanes_;  // slot i is lane i; it never shrinks
     std::array<int, CommitGraph::paletteSize> colorUses_{};  // open lanes per colour
-    std::size_t openLanes_ = 0;
+    // Side lanes that were freed or left empty, least first. A lane taken
+    // again stays listed until it comes to the top.
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> freeLanes_;
     NameTable names_;
     const NameTable::ID mainName_;
     const std::vector<bool> mentioned_;
-    // The tips reaching each position by first parents. A name travels down
-    // one chain of first parents, so most rows share their first child's set.
-    SharedNames::Builder tipSets_;
-    std::vector<TipSet> carriedTips_;   // by position
-    std::vector<Names> carriedMerged_;  // by position: merged names handed down to it
+    // The tips reaching each position by first parents, and the merged
+    // names handed down to it. A name travels down one chain of first
+    // parents, so most rows share their first child's set.
+    SharedNames::Builder nameSets_;
+    std::vector<NameSet> carriedTips_;    // by position
+    std::vector<NameSet> carriedMerged_;  // by position
+    // The slots of the lines opened towards each position: the first in
+    // linesTo_, each next one in lineEnds_. A slot whose line ended or was
+    // replaced since is skipped when read.
+    struct LineEnd {
+        std::uint32_t slot;
+        std::uint32_t next;
+    };
+    std::vector<std::uint32_t> linesTo_;  // by position
+    std::vector<LineEnd> lineEnds_;
+    SharedSegments::Builder segments_;
     int laneCount_ = 0;
-    // The lanes ending at the row being laid out and their first-parent
-    // branches; reused from row to row.
+    // The lanes ending at the row being laid out, their first-parent
+    // branches and the row's segments; reused from row to row.
     std::vector<std::size_t> incoming_;
     std::vector<NameTable::ID> firstParentBranches_;
+    std::vector<CommitGraph::Segment> incomingSegments_;
+    std::vector<CommitGraph::Segment> parentSegments_;
 };
 
-std::size_t Layout::freeSideLane() const {
-    for (std::size_t i = reserved_; i < lanes_.size(); ++i) {
-        if (!lanes_[i]) return i;
-    }
-    return lanes_.size();
+std::size_t Layout::freeSideLane() {
+    while (!freeLanes_.empty() && lanes_[freeLanes_.top()]) freeLanes_.pop();
+    return freeLanes_.empty() ? lanes_.size() : freeLanes_.top();
 }
 
 // The least-used colour among the open lanes, ties going to the one reached
@@ -284,13 +287,16 @@ void Layout::open(std::size_t index, Lane lane) {
     }
     lanes_[index] = lane;
     ++colorUses_[static_cast<std::size_t>(lane.color)];
-    ++openLanes_;
+    if (lane.target != notLoaded) {
+        lineEnds_.push_back({static_cast<std::uint32_t>(index), linesTo_[lane.target]});
+        linesTo_[lane.target] = static_cast<std::uint32_t>(lineEnds_.size() - 1);
+    }
 }
 
 void Layout::release(std::size_t index) {
     --colorUses_[static_cast<std::size_t>(lanes_[index]->color)];
-    --openLanes_;
     lanes_[index].reset();
+    if (index >= reserved_) freeLanes_.push(index);
 }
 
 // Branches inferred to start at a row where several lanes meet, and merge
@@ -335,20 +341,19 @@ const typename Map::mapped_type* find(const Map& map, const std::string& id) {
     return found == map.end() ? nullptr : &found->second;
 }
 
-// The lanes as they are when the row at `key` is reached: those ending here
-// (incoming_, with their first-parent branches), and the rest passing by.
-void Layout::readLanes(std::size_t key, std::vector<CommitGraph::Segment>& incoming,
-                       std::vector<CommitGraph::Segment>& passing) {
+// The lanes ending at the row at `key` (incoming_, with their segments and
+// first-parent branches); the others pass by.
+void Layout::readLanes(std::size_t key) {
     incoming_.clear();
-    for (std::size_t i = 0; i < lanes_.size(); ++i) {
-        if (lanes_[i] && lanes_[i]->target == key) incoming_.push_back(i);
+    for (std::uint32_t at = linesTo_[key]; at != noLine; at = lineEnds_[at].next) {
+        const std::size_t slot = lineEnds_[at].slot;
+        if (lanes_[slot] && lanes_[slot]->target == key) incoming_.push_back(slot);
     }
-    passing.reserve(openLanes_ - incoming_.size());
-    incoming.reserve(incoming_.size());
-    for (std::size_t i = 0; i < lanes_.size(); ++i) {
-        if (!lanes_[i]) continue;
-        const CommitGraph::Segment segment{static_cast<int>(i), lanes_[i]->color};
-        (lanes_[i]->target == key ? incoming : passing).push_back(segment);
+    std::sort(incoming_.begin(), incoming_.end());
+    incoming_.erase(std::unique(incoming_.begin(), incoming_.end()), incoming_.end());
+    incomingSegments_.clear();
+    for (const std::size_t i : incoming_) {
+        incomingSegments_.push_back({static_cast<int>(i), lanes_[i]->color});
     }
 
     firstParentBranches_.clear();
@@ -366,20 +371,20 @@ void Layout::readLanes(std::size_t key, std::vector<CommitGraph::Segment>& incom
 // at the commit, `tips` those reaching it by first parents, `merged` the names
 // handed down from merges above.
 std::pair<std::optional<std::string>, NameTable::ID> Layout::rowBranch(
-    const Commit& commit, bool onMain, const Names& ownTips, TipSet tips, const Names& merged,
+    const Commit& commit, bool onMain, const Names& ownTips, NameSet tips, NameSet merged,
     const std::vector<CommitGraph::BranchCreation>& creations) {
     // A carried tip that a recorded creation started from is the branch the
     // commit lies on, when exactly one tip is named so.
     std::optional<std::string> creationTip;
     std::vector<std::uint32_t> startingTips;
     for (const auto& creation : creations) {
-        const auto rank = tipSets_.rank(creation.startingPoint);
-        if (rank && tipSets_.contains(tips, *rank) &&
+        const auto rank = nameSets_.rank(creation.startingPoint);
+        if (rank && nameSets_.contains(tips, *rank) &&
             std::find(startingTips.begin(), startingTips.end(), *rank) == startingTips.end()) {
             startingTips.push_back(*rank);
         }
     }
-    if (startingTips.size() == 1) creationTip = tipSets_.name(startingTips.front());
+    if (startingTips.size() == 1) creationTip = nameSets_.name(startingTips.front());
 
     std::optional<std::string> branch;
     NameTable::ID branchID = NameTable::none;
@@ -393,10 +398,10 @@ std::pair<std::optional<std::string>, NameTable::ID> Layout::rowBranch(
         branch = ownTips.front();
     } else if (firstParentBranches_.size() == 1) {
         branchID = firstParentBranches_.front();
-    } else if (merged.size() == 1) {
-        branch = merged.front();
-    } else if (tipSets_.size(tips) == 1) {
-        branch = tipSets_.name(tipSets_.first(tips));
+    } else if (nameSets_.size(merged) == 1) {
+        branch = nameSets_.name(nameSets_.first(merged));
+    } else if (nameSets_.size(tips) == 1) {
+        branch = nameSets_.name(nameSets_.first(tips));
     }
     if (branch) {
         branchID = names_.intern(branch);
@@ -440,11 +445,10 @@ std::size_t Layout::dotLane(bool onMain) {
 
 // Every parent gets a line of its own, even when another open line already
 // leads there; such lines meet at the parent's row.
-std::vector<CommitGraph::Segment> Layout::openParentLines(
-    const Commit& commit, const std::size_t* parentKeys, std::size_t lane, int color,
-    NameTable::ID branchID, const std::optional<std::string>& mergedName) {
-    std::vector<CommitGraph::Segment> parentSegments;
-    parentSegments.reserve(commit.parents.size());
+void Layout::openParentLines(const Commit& commit, const std::size_t* parentKeys,
+                             std::size_t lane, int color, NameTable::ID branchID,
+                             const std::optional<std::string>& mergedName) {
+    parentSegments_.clear();
     const NameTable::ID mergedID = names_.intern(mergedName);
     for (std::size_t i = 0; i < commit.parents.size(); ++i) {
         const std::size_t index = i == 0 ? lane : freeSideLane();
@@ -454,10 +458,11 @@ std::vector<CommitGraph::Segment> Layout::openParentLines(
                      .branch = branchID,
                      .mergedBranch = i == 1 ? mergedID : NameTable::none,
                      .isFirstParent = i == 0});
-        parentSegments.push_back({static_cast<int>(index), lineColor});
+        parentSegments_.push_back({static_cast<int>(index), lineColor});
     }
+    // A root's lane stays empty, free for the rows below.
+    if (!lanes_[lane] && lane >= reserved_) freeLanes_.push(lane);
     laneCount_ = std::max(laneCount_, static_cast<int>(lanes_.size()));
-    return parentSegments;
 }
 
 CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t key,
@@ -470,15 +475,13 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
 
     // Tips that reach this commit by first parents, its own included. A repeated
     // ID finds its own tips already taken, as the first occurrence took them.
-    TipSet tips = std::exchange(carriedTips_[key], SharedNames::Builder::empty);
+    NameSet tips = std::exchange(carriedTips_[key], SharedNames::Builder::empty);
     if (position == key) {
-        for (const auto& name : ownTips) tips = tipSets_.with(tips, *tipSets_.rank(name));
+        for (const auto& name : ownTips) tips = nameSets_.with(tips, *nameSets_.rank(name));
     }
-    Names merged = std::exchange(carriedMerged_[key], {});
+    const NameSet merged = std::exchange(carriedMerged_[key], SharedNames::Builder::empty);
 
-    std::vector<CommitGraph::Segment> incomingSegments;
-    std::vector<CommitGraph::Segment> passing;
-    readLanes(key, incomingSegments, passing);
+    readLanes(key);
 
     std::vector<CommitGraph::BranchCreation> creations;
     if (const auto* recorded = mentioned ? find(in_.branchCreations, commit.id) : nullptr) {
@@ -502,16 +505,22 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
     // lanes meet, and that row still shows them.
     const std::size_t firstParent = commit.parents.empty() ? notLoaded : parentKeys[0];
     if (firstParent != notLoaded) {
-        carriedTips_[firstParent] = tipSets_.unite(carriedTips_[firstParent], tips);
-        if (!merged.empty() && incoming_.size() <= 1) addAll(carriedMerged_[firstParent], merged);
+        carriedTips_[firstParent] = nameSets_.unite(carriedTips_[firstParent], tips);
+        if (incoming_.size() <= 1) {
+            carriedMerged_[firstParent] = nameSets_.unite(carriedMerged_[firstParent], merged);
+        }
     }
     std::optional<std::string> mergedName = commit.mergedBranchName();
-    if (mergedName && parentKeys[1] != notLoaded) insert(carriedMerged_[parentKeys[1]], *mergedName);
+    if (mergedName && parentKeys[1] != notLoaded) {
+        carriedMerged_[parentKeys[1]] =
+            nameSets_.with(carriedMerged_[parentKeys[1]], *nameSets_.rank(*mergedName));
+    }
 
     const int color = dotColor(onMain, branchID);
     for (const std::size_t i : incoming_) release(i);
     const std::size_t lane = dotLane(onMain);
-    auto parentSegments = openParentLines(commit, parentKeys, lane, color, branchID, mergedName);
+    openParentLines(commit, parentKeys, lane, color, branchID, mergedName);
+    segments_.add(incomingSegments_, parentSegments_);
 
     Names localNames;
     std::vector<CommitGraph::BranchRename> branchRenames;
@@ -520,26 +529,21 @@ CommitGraph::Row Layout::row(Commit commit, std::size_t position, std::size_t ke
         if (const auto* recorded = find(in_.renames, commit.id)) branchRenames = *recorded;
     }
 
-    Names mergedNames;
-    std::copy_if(merged.begin(), merged.end(), std::back_inserter(mergedNames),
-                 [&](const std::string& name) {
-                     const auto rank = tipSets_.rank(name);
-                     return !rank || !tipSets_.contains(tips, *rank);
-                 });
     std::optional<std::string> label = std::move(branch);
-    if (!label && tipSets_.size(tips) > 0) label = tipSets_.name(tipSets_.first(tips));
+    if (!label && nameSets_.size(tips) > 0) label = nameSets_.name(nameSets_.first(tips));
 
+    const auto at = static_cast<std::uint32_t>(position);
     return CommitGraph::Row{
         .commit = std::move(commit),
         .lane = static_cast<int>(lane),
         .color = color,
-        .incomingLanes = std::move(incomingSegments),
-        .passingLanes = std::move(passing),
-        .parentLanes = std::move(parentSegments),
+        .incomingLanes = segments_.incoming(at),
+        .passingLanes = segments_.passing(at),
+        .parentLanes = segments_.parents(at),
         .branchTips = std::move(ownTips),
         .localTips = std::move(localNames),
-        .branchNames = tipSets_.share(tips),
-        .mergedBranchNames = std::move(mergedNames),
+        .branchNames = nameSets_.share(tips),
+        .mergedBranchNames = nameSets_.share(nameSets_.minus(merged, tips)),
         .branchRenames = std::move(branchRenames),
         .branchCreations = std::move(creations),
         .forkEvents = std::move(events),
@@ -571,7 +575,10 @@ CommitGraph::CommitGraph(std::vector<Commit> commits, const NamesByCommit& branc
     parentKeys.reserve(commits.size() + commits.size() / 4);
     std::vector<bool> onMain;
     std::vector<bool> mentioned(commits.size(), false);
-    std::vector<std::string> tipNames;  // of the tips among the commits
+    // The names the layout carries: of the tips among the commits and of
+    // the branches their merges name.
+    std::vector<std::string> names;
+    std::size_t lines = 0;  // to loaded parents
     {
         PositionIndex index(commits);
         const auto mention = [&](const auto& byCommit) {
@@ -579,17 +586,23 @@ CommitGraph::CommitGraph(std::vector<Commit> commits, const NamesByCommit& branc
                 if (const std::size_t at = index.find(entry.first); at != notLoaded) mentioned[at] = true;
             }
         };
-        for (const auto& [id, names] : branchTips) {
-            if (index.find(id) != notLoaded) tipNames.insert(tipNames.end(), names.begin(), names.end());
+        for (const auto& [id, tipNames] : branchTips) {
+            if (index.find(id) != notLoaded) names.insert(names.end(), tipNames.begin(), tipNames.end());
         }
-        Text::sortAscending(tipNames);
-        tipNames.erase(std::unique(tipNames.begin(), tipNames.end()), tipNames.end());
+        for (const auto& commit : commits) {
+            if (auto merged = commit.mergedBranchName()) names.push_back(std::move(*merged));
+        }
+        Text::sortAscending(names);
+        names.erase(std::unique(names.begin(), names.end()), names.end());
         mention(branchTips);
         mention(localTips);
         mention(branchCreations);
         mention(renames);
         for (std::size_t i = 0; i < commits.size(); ++i) {
-            for (const auto& parent : commits[i].parents) parentKeys.push_back(index.find(parent));
+            for (const auto& parent : commits[i].parents) {
+                parentKeys.push_back(index.find(parent));
+                lines += parentKeys.back() != notLoaded;
+            }
             parentStarts[i + 1] = parentKeys.size();
         }
         onMain = main ? mainLanePositions(*main, commits, index)
@@ -598,7 +611,7 @@ CommitGraph::CommitGraph(std::vector<Commit> commits, const NamesByCommit& branc
     }
 
     const Layout::Inputs inputs{branchTips, localTips, branchCreations, main, renames};
-    Layout layout(inputs, std::move(mentioned), std::move(tipNames));
+    Layout layout(inputs, std::move(mentioned), std::move(names), lines, parentKeys.size());
     rows.reserve(commits.size());
     Memory::preferLargePages(rows.data(), rows.capacity() * sizeof(Row));
     for (std::size_t i = 0; i < commits.size(); ++i) {

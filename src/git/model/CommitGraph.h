@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "git/model/SharedNames.h"
+#include "git/model/SharedSegments.h"
 
 // The laid-out history and its values. The graph itself is made only by the lane
 // layout (git/history/LaneLayout.h); everything else here is a plain value.
@@ -36,12 +37,7 @@ struct CommitGraph {
     };
 
     // One lane crossing a row.
-    struct Segment {
-        int lane = 0;
-        int color = 0;
-
-        friend bool operator==(const Segment&, const Segment&) = default;
-    };
+    using Segment = LaneSegment;
 
     // A branch creation recorded in the reflogs.
     struct BranchCreation {
@@ -96,16 +92,18 @@ struct CommitGraph {
     struct Row {
         Commit commit;
         int lane = 0;
-        int color = 0;                          // of the dot and of the first-parent line
-        std::vector<Segment> incomingLanes;     // lines ending here, ascending lanes
-        std::vector<Segment> passingLanes;      // lines passing by, ascending lanes
-        std::vector<Segment> parentLanes;       // one per parent, in parent order
-        std::vector<std::string> branchTips;    // all branches with their tip here, sorted
-        std::vector<std::string> localTips;     // local branches with their tip here, sorted
+        int color = 0;                        // of the dot and of the first-parent line
+        // The rows of a layout share one store of their lines, in which a
+        // row keeps only what changes from the row above.
+        SharedSegments incomingLanes;         // lines ending here, ascending lanes
+        SharedSegments passingLanes;          // lines passing by, ascending lanes
+        SharedSegments parentLanes;           // one per parent, in parent order
+        std::vector<std::string> branchTips;  // all branches with their tip here, sorted
+        std::vector<std::string> localTips;   // local branches with their tip here, sorted
         // Branches reaching here by first parents, sorted; rows share these
         // lists, which change only where a branch starts or lines meet.
         SharedNames branchNames;
-        std::vector<std::string> mergedBranchNames;  // carried from merges above, sorted
+        SharedNames mergedBranchNames;        // carried from merges above, sorted
         std::vector<BranchRename> branchRenames;
         std::vector<BranchCreation> branchCreations;  // sorted by name
         std::vector<ForkEvent> forkEvents;

@@ -176,3 +176,15 @@ SharedNames::Builder::Set SharedNames::Builder::with(Set set, std::uint32_t rank
     if (contains(set, rank)) return set;
     return unite(set, node(rank, empty, empty));
 }
+
+// Walks `a`, which is the small one where the layout asks.
+SharedNames::Builder::Set SharedNames::Builder::minus(Set a, Set b) {
+    if (a == empty || b == empty) return a;
+    const Forest::Node top = forest_->nodes[a];
+    const Set left = minus(top.left, b);
+    const Set right = minus(top.right, b);
+    // Every rank of `left` lies below every rank of `right`.
+    if (contains(b, top.rank)) return unite(left, right);
+    if (left == top.left && right == top.right) return a;
+    return node(top.rank, left, right);
+}

@@ -97,6 +97,8 @@ public:
 
         Set with(Set set, std::uint32_t rank);
         Set unite(Set a, Set b);
+        // The names of `a` that are not in `b`; `a` itself when there are none.
+        Set minus(Set a, Set b);
         bool contains(Set set, std::uint32_t rank) const;
         std::size_t size(Set set) const;
         // The least rank of a set that is not empty.

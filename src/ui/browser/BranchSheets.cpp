@@ -9,6 +9,8 @@
 #include "ui/browser/BranchRules.h"
 #include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/WrappedText.h"
+#include "ui/kit/WrappingText.h"
 
 // ----- deletion
 
@@ -21,17 +23,20 @@ BranchDeleteSheet::BranchDeleteSheet(Git::BranchDeletion deletion, Perform perfo
 
     layout->addWidget(SheetControls::titleLabel(QStringLiteral("Delete branch?")));
 
-    QLabel* name = plainLabel(BranchRules::displayed(deletion_.name), "name");
+    // Names run long without a space: they wrap where they must.
+    auto* name = new WrappedText({.maxLines = 3});
+    name->setObjectName(QStringLiteral("name"));
     name->setFont(Style::headlineFont(name->font()));
-    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    name->setText(BranchRules::displayed(deletion_.name));
     layout->addWidget(name);
 
     if (deletion_.remote) {
-        layout->addWidget(plainLabel(
+        auto* explanation = new WrappingLabel(
             QStringLiteral("Delete this branch from “%1” for everyone using that remote. "
                            "Local branches are kept.")
-                .arg(BranchRules::displayed(*deletion_.remote)),
-            "explanation"));
+                .arg(BranchRules::displayed(*deletion_.remote)));
+        explanation->setObjectName(QStringLiteral("explanation"));
+        layout->addWidget(explanation);
     } else {
         layout->addWidget(plainLabel(QStringLiteral("Delete this branch from the local repository. "
                                                     "Any remote branch is kept."),
@@ -53,7 +58,10 @@ BranchDeleteSheet::BranchDeleteSheet(Git::BranchDeletion deletion, Perform perfo
         const bool allowUnmerged = allowUnmerged_ && allowUnmerged_->isChecked();
         run([&](OperationCompletion done) { perform(allowUnmerged, std::move(done)); });
     });
-    finish(remove);
+    // Deleting on a remote may wait on the network for a long time.
+    finish(remove, {.busy = QStringLiteral("Deleting branch…")});
+    // After a refusal for unmerged commits the toggle is what changes.
+    if (allowUnmerged_) setEditedField(allowUnmerged_);
     render();
 }
 
@@ -72,7 +80,8 @@ BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget*
 
     layout->addWidget(SheetControls::headlineLabel(QStringLiteral("Rename branch")));
 
-    QLabel* current = plainLabel(BranchRules::displayed(from_), "currentName");
+    auto* current = new WrappingLabel(BranchRules::displayed(from_));
+    current->setObjectName(QStringLiteral("currentName"));
     Style::useSecondaryText(current);
     layout->addWidget(current);
 
@@ -93,8 +102,9 @@ BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget*
         const std::string to = name_->text().toStdString();
         run([&](OperationCompletion done) { perform(to, std::move(done)); });
     });
-    finish(rename_, false);
+    finish(rename_, {.selectableError = false, .busy = QStringLiteral("Renaming…")});
     setDefaultButton(rename_);
+    setEditedField(name_);
     render();
     name_->setFocus();
 }

@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/WrappingText.h"
 
 namespace {
 
@@ -36,9 +37,10 @@ CreateTagSheet::CreateTagSheet(CommitTarget target, std::function<void()> didCre
 
     layout->addWidget(SheetControls::headlineLabel(QStringLiteral("Create Tag")));
 
-    QLabel* commit = plainLabel(QString::fromStdString(Text::decodeLossy(
-                                    target_.commit.shortID + " · " + target_.commit.subject)),
-                                "commit");
+    // A subject may hold a path longer than the sheet is wide.
+    auto* commit = new WrappingLabel(QString::fromStdString(
+        Text::decodeLossy(target_.commit.shortID + " · " + target_.commit.subject)));
+    commit->setObjectName(QStringLiteral("commit"));
     Style::useSecondaryText(commit);
     layout->addWidget(commit);
 
@@ -66,6 +68,7 @@ CreateTagSheet::CreateTagSheet(CommitTarget target, std::function<void()> didCre
     connect(create_, &QPushButton::clicked, this, &CreateTagSheet::create);
     finish(create_);
     setDefaultButton(create_);
+    setEditedField(name_);
 
     // A new name makes the last failure moot; a new annotation does not.
     connect(name_, &QLineEdit::textChanged, this, [this] {

@@ -6,12 +6,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/kit/BusyLine.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
 
 namespace {
 
 constexpr int inset = 20;
+constexpr int spacing = 12;
 
 }  // namespace
 
@@ -23,24 +25,37 @@ QLabel* OperationSheet::plainLabel(const QString& text, const char* name) {
 }
 
 OperationSheet::OperationSheet(int width, QWidget* parent) : Sheet(parent) {
-    column_ = SheetControls::makeContent(this, content_, inset, 12);
+    column_ = SheetControls::makeContent(this, content_, inset, spacing);
+    column_->setContentsMargins(inset, inset, inset, 0);
+    layout()->setSpacing(spacing);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     content_->setFixedWidth(width);
 }
 
-void OperationSheet::finish(QPushButton* action, bool selectableError) {
-    errorLabel_ = SheetControls::errorLabel();
-    errorLabel_->setObjectName(QStringLiteral("error"));
-    if (!selectableError) errorLabel_->setTextInteractionFlags(Qt::NoTextInteraction);
-    column_->addWidget(errorLabel_);
+void OperationSheet::finish(QPushButton* action, const OperationFooter& footer) {
+    errorArea_ = SheetControls::errorArea(nullptr, {.selectable = footer.selectableError});
+    column_->addWidget(errorArea_);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    // Beside the content, so that the busy line is not disabled with it.
+    auto* bar = new QWidget(this);
+    bar->setFixedWidth(content_->width());
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(inset, 0, inset, inset);
+    if (!footer.busy.isEmpty()) {
+        busy_ = makeBusyLine(footer.busy);
+        busy_->setObjectName(QStringLiteral("busy"));
+        row->addWidget(busy_);
+    }
+    row->addStretch();
+    buttons_ = new QWidget(bar);
+    auto* pair = new QHBoxLayout(buttons_);
+    pair->setContentsMargins(0, 0, 0, 0);
     QPushButton* cancel = SheetControls::button(QStringLiteral("Cancel"), "cancel");
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    buttons->addWidget(action);
-    column_->addLayout(buttons);
+    pair->addWidget(cancel);
+    pair->addWidget(action);
+    row->addWidget(buttons_);
+    layout()->addWidget(bar);
 }
 
 void OperationSheet::run(const std::function<void(OperationCompletion done)>& operation) {
@@ -61,11 +76,10 @@ void OperationSheet::ended(const Result<std::monostate>& result) {
 }
 
 void OperationSheet::render() {
-    content_->setEnabled(!saving_);
+    lockContent({content_, buttons_}, saving_);
     setDismissalBlocked(saving_);
-    const std::optional<QString> shown = message();
-    errorLabel_->setVisible(shown.has_value());
-    errorLabel_->setText(shown.value_or(QString()));
+    if (busy_) busy_->setVisible(saving_);
+    SheetControls::setError(errorArea_, message());
 }
 
 std::optional<QString> OperationSheet::message() const {

@@ -13,13 +13,24 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+class WrappedText;
 
 // What a sheet's operation hands back: nothing, or the failure's text.
 using OperationCompletion = std::function<void(Result<std::monostate>)>;
 
+// The end of an operation sheet's column.
+struct OperationFooter {
+    // The error's text can be selected and copied.
+    bool selectableError = true;
+    // Beside the buttons while the operation runs, for one that may wait on
+    // a remote; none for one that ends at once.
+    QString busy;
+};
+
 // What the browser's sheets that run one operation share: while it runs the
 // sheet is disabled and cannot be dismissed; success closes it; a failure
-// is shown inside it in red, and it stays open with the user's input.
+// is shown inside it in red, and it stays open with the user's input, the
+// keyboard back in the field the user was editing.
 class OperationSheet : public Sheet {
     Q_OBJECT
 public:
@@ -30,9 +41,9 @@ protected:
     // the sheet's edges; the error line and the buttons come last.
     OperationSheet(int width, QWidget* parent);
     QVBoxLayout* column() const { return column_; }
-    // Adds the error line (its text selectable unless told otherwise), then a
-    // flexible space, "Cancel" and `action`.
-    void finish(QPushButton* action, bool selectableError = true);
+    // Adds the error area, then the busy line, a flexible space, "Cancel"
+    // and `action`.
+    void finish(QPushButton* action, const OperationFooter& footer = {});
 
     // Runs `operation` unless one runs already.
     void run(const std::function<void(OperationCompletion done)>& operation);
@@ -53,5 +64,7 @@ private:
     std::optional<std::string> error_;
     QWidget* content_;
     QVBoxLayout* column_;
-    QLabel* errorLabel_ = nullptr;
+    WrappedText* errorArea_ = nullptr;
+    QWidget* busy_ = nullptr;
+    QWidget* buttons_ = nullptr;
 };

@@ -51,8 +51,7 @@ CloneRepositorySheet::CloneRepositorySheet(std::optional<std::string> initialPar
     grid_ = makeGrid();
     layout->addWidget(grid_);
 
-    error_ = SheetControls::errorLabel();
-    error_->setObjectName(QStringLiteral("error"));
+    error_ = SheetControls::errorArea();
     layout->addWidget(error_);
 
     layout->addWidget(makeFooter());
@@ -98,6 +97,8 @@ QWidget* CloneRepositorySheet::makeGrid() {
         connect(button, &PlainButton::clicked, this, [this, source] {
             form_.chooseSource(source);
             render();
+            // Typing goes on into the address the choice shows.
+            addressField()->setFocus(Qt::OtherFocusReason);
         });
         sourcesLayout->addWidget(button);
         (source == Git::CloneSource::github ? gitHubSource_ : remoteSource_) = button;
@@ -195,13 +196,20 @@ void CloneRepositorySheet::render() {
     showText(*folderName_, form_.folderName);
     picker_->render();
 
-    grid_->setEnabled(!form_.cloning);
-    error_->setVisible(form_.error.has_value());
-    error_->setText(QString::fromStdString(form_.error.value_or(std::string())));
+    setEditedField(addressField());
+    lockContent({grid_}, form_.cloning);
+    std::optional<QString> error;
+    if (form_.error) error = QString::fromStdString(*form_.error);
+    SheetControls::setError(error_, error);
     progress_->setVisible(form_.cloning);
     cancel_->setEnabled(!cancelling_);
     clone_->setEnabled(form_.cloneEnabled());
     setDismissalBlocked(form_.cloning);
+}
+
+QWidget* CloneRepositorySheet::addressField() const {
+    if (form_.source == Git::CloneSource::github) return picker_->field();
+    return remoteAddress_;
 }
 
 void CloneRepositorySheet::chooseParent() {

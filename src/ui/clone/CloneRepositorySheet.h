@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class RepositoryPicker;
 class TruncatingLabel;
+class WrappedText;
 
 // The sheet that clones a repository, from GitHub or a remote address, into a
 // new folder under a chosen parent folder, and hands the new repository to
@@ -47,6 +48,8 @@ private:
     QWidget* makeGrid();
     QWidget* makeFooter();
     void render();
+    // The field of the chosen source: the picker's or the remote address.
+    QWidget* addressField() const;
     void cloneEnded(const Result<Repository>& result);
 
     CloneForm form_;
@@ -63,7 +66,7 @@ private:
     QLineEdit* remoteAddress_ = nullptr;
     TruncatingLabel* parentPath_ = nullptr;
     QLineEdit* folderName_ = nullptr;
-    QLabel* error_ = nullptr;
+    WrappedText* error_ = nullptr;
     QWidget* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* clone_ = nullptr;

@@ -18,6 +18,7 @@
 #include "ui/comparison/DiffView.h"
 #include "ui/kit/CopyCommitButton.h"
 #include "ui/kit/Divider.h"
+#include "ui/kit/ElidingButton.h"
 #include "ui/kit/FileChangeRow.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/ItemViewTooltips.h"
@@ -28,10 +29,17 @@
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextRowDelegate.h"
+#include "ui/kit/Tooltip.h"
+#include "ui/kit/TruncatingLabel.h"
+#include "ui/kit/WrappedText.h"
+#include "ui/kit/WrappingText.h"
 
 using namespace SheetControls;
 
 namespace {
+
+// About sixty characters of names; a longer title is cut in its middle.
+constexpr int mergeButtonWidest = 480;
 
 QString text(const std::string& value) {
     return QString::fromStdString(value);
@@ -83,9 +91,8 @@ BranchComparisonSheet::BranchComparisonSheet(Git::BranchComparisonRequest reques
     mainArea_->setObjectName(QStringLiteral("mainArea"));
     stack->addWidget(mainArea_, 1);
     comparisonPage_ = makeComparisonPage();
-    errorLabel_ = errorLabel(content_);
-    errorLabel_->setObjectName(QStringLiteral("error"));
-    stack->addWidget(errorLabel_);
+    errorArea_ = errorArea(content_);
+    stack->addWidget(errorArea_);
     stack->addWidget(makeButtonRow());
 
     load();
@@ -114,10 +121,12 @@ QWidget* BranchComparisonSheet::makeHeader() {
     auto* values = new QFormLayout;
     values->setContentsMargins(0, 0, 0, 0);
     values->setLabelAlignment(Qt::AlignLeft);
+    // A long name is cut in its middle, whole in the tooltip.
     const auto value = [header](const std::string& name, const char* objectName) {
-        auto* label = plainLabel(text(name), header);
+        auto* label = new TruncatingLabel(text(name), header);
         label->setObjectName(QString::fromUtf8(objectName));
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        truncationTooltip(label);
         return label;
     };
     values->addRow(plainLabel(QStringLiteral("Incoming branch"), header),
@@ -128,9 +137,10 @@ QWidget* BranchComparisonSheet::makeHeader() {
 
     // A request made on another branch merges after switching to the destination.
     if (request_.originalBranch && *request_.originalBranch != request_.destination) {
-        auto* note = plainLabel(QStringLiteral("Tarnwick will switch to ") +
-                                    text(request_.destination) + QStringLiteral(" before merging."),
-                                header);
+        auto* note = new WrappingLabel(QStringLiteral("Tarnwick will switch to ") +
+                                           text(request_.destination) +
+                                           QStringLiteral(" before merging."),
+                                       header);
         note->setObjectName(QStringLiteral("switchNote"));
         note->setFont(Style::calloutFont(note->font()));
         stack->addWidget(note);
@@ -146,10 +156,8 @@ QWidget* BranchComparisonSheet::makeComparisonPage() {
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(12);
-    summary_ = plainLabel({}, page);
+    summary_ = new WrappedText({.maxLines = 3}, page);
     summary_->setObjectName(QStringLiteral("summary"));
-    summary_->setWordWrap(true);
-    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     stack->addWidget(summary_);
     pages_ = new QStackedWidget(page);
     listsPage_ = makeListsPage();
@@ -163,6 +171,7 @@ QWidget* BranchComparisonSheet::makeComparisonPage() {
 QWidget* BranchComparisonSheet::makeListsPage() {
     auto* page = new QWidget;
     auto* stack = new QVBoxLayout(page);
+    listsLayout_ = stack;
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
 
@@ -190,7 +199,9 @@ QWidget* BranchComparisonSheet::makeListsPage() {
     connect(fileList_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) selectFile(filesModel_->file(index.row()).path);
     });
-    stack->addWidget(fileList_, 2);
+    stack->addWidget(fileList_, 1);
+    // What the lists leave when both show all their rows.
+    stack->addStretch(0);
     return page;
 }
 
@@ -207,9 +218,9 @@ QWidget* BranchComparisonSheet::makeFilePage() {
     back->setObjectName(QStringLiteral("backToComparison"));
     connect(back, &QAbstractButton::clicked, this, [this] { selectFile(std::nullopt); });
     top->addWidget(back);
-    pathLabel_ = headlineLabel({}, page);
+    pathLabel_ = new WrappedText({.maxLines = 2}, page);
     pathLabel_->setObjectName(QStringLiteral("selectedPath"));
-    pathLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pathLabel_->setFont(Style::headlineFont(pathLabel_->font()));
     top->addWidget(pathLabel_, 1);
     stack->addLayout(top);
 
@@ -230,8 +241,12 @@ QWidget* BranchComparisonSheet::makeButtonRow() {
     auto* close = button(QStringLiteral("Close"), "close", bar);
     connect(close, &QPushButton::clicked, this, &BranchComparisonSheet::reject);
     row->addWidget(close);
-    mergeButton_ = button(mergeTitle(request_, std::nullopt), "merge", bar,
-                          {.selected = false, .prominent = true});
+    // Its title carries both names: a long one is cut, so that Close keeps
+    // its place beside it.
+    mergeButton_ = new ElidingButton(mergeTitle(request_, std::nullopt), bar);
+    mergeButton_->setObjectName(QStringLiteral("merge"));
+    mergeButton_->setMaximumWidth(mergeButtonWidest);
+    InteractiveHover::attach(mergeButton_, {.selected = false, .prominent = true});
     makeProminent(mergeButton_);
     connect(mergeButton_, &QPushButton::clicked, this, &BranchComparisonSheet::merge);
     row->addWidget(mergeButton_);
@@ -288,10 +303,27 @@ void BranchComparisonSheet::showLoaded(Git::BranchComparison comparison, bool pe
         for (const auto& subject : comparison_->incoming) subjects << text(subject);
         incomingModel_->setStringList(subjects);
         filesModel_->setFiles(comparison_->files);
+        shareListHeights();
         mainArea_->showContent(comparisonPage_);
     }
     loadPatch();
     render();
+}
+
+// The lists share the height by what they hold: each in proportion to its
+// rows, never taller than all its rows nor shorter than three of them.
+void BranchComparisonSheet::shareListHeights() {
+    constexpr int fewest = 3;
+    // Beyond this the proportion makes no visible difference.
+    constexpr int most = 100000;
+    for (QListView* list : {incomingList_, fileList_}) {
+        const int rows = list->model()->rowCount();
+        const int row = rows > 0 ? list->sizeHintForRow(0) : 0;
+        const int frame = 2 * list->frameWidth();
+        list->setMinimumHeight(std::min(rows, fewest) * row + frame);
+        list->setMaximumHeight(std::min(rows, most) * row + frame);
+        listsLayout_->setStretchFactor(list, std::clamp(rows, 1, most));
+    }
 }
 
 void BranchComparisonSheet::selectFile(const std::optional<std::string>& path) {
@@ -328,10 +360,9 @@ void BranchComparisonSheet::loadPatch() {
                 patchPane_->showContent(view);
             } else {
                 patchError_ = QString::fromStdString(outcome.error());
-                auto* message = errorLabel();
+                auto* message = errorArea(nullptr, {.maxLines = 20});
                 message->setObjectName(QStringLiteral("patchError"));
-                message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                message->setText(*patchError_);
+                setError(message, patchError_);
                 patchPane_->showContent(message);
             }
         });
@@ -395,10 +426,9 @@ void BranchComparisonSheet::render() {
             QString::fromStdString(Text::visibleControls(selectedPath_.value_or(std::string()))));
         pages_->setCurrentWidget(selectedPath_ ? filePage_ : listsPage_);
     }
-    errorLabel_->setText(error_.value_or(QString()));
-    errorLabel_->setVisible(error_.has_value());
-    mergeButton_->setText(mergeTitle(request_, comparison_));
+    setError(errorArea_, error_);
+    mergeButton_->setTitle(mergeTitle(request_, comparison_));
     mergeButton_->setEnabled(lists && !error_);
-    content_->setEnabled(!merging_);
+    lockContent({content_}, merging_);
     setDismissalBlocked(merging_);
 }

@@ -10,12 +10,15 @@
 #include "ui/kit/Sheet.h"
 
 class CommitFilesModel;
+class ElidingButton;
 class QLabel;
 class QListView;
 class QPushButton;
 class QStackedWidget;
 class QStringListModel;
+class QVBoxLayout;
 class StatePane;
+class WrappedText;
 
 // The read-only git calls of the comparison sheet, each made on a worker
 // thread. Tests replace one to hold it.
@@ -92,6 +95,7 @@ private:
     void load();
     void showLoaded(Git::BranchComparison comparison, bool pending);
     void loadPatch();
+    void shareListHeights();
     void handOff(const Git::BranchComparison& comparison);
     void render();
 
@@ -112,9 +116,10 @@ private:
     QWidget* content_ = nullptr;
     StatePane* mainArea_ = nullptr;
     QWidget* comparisonPage_ = nullptr;
-    QLabel* summary_ = nullptr;
+    WrappedText* summary_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QWidget* listsPage_ = nullptr;
+    QVBoxLayout* listsLayout_ = nullptr;
     QWidget* filePage_ = nullptr;
     QLabel* incomingHeading_ = nullptr;
     QStringListModel* incomingModel_ = nullptr;
@@ -122,8 +127,8 @@ private:
     QLabel* filesHeading_ = nullptr;
     CommitFilesModel* filesModel_ = nullptr;
     QListView* fileList_ = nullptr;
-    QLabel* pathLabel_ = nullptr;
+    WrappedText* pathLabel_ = nullptr;
     StatePane* patchPane_ = nullptr;
-    QLabel* errorLabel_ = nullptr;
-    QPushButton* mergeButton_ = nullptr;
+    WrappedText* errorArea_ = nullptr;
+    ElidingButton* mergeButton_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/comparison/FileComparisonView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -62,14 +63,16 @@ QWidget* FileComparisonView::makeHeader() {
     row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(0);
 
-    // Two halves of equal width, over the two panes.
+    // Two halves of equal width, over the two panes (see fitHeader()).
     auto* left = new QWidget(header);
+    headerLeft_ = left;
     auto* leftRow = new QHBoxLayout(left);
-    leftRow->setContentsMargins(8, 0, 0, 0);
+    leftRow->setContentsMargins(8, 0, 8, 0);
     leftRow->addWidget(captionLabel(QStringLiteral("Before"), left));
     leftRow->addStretch(1);
 
     auto* right = new QWidget(header);
+    headerRight_ = right;
     auto* rightRow = new QHBoxLayout(right);
     rightRow->setContentsMargins(8, 0, 8, 0);
     rightRow->addWidget(captionLabel(QStringLiteral("After"), right));
@@ -106,6 +109,7 @@ QWidget* FileComparisonView::makeHeader() {
         half->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(half, 1);
     }
+    header->installEventFilter(this);
     return header;
 }
 
@@ -259,4 +263,36 @@ void FileComparisonView::refreshHeader() {
     next_->setVisible(loaded);
     previous_->setEnabled(selectedChange_ && *selectedChange_ > 0);
     next_->setEnabled(following < changeCount_);
+    fitHeader();
+}
+
+bool FileComparisonView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == headerLeft_->parentWidget()) fitHeader();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The halves ignore their contents' widths to stay over their panes. When
+// the right one cannot hold all its controls, "Stage selected (n)" moves to
+// the end of the left one; only when that cannot hold it either does the
+// right half widen. Either way no count and no counter is ever cut.
+void FileComparisonView::fitHeader() {
+    const auto need = [](QWidget* half) {
+        half->layout()->invalidate();
+        return half->layout()->minimumSize().width();
+    };
+    const bool shown = !stageButton_->isHidden();
+    const auto moveStageButton = [&](QWidget* half) {
+        if (stageButton_->parentWidget() == half) return;
+        // After the caption and the flexible space.
+        static_cast<QBoxLayout*>(half->layout())->insertWidget(2, stageButton_);
+        stageButton_->setVisible(shown);
+    };
+    const int half = headerLeft_->parentWidget()->width() / 2;
+    moveStageButton(headerRight_);
+    if (shown && need(headerRight_) > half) {
+        moveStageButton(headerLeft_);
+        if (need(headerLeft_) > half) moveStageButton(headerRight_);
+    }
+    headerLeft_->setMinimumWidth(need(headerLeft_));
+    headerRight_->setMinimumWidth(need(headerRight_));
 }

@@ -97,6 +97,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeHeader();
@@ -106,6 +107,7 @@ private:
     void apply(Result<FileComparison> outcome);
     void showContent();
     void refreshHeader();
+    void fitHeader();
     // The loaded comparison; null while loading or after a failure.
     const FileComparison* comparison() const;
     bool stagesLines() const;
@@ -126,6 +128,8 @@ private:
 
     Background::Loader loader_;
 
+    QWidget* headerLeft_ = nullptr;
+    QWidget* headerRight_ = nullptr;
     QPushButton* stageButton_ = nullptr;
     QLabel* counter_ = nullptr;
     PlainButton* previous_ = nullptr;

@@ -22,6 +22,7 @@
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Tooltip.h"
+#include "ui/kit/TruncatingLabel.h"
 
 const QString MergeResolutionView::fileWidthKey = QStringLiteral("columns.conflictResolver.files");
 
@@ -55,9 +56,11 @@ MergeResolutionView::MergeResolutionView(Git::ConflictContext context,
     auto* heading = SheetControls::titleLabel(title, content_);
     heading->setObjectName(QStringLiteral("title"));
     stack->addWidget(heading);
-    auto* subtitle = plainLabel(incoming(context_) + QStringLiteral(" → ") + destination(context_),
-                               content_);
+    auto* subtitle = new TruncatingLabel(
+        incoming(context_) + QStringLiteral(" → ") + destination(context_), content_);
     subtitle->setObjectName(QStringLiteral("subtitle"));
+    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    truncationTooltip(subtitle);
     stack->addWidget(subtitle);
     if (isStash()) {
         auto* note = plainLabel(
@@ -70,9 +73,8 @@ MergeResolutionView::MergeResolutionView(Git::ConflictContext context,
     stack->addWidget(new Divider(Qt::Horizontal, content_));
     stack->addWidget(makeMainArea(), 1);
 
-    errorLabel_ = SheetControls::errorLabel(content_);
-    errorLabel_->setObjectName(QStringLiteral("error"));
-    stack->addWidget(errorLabel_);
+    errorArea_ = SheetControls::errorArea(content_);
+    stack->addWidget(errorArea_);
     stack->addWidget(makeButtonRow());
 
     reload();
@@ -230,10 +232,9 @@ void MergeResolutionView::render() {
         list_->viewport()->update();
     }
     showEditorColumn();
-    errorLabel_->setText(error_.value_or(QString()));
-    errorLabel_->setVisible(error_.has_value());
+    SheetControls::setError(errorArea_, error_);
     finish_->setEnabled(loaded_ && model_->rowCount() == 0);
-    content_->setEnabled(!busy_);
+    lockContent({content_}, busy_);
 }
 
 void MergeResolutionView::showEditorColumn() {

@@ -22,6 +22,7 @@ class QListView;
 class QPushButton;
 class StatePane;
 class UnresolvedFilesModel;
+class WrappedText;
 
 // The git calls the resolver makes, each on a worker thread. Tests replace
 // one to hold it.
@@ -152,6 +153,6 @@ private:
     StatePane* editorColumn_ = nullptr;
     QPointer<ConflictFileView> fileView_;
     QPointer<QWidget> blank_;
-    QLabel* errorLabel_ = nullptr;
+    WrappedText* errorArea_ = nullptr;
     QPushButton* finish_ = nullptr;
 };

@@ -6,7 +6,6 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,6 +22,10 @@
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextRowDelegate.h"
+#include "ui/kit/Tooltip.h"
+#include "ui/kit/TruncatingLabel.h"
+#include "ui/kit/WrappedText.h"
+#include "ui/kit/WrappingText.h"
 
 using namespace SheetControls;
 
@@ -31,37 +34,8 @@ namespace {
 constexpr int fileListMinimum = 160;
 constexpr int fileListIdeal = 230;
 constexpr int fileListMaximum = 360;
+// Long lists of conflicting paths scroll inside a short area.
 constexpr int errorAreaHeight = 120;
-
-// As tall as its wrapped message, up to errorAreaHeight; a longer one scrolls.
-class ErrorArea final : public QScrollArea {
-public:
-    explicit ErrorArea(QWidget* parent) : QScrollArea(parent) {
-        setWidgetResizable(true);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override {
-        const QWidget* message = widget();
-        if (!message) return QScrollArea::sizeHint();
-        const int height = message->hasHeightForWidth() ? message->heightForWidth(width())
-                                                        : message->sizeHint().height();
-        return {QScrollArea::sizeHint().width(), std::min(height, errorAreaHeight)};
-    }
-
-    // Not the scroll bar's least height: a one-line message takes one line.
-    QSize minimumSizeHint() const override {
-        return {QScrollArea::minimumSizeHint().width(), 0};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QScrollArea::resizeEvent(event);
-        updateGeometry();  // the message wraps anew
-    }
-};
 
 }  // namespace
 
@@ -80,21 +54,19 @@ RevertCommitSheet::RevertCommitSheet(Repository repository, CommitGraph::Commit 
     auto* title = titleLabel(QStringLiteral("Revert commit"), content_);
     title->setObjectName(QStringLiteral("title"));
     stack->addWidget(title);
-    auto* subject = headlineLabel(QString::fromStdString(commit_.subject), content_);
+    auto* subject = new TruncatingLabel(QString::fromStdString(commit_.subject), content_);
     subject->setObjectName(QStringLiteral("subject"));
+    subject->setMode(TruncationMode::tail);
+    subject->setFont(Style::headlineFont(subject->font()));
+    subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    truncationTooltip(subject);
     stack->addWidget(subject);
 
     previewBlock_ = new StatePane(content_);
     previewBlock_->setObjectName(QStringLiteral("previewBlock"));
     stack->addWidget(previewBlock_, 1);
 
-    // Long lists of conflicting paths scroll inside a short area.
-    errorArea_ = new ErrorArea(content_);
-    errorArea_->setObjectName(QStringLiteral("errorArea"));
-    errorLabel_ = errorLabel();
-    errorLabel_->setObjectName(QStringLiteral("error"));
-    errorLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    errorArea_->setWidget(errorLabel_);
+    errorArea_ = errorArea(content_, {.maxHeight = errorAreaHeight});
     stack->addWidget(errorArea_);
     stack->addWidget(makeButtonRow());
 
@@ -126,12 +98,11 @@ QWidget* RevertCommitSheet::makePreviewPage(const Git::RevertPreview& preview) {
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(10);
-    auto* branch = plainLabel(QStringLiteral("Create a new commit on ") +
-                                  QString::fromStdString(preview.branch) +
-                                  QStringLiteral(" with the changes shown below."),
-                              page);
+    auto* branch = new WrappingLabel(QStringLiteral("Create a new commit on ") +
+                                         QString::fromStdString(preview.branch) +
+                                         QStringLiteral(" with the changes shown below."),
+                                     page);
     branch->setObjectName(QStringLiteral("branchLine"));
-    branch->setWordWrap(true);
     stack->addWidget(branch);
     if (preview.mainline) {
         auto* note =
@@ -281,13 +252,11 @@ void RevertCommitSheet::done(int result) {
 // ----- state shown
 
 void RevertCommitSheet::render() {
-    errorLabel_->setText(error_.value_or(QString()));
-    errorArea_->setVisible(error_.has_value());
-    errorArea_->updateGeometry();
+    setError(errorArea_, error_);
     revertButton_->setText(saving_ ? QStringLiteral("Reverting…")
                                    : QStringLiteral("Create revert commit"));
     revertButton_->setEnabled(preview_ && !preview_->files.empty() && !saving_ && !error_);
     cancelButton_->setEnabled(!saving_);
-    content_->setEnabled(!saving_);
+    lockContent({content_}, saving_);
     setDismissalBlocked(saving_);
 }

@@ -16,7 +16,7 @@ class CommitFilesModel;
 class QLabel;
 class QListView;
 class QPushButton;
-class QScrollArea;
+class WrappedText;
 class StatePane;
 
 // The read-only git calls of the revert sheet, each made on a worker thread.
@@ -95,8 +95,7 @@ private:
     CommitFilesModel* filesModel_ = nullptr;
     QListView* fileList_ = nullptr;
     StatePane* patchPane_ = nullptr;
-    QScrollArea* errorArea_ = nullptr;
-    QLabel* errorLabel_ = nullptr;
+    WrappedText* errorArea_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QPushButton* revertButton_ = nullptr;
 };

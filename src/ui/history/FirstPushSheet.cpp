@@ -132,6 +132,15 @@ FirstPushSheet::FirstPushSheet(Workspace& model, FirstPushFields& fields,
     connect(&model_, &Workspace::toolbarStateChanged, this, &FirstPushSheet::render);
     connect(&model_, &Workspace::branchesChanged, this, &FirstPushSheet::render);
     setRemotes(std::move(remotes));
+    // Opened again after a refused push, the sheet takes typing at once, over
+    // what was typed before.
+    typingField()->setFocus();
+    if (auto* field = qobject_cast<QLineEdit*>(typingField())) field->selectAll();
+}
+
+QWidget* FirstPushSheet::typingField() const {
+    if (!remotes_.empty()) return remoteChoice_;
+    return fields_.destination == FirstPushFields::Destination::remoteURL ? url_ : name_;
 }
 
 QWidget* FirstPushSheet::makeSetupForm() {
@@ -161,6 +170,8 @@ QWidget* FirstPushSheet::makeSetupForm() {
         connect(button, &PlainButton::clicked, this, [this, choice] {
             fields_.destination = choice;
             render();
+            // Typing goes on into the field the choice shows.
+            typingField()->setFocus(Qt::OtherFocusReason);
         });
         destinations_[i] = button;
         choices->addWidget(button, 0, Qt::AlignLeft);

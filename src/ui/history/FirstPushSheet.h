@@ -78,6 +78,8 @@ private:
     QWidget* makeRemoteForm();
     void bind(QLineEdit* edit, QString FirstPushFields::*field);
     void submit();
+    // Where typing goes: the chosen destination's field, or the remote choice.
+    QWidget* typingField() const;
     // Shows the fields' values and what they make visible and enabled.
     void render();
 

@@ -1,6 +1,8 @@
 #include "ui/kit/Sheet.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -112,6 +114,40 @@ void Sheet::reject() {
 void Sheet::setDefaultButton(QPushButton* button) {
     defaultButton_ = button;
     settleButtons();
+}
+
+void Sheet::lockContent(std::initializer_list<QWidget*> parts, bool locked) {
+    const bool released = contentLocked_ && !locked;
+    if (locked && !contentLocked_) keyboardBeforeLock_ = focusWidget();
+    contentLocked_ = locked;
+    for (QWidget* part : parts) part->setEnabled(!locked);
+    if (released) giveKeyboardBack();
+}
+
+void Sheet::setEditedField(QWidget* field) {
+    editedField_ = field;
+}
+
+void Sheet::giveKeyboardBack() {
+    const auto takes = [](const QWidget* widget) {
+        return widget && widget->isEnabled() && widget->isVisible() &&
+               (widget->focusPolicy() & Qt::TabFocus);
+    };
+    // Moved on meanwhile (to Cancel, say): it stays there.
+    if (takes(focusWidget())) return;
+    QWidget* target = keyboardBeforeLock_;
+    if (!takes(target) || qobject_cast<QAbstractButton*>(target)) {
+        if (takes(editedField_)) target = editedField_;
+        else if (!takes(target)) target = nullptr;
+    }
+    for (QWidget* next = nextInFocusChain(); !target && next && next != this;
+         next = next->nextInFocusChain()) {
+        if (takes(next) && next->window() == this) target = next;
+    }
+    if (!target) return;
+    target->setFocus(Qt::OtherFocusReason);
+    if (auto* field = qobject_cast<QLineEdit*>(target); field && target == editedField_)
+        field->selectAll();
 }
 
 void Sheet::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QSize>
+#include <initializer_list>
 #include <optional>
 
 class QPushButton;
@@ -44,6 +45,15 @@ public:
     // Makes `button` the default and every other button of the sheet not default.
     void setDefaultButton(QPushButton* button);
 
+    // Disables the parts while the sheet's operation runs. Disabling takes the
+    // keyboard from the control that had it and Qt gives it to nobody, so
+    // when the operation ends it goes back: to that control, or, when that
+    // was a button or is gone, to the edited field (its text selected, to be
+    // typed over), else to the first control that takes it.
+    void lockContent(std::initializer_list<QWidget*> parts, bool locked);
+    // The field a failure of the sheet's operation is about.
+    void setEditedField(QWidget* field);
+
     // The size of the screen area windows may use: the main screen's
     // available area, `withoutScreen` without a screen, or what a test set.
     static QSize visibleArea(QSize withoutScreen = {1200, 900});
@@ -76,8 +86,12 @@ private:
     void leaveQueue();
     void settleButtons();
     void focusMoved(QWidget* now);
+    void giveKeyboardBack();
 
     bool dismissalBlocked_ = false;
     QPointer<QPushButton> defaultButton_;
+    bool contentLocked_ = false;
+    QPointer<QWidget> keyboardBeforeLock_;
+    QPointer<QWidget> editedField_;
     TooltipContainer* tooltips_;
 };

@@ -45,6 +45,19 @@ QLabel* errorLabel(QWidget* parent) {
     return label;
 }
 
+WrappedText* errorArea(QWidget* parent, WrappedText::Options options) {
+    auto* area = new WrappedText(options, parent);
+    area->setObjectName(QStringLiteral("error"));
+    area->setColor(Style::red(area->palette()));
+    area->hide();
+    return area;
+}
+
+void setError(WrappedText* area, const std::optional<QString>& message) {
+    area->setText(message.value_or(QString()));
+    area->setVisible(message.has_value());
+}
+
 QPushButton* button(const QString& title, const char* name, QWidget* parent,
                     InteractiveHover::Options hover) {
     auto* button = new QPushButton(title, parent);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "ui/kit/InteractiveHover.h"
+#include "ui/kit/WrappedText.h"
 
 class QLabel;
 class QPushButton;
@@ -25,6 +27,12 @@ QLabel* titleLabel(const QString& text, QWidget* parent = nullptr);
 QLabel* headlineLabel(const QString& text, QWidget* parent = nullptr);
 // A message in red that wraps and can be selected and copied.
 QLabel* errorLabel(QWidget* parent = nullptr);
+// A sheet's error area: git's message in red, wrapped (a long path or name
+// broken where it must be), growing to a few lines and then scrolling, so
+// nothing of it is cut. Hidden while it has no text (setError()).
+WrappedText* errorArea(QWidget* parent = nullptr, WrappedText::Options options = {});
+// Shows `message` in the area, or hides it.
+void setError(WrappedText* area, const std::optional<QString>& message);
 
 // A button with the shared hover highlight that leaves Return alone (only a
 // sheet's default button takes it).

@@ -159,6 +159,19 @@ TEST(CommitGraphLoading, SubjectWithTabsLineBreaksAndInvalidUtf8) {
     EXPECT_FALSE(graph.hasMore);
 }
 
+TEST(CommitGraphLoading, DecorationsKeepGitsBytes) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commit("Tagged");
+    const std::string latin1 = "caf\xe9";
+    fixture.git({"tag", latin1});
+    fixture.git({"branch", "topic-" + latin1});
+
+    const auto graph = Git::commitGraph(fixture.repository(), 10);
+    ASSERT_EQ(graph.rows.size(), 1u);
+    EXPECT_EQ(graph.rows[0].commit.refs, "HEAD -> main, tag: " + latin1 + ", topic-" + latin1);
+    EXPECT_THAT(graph.rows[0].branchTips, ElementsAre("main", "topic-" + latin1));
+}
+
 TEST(CommitGraphLoading, EmptyRepositoryGivesAnEmptyGraph) {
     const auto fixture = FixtureRepository::create();
     const auto graph = Git::commitGraph(fixture.repository(), 300);

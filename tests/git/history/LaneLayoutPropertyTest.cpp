@@ -153,6 +153,77 @@ private:
     std::mt19937 random_;
 };
 
+// Branches that fork from main one after another and are merged back late,
+// each living for a tenth to a third of the history, so that a hundred and
+// more lines pass most rows; every branch keeps a tip at its last commit.
+History wideHistory(int branchCount, int commitCount, bool withMain) {
+    std::mt19937 random(5);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    struct Branch {
+        int fork;
+        int merge;
+        int head = -1;
+        bool merged = false;
+    };
+    std::vector<Branch> branches;
+    for (int b = 0; b < branchCount; ++b) {
+        const int fork = below(commitCount * 3 / 4);
+        branches.push_back({fork, fork + commitCount / 10 + below(commitCount / 4)});
+    }
+    const auto name = [](std::size_t b) { return "topic/" + std::to_string(b); };
+    std::vector<std::vector<int>> parents{{}};
+    std::vector<std::string> subjects{"Initial"};
+    const auto add = [&](std::vector<int> own, std::string subject) {
+        parents.push_back(std::move(own));
+        subjects.push_back(std::move(subject));
+        return static_cast<int>(parents.size()) - 1;
+    };
+    int main = 0;
+    std::vector<std::size_t> open;
+    while (std::ssize(parents) < commitCount) {
+        const int now = static_cast<int>(parents.size());
+        const auto due = [&](auto predicate) {
+            return std::find_if(branches.begin(), branches.end(), predicate);
+        };
+        if (const auto b = due([&](const Branch& x) { return x.head < 0 && x.fork <= now; });
+            b != branches.end()) {
+            b->head = add({main}, "Start");
+            open.push_back(static_cast<std::size_t>(b - branches.begin()));
+        } else if (const auto m = due([&](const Branch& x) {
+                       return x.head >= 0 && !x.merged && x.merge <= now;
+                   });
+                   m != branches.end()) {
+            const auto index = static_cast<std::size_t>(m - branches.begin());
+            main = add({main, m->head}, "Merge branch '" + name(index) + "'");
+            m->merged = true;
+            open.erase(std::find(open.begin(), open.end(), index));
+        } else if (open.empty() || below(5) == 0) {
+            main = add({main}, "Work");
+        } else {
+            Branch& branch = branches[open[static_cast<std::size_t>(below(int(open.size())))]];
+            branch.head = add({branch.head}, "Work");
+        }
+    }
+
+    History history;
+    const auto id = [](int c) { return "c" + std::to_string(c); };
+    for (int c = static_cast<int>(parents.size()) - 1; c >= 0; --c) {
+        Commit commit{.id = id(c), .shortID = id(c), .subject = subjects[std::size_t(c)]};
+        commit.committedAt = std::chrono::sys_seconds{std::chrono::seconds{1'000'000 + c}};
+        for (int p : parents[std::size_t(c)]) commit.parents.push_back(id(p));
+        history.commits.push_back(std::move(commit));
+    }
+    history.tips[id(main)] = {"main", "origin/main"};
+    history.localTips[id(main)] = {"main"};
+    for (std::size_t b = 0; b < branches.size(); ++b) {
+        if (branches[b].head < 0) continue;
+        history.tips[id(branches[b].head)].insert("origin/" + name(b));
+        if (!branches[b].merged) history.localTips[id(branches[b].head)].insert(name(b));
+    }
+    if (withMain) history.main = CommitGraph::MainHistory{"main", id(main), {}};
+    return history;
+}
+
 // Branch names reaching each loaded commit along first parents, found directly.
 std::map<std::string, std::set<std::string>> namesByFirstParents(const History& history) {
     std::map<std::string, const Commit*> loaded;
@@ -265,4 +336,19 @@ TEST(LaneLayoutProperties, HoldOnRandomHistories) {
     EXPECT_GT(octopus, 1000);
     EXPECT_GT(withMain, 1000);
     EXPECT_GT(cut, 500);
+}
+
+// The rows keep only what changes from the row above; read back, the lines
+// of a wide history are those that following the rows one by one gives.
+TEST(LaneLayoutProperties, HoldOnAWideHistory) {
+    for (const bool withMain : {true, false}) {
+        SCOPED_TRACE(withMain ? "with main" : "without main");
+        const History history = wideHistory(300, 6000, withMain);
+        const CommitGraph graph(history.commits, history.tips, history.localTips,
+                                history.creations, history.hasMore, history.main);
+        checkInvariants(history, graph);
+        std::size_t widest = 0;
+        for (const auto& row : graph.rows) widest = std::max(widest, row.passingLanes.size());
+        EXPECT_GT(widest, 100u);
+    }
 }

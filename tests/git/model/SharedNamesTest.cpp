@@ -32,9 +32,9 @@ TEST(SharedNames, AListIsSortedInTextOrderWithoutRepeats) {
     EXPECT_EQ(SharedNames{}, SharedNames(std::vector<std::string>{}));
 }
 
-// Sets made from each other by adding and uniting, checked against a plain
-// set after every step, including all the sets made before (nothing made is
-// ever changed).
+// Sets made from each other by adding, uniting and taking away, checked
+// against a plain set after every step, including all the sets made before
+// (nothing made is ever changed).
 TEST(SharedNames, SetsMadeFromOthersKeepTheirOwnNames) {
     constexpr std::uint32_t nameCount = 300;
     std::vector<std::string> names;
@@ -46,12 +46,23 @@ TEST(SharedNames, SetsMadeFromOthersKeepTheirOwnNames) {
     std::vector<std::set<std::string>> expected{{}};
     for (int step = 0; step < 400; ++step) {
         const std::size_t a = random() % sets.size();
-        if (random() % 3 == 0) {
+        const auto kind = random() % 6;
+        if (kind == 0) {
             const std::size_t b = random() % sets.size();
             sets.push_back(builder.unite(sets[a], sets[b]));
             auto both = expected[a];
             both.insert(expected[b].begin(), expected[b].end());
             expected.push_back(both);
+        } else if (kind == 1) {
+            const std::size_t b = random() % sets.size();
+            sets.push_back(builder.minus(sets[a], sets[b]));
+            auto rest = expected[a];
+            for (const auto& taken : expected[b]) rest.erase(taken);
+            // Nothing taken away: the same set, not a copy.
+            if (rest == expected[a]) {
+                EXPECT_EQ(sets.back(), sets[a]);
+            }
+            expected.push_back(rest);
         } else {
             const std::uint32_t rank = random() % nameCount;
             sets.push_back(builder.with(sets[a], rank));

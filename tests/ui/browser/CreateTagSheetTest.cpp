@@ -5,6 +5,7 @@
 
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "ui/browser/BrowserFixture.h"
 #include "ui/browser/CreateTagSheet.h"
 #include "ui/browser/TagList.h"
@@ -54,10 +55,7 @@ protected:
         return found;
     }
 
-    static QString redLine(const CreateTagSheet& sheet) {
-        const auto* error = sheet.findChild<QLabel*>(QStringLiteral("error"));
-        return error && error->isVisibleTo(&sheet) ? error->text() : QString();
-    }
+    static QString redLine(const CreateTagSheet& sheet) { return shownText(&sheet, "error"); }
 
     static void type(QLineEdit* field, const QString& text) {
         field->selectAll();
@@ -80,7 +78,7 @@ TEST_F(CreateTagSheetTest, TheNameIsCheckedAsItIsTyped) {
     CreateTagSheet* sheet = openFromGraph(0);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->target().commit.id, target.second);
-    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("commit"))->text(),
+    EXPECT_EQ(shownText(sheet, "commit"),
               QString::fromStdString(repo.git({"log", "-1", "--format=%h · %s"})).trimmed());
 
     const QString spaces = QStringLiteral(

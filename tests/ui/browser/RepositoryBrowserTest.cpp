@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +10,7 @@
 
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "ui/browser/BrowserTabs.h"
 #include "ui/browser/BrowserFixture.h"
 #include "ui/comparison/MergeResolutionView.h"
@@ -33,8 +36,13 @@ void choose(BranchGroups& groups, const QModelIndex& row, const QString& title) 
 }
 
 QString shownError(const QDialog& sheet) {
-    const auto* error = sheet.findChild<QLabel*>(QStringLiteral("error"));
-    return error && error->isVisibleTo(&sheet) ? error->text() : QString();
+    return shownText(&sheet, "error");
+}
+
+QStringList labelsIn(const QWidget* inside) {
+    QStringList texts;
+    for (const auto* label : inside->findChildren<QLabel*>()) texts << label->text();
+    return texts;
 }
 
 void press(const QDialog& sheet, const char* button) {
@@ -284,7 +292,7 @@ TEST_F(BranchesPageTest, DeletingARemoteBranchDeletesItOnItsRemote) {
     open(repo);
     BranchDeleteSheet* sheet = openDeleteSheet("refs/remotes/origin/feature/api/orders");
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("explanation"))->text(),
+    EXPECT_EQ(shownText(sheet, "explanation"),
               QStringLiteral("Delete this branch from “origin” for everyone using that remote. "
                              "Local branches are kept."));
     EXPECT_EQ(sheet->findChild<QCheckBox*>(), nullptr);
@@ -335,7 +343,7 @@ TEST_F(BranchesPageTest, RenamingRenamesTheBranchAndTheBranchItTracks) {
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(shownError(*sheet), QStringLiteral("Enter a valid branch name."));
     // Unlike the deletion's, the rename's message cannot be selected.
-    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("error"))->textInteractionFlags(),
+    EXPECT_EQ(sheet->findChild<WrappedText*>(QStringLiteral("error"))->textInteractionFlags(),
               Qt::NoTextInteraction);
     EXPECT_EQ(name->text(), QStringLiteral("bad name"));
     saveScreenshot(sheet, QStringLiteral("rename-branch-refused"));
@@ -374,7 +382,7 @@ TEST_F(BranchesPageTest, WhileAnotherOperationRunsEveryBranchOperationIsRefusedW
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shownError(*deletion).isEmpty(); }));
     EXPECT_EQ(shownError(*deletion),
               QStringLiteral("The repository changed or another Git operation is in progress."));
-    EXPECT_TRUE(deletion->findChild<QLabel*>(QStringLiteral("error"))->textInteractionFlags() &
+    EXPECT_TRUE(deletion->findChild<WrappedText*>(QStringLiteral("error"))->textInteractionFlags() &
                 Qt::TextSelectableByMouse);
     EXPECT_TRUE(deletion->isVisible());
     press(*deletion, "cancel");
@@ -401,10 +409,18 @@ TEST_F(BranchesPageTest, ARunningDeletionHoldsItsSheetOpenAndDisabled) {
     open(repo, backend);
     QPointer<BranchDeleteSheet> sheet = openDeleteSheet("refs/remotes/origin/feature/login");
     ASSERT_TRUE(sheet);
+    auto* busy = sheet->findChild<QWidget*>(QStringLiteral("busy"));
+    ASSERT_NE(busy, nullptr);
+    EXPECT_FALSE(busy->isVisible());
     press(*sheet, "deleteBranch");
     auto running = backend->take("deleteBranch", repo.repository());
     ASSERT_TRUE(running);
     EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("cancel"))->isEnabled());
+    // A remote that does not answer keeps the sheet waiting: it says that it works.
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_TRUE(busy->isEnabled());
+    EXPECT_THAT(labelsIn(busy), testing::ElementsAre("Deleting branch…"));
+    saveScreenshot(sheet, QStringLiteral("delete-branch-running"));
     QTest::keyClick(sheet, Qt::Key_Escape);
     sheet->reject();
     EXPECT_TRUE(sheet->isVisible());

@@ -29,6 +29,7 @@
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TruncatingLabel.h"
+#include "ui/kit/WrappedText.h"
 #include "ui/workspace/WorkspaceView.h"
 
 using ::testing::HasSubstr;
@@ -73,7 +74,7 @@ protected:
     QLineEdit* remoteAddress() const { return child<QLineEdit>("remoteAddress"); }
     QLineEdit* repository() const { return child<QLineEdit>("repository"); }
     QLineEdit* folderName() const { return child<QLineEdit>("folderName"); }
-    QLabel* error() const { return child<QLabel>("error"); }
+    WrappedText* error() const { return child<WrappedText>("error"); }
     QPushButton* button(const QString& text) const {
         for (auto* button : sheet->findChildren<QPushButton*>())
             if (button->text() == text) return button;
@@ -287,7 +288,7 @@ TEST_F(CloneSheetTest, RefusedAndFailedClonesShowTheirMessageAndLeaveNoFolder) {
             EXPECT_TRUE(error()->isVisible());
             EXPECT_THAT(error()->text().toStdString(), c.message);
         }
-        EXPECT_EQ(error()->palette().color(QPalette::WindowText), Style::red(error()->palette()));
+        EXPECT_EQ(error()->palette().color(QPalette::Text), Style::red(error()->palette()));
         QApplication::processEvents();
         saveScreenshot(sheet, QStringLiteral("clone-failed"));
         EXPECT_TRUE(sheet->isVisible());

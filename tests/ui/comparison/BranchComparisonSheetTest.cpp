@@ -15,10 +15,13 @@
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "ui/comparison/BranchComparisonSheet.h"
 #include "ui/history/CommitFilesModel.h"
 #include "ui/comparison/ResolverTesting.h"
+#include "ui/kit/ElidingButton.h"
 #include "ui/kit/StatePane.h"
+#include "ui/kit/Tooltip.h"
 
 using namespace ResolverTesting;
 using namespace BranchFixtures;
@@ -57,10 +60,7 @@ protected:
     }
 
     QPushButton* button(const char* name) const { return named<QPushButton>(sheet, name); }
-    QString label(const char* name) const {
-        auto* shown = named<QLabel>(sheet, name);
-        return shown && shown->isVisible() ? shown->text() : QString();
-    }
+    QString label(const char* name) const { return shownText(sheet, name); }
     StatePane* mainArea() const { return named<StatePane>(sheet, "mainArea"); }
     QStringList rows(QListView* list) const {
         QStringList texts;
@@ -165,6 +165,67 @@ TEST_F(BranchComparisonSheetTest, SwitchNoteOnlyWhenAnotherBranchWasCheckedOut) 
 
 // A file's patch is git's diff from the merge base to the source tip; going
 // back shows the lists, and a reload starts again with no file selected.
+// A long incoming name is cut in the middle of the merge button's title,
+// whole in its tooltip; Close keeps its place in the row.
+TEST_F(BranchComparisonSheetTest, TheMergeButtonCutsALongNameAndCloseStaysInView) {
+    const auto fixture = cleanlyMergeable();
+    auto longRequest = request(fixture);
+    longRequest.source = "feature/" + std::string(292, 'n');
+    auto& view = open(longRequest);
+    const QString title = QStringLiteral("Merge ") + QString::fromStdString(longRequest.source) +
+                          QStringLiteral(" into main");
+    auto* merge = named<ElidingButton>(&view, "merge");
+    EXPECT_EQ(merge->text(), title);
+    EXPECT_TRUE(merge->shownTitle().endsWith(QStringLiteral(" into main")));
+    EXPECT_LT(merge->shownTitle().size(), title.size());
+    ASSERT_TRUE(declaredTooltip(merge));
+    EXPECT_EQ(declaredTooltip(merge)->text, title);
+    for (const QWidget* shown :
+         {static_cast<QWidget*>(merge), static_cast<QWidget*>(button("close"))}) {
+        const QRect inSheet(shown->mapTo(&view, QPoint()), shown->size());
+        EXPECT_TRUE(view.rect().contains(inSheet)) << shown->objectName().toStdString();
+    }
+    EXPECT_GE(button("close")->width(), button("close")->sizeHint().width());
+    saveScreenshot(&view, QStringLiteral("comparison-long-name"));
+}
+
+// The lists share the page by how many rows each holds: a long list of
+// commits over one file leaves the file its one row and takes the rest; two
+// short lists show all their rows.
+TEST_F(BranchComparisonSheetTest, TheListsShareTheHeightByWhatTheyHold) {
+    const auto many = FixtureRepository::create();
+    many.commitFile("a.txt", "base\n", "Base");
+    many.switchToNewBranch("feature");
+    for (int commit = 1; commit <= 30; ++commit)
+        many.commitFile("a.txt", std::to_string(commit) + "\n", "Edit " + std::to_string(commit));
+    many.checkout("main");
+    const struct {
+        const char* what;
+        const FixtureRepository& fixture;
+        int commits;
+        int files;
+    } cases[] = {{"thirty commits, one file", many, 30, 1},
+                 {"two of each", cleanlyMergeable(), 2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& view = open(request(c.fixture));
+        QCoreApplication::processEvents();
+        const int row = view.incomingList()->sizeHintForRow(0);
+        ASSERT_EQ(view.incomingList()->model()->rowCount(), c.commits);
+        ASSERT_EQ(view.fileList()->model()->rowCount(), c.files);
+        // Every file row, and every commit row that fits.
+        EXPECT_EQ(view.fileList()->height(), c.files * view.fileList()->sizeHintForRow(0));
+        if (c.commits * row <= view.incomingList()->height()) {
+            EXPECT_EQ(view.incomingList()->height(), c.commits * row);
+        } else {
+            EXPECT_GT(view.incomingList()->height(), 12 * row);
+        }
+        saveScreenshot(&view, QStringLiteral("comparison-lists-%1-%2").arg(c.commits).arg(c.files));
+        window.reset();
+        ASSERT_TRUE(settle());
+    }
+}
+
 TEST_F(BranchComparisonSheetTest, ShowsAFilesPatchUntilBackOrReload) {
     const auto fixture = cleanlyMergeable();
     auto& view = open(request(fixture));

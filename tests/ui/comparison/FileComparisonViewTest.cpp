@@ -27,6 +27,7 @@
 #include "ui/comparison/ComparisonTables.h"
 #include "ui/comparison/FileComparisonView.h"
 #include "ui/kit/AppTooltipBubble.h"
+#include "ui/workspace/WorkspaceColumns.h"
 
 using namespace std::chrono_literals;
 
@@ -117,6 +118,11 @@ protected:
     QPushButton* stageSelected() const {
         return view->findChild<QPushButton*>(QStringLiteral("stageSelected"));
     }
+    QLabel* labelNamed(const QString& text) const {
+        for (auto* label : view->findChildren<QLabel*>())
+            if (label->text() == text) return label;
+        return nullptr;
+    }
     QString counter() const {
         auto* label = view->findChild<QLabel*>(QStringLiteral("changeCounter"));
         return label->isVisibleTo(view.get()) ? label->text() : QString();
@@ -200,6 +206,45 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"Before", "After", "1 of 3"}, true, false, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// In the history column at the default widths of the window sizes people
+// use, the header shows the stage button's count and the counter whole.
+TEST_F(FileComparisonViewTest, TheHeaderNeverCutsACountAtTheDefaultWidths) {
+    std::set<std::size_t> nineteen;
+    for (std::size_t line = 2; line < 40 * 19; line += 40) nineteen.insert(line);
+    for (const int window : {1280, 1440, 1920}) {
+        SCOPED_TRACE(window);
+        const auto outer = WorkspaceColumns::widths(WorkspaceColumns::defaults, window);
+        const int history = window - static_cast<int>(outer[0] + outer[1] + outer[2] +
+                                                      WorkspaceColumns::separators);
+        show(numberedComparison(40 * 19, nineteen), {.stageLines = [](auto&, auto&) {}});
+        view->resize(history, 500);
+        const auto& starts = view->result()->value()->changeStarts;
+        click(starts[0]);
+        click(starts[1], Qt::ControlModifier);
+        QTest::mouseClick(button("Previous change"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+
+        ASSERT_EQ(stageSelected()->text(), "Stage selected (2)");
+        EXPECT_GE(stageSelected()->width(), stageSelected()->sizeHint().width());
+        auto* count = view->findChild<QLabel*>(QStringLiteral("changeCounter"));
+        ASSERT_EQ(count->text(), "1 of 19");
+        EXPECT_GE(count->width(), count->fontMetrics().horizontalAdvance(count->text()));
+        for (QWidget* part : {static_cast<QWidget*>(stageSelected()), static_cast<QWidget*>(count),
+                              static_cast<QWidget*>(button("Next change"))}) {
+            const QRect inView(part->mapTo(view.get(), QPoint()), part->size());
+            EXPECT_TRUE(view->rect().contains(inView)) << part->objectName().toStdString();
+        }
+        // Each title over its own pane.
+        auto* before = labelNamed(QStringLiteral("Before"));
+        EXPECT_GE(before->width(), before->fontMetrics().horizontalAdvance(before->text()));
+        const int rightPane = pane(after)->mapTo(view.get(), QPoint()).x();
+        EXPECT_LT(before->mapTo(view.get(), QPoint(before->width(), 0)).x(), rightPane);
+        EXPECT_GE(labelNamed(QStringLiteral("After"))->mapTo(view.get(), QPoint()).x(), rightPane);
+        saveScreenshot(view.get(), QStringLiteral("comparison-header-%1").arg(window));
+        view.reset();
+    }
+}
 
 // ----- navigation
 

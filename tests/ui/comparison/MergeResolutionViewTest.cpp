@@ -18,6 +18,7 @@
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "ui/comparison/ComparisonPane.h"
 #include "ui/comparison/ComparisonTables.h"
 #include "ui/comparison/ConflictFileView.h"
@@ -26,6 +27,7 @@
 #include "ui/kit/ColumnResizeHandle.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Tooltip.h"
+#include "ui/kit/TruncatingLabel.h"
 
 using namespace ResolverTesting;
 
@@ -256,6 +258,36 @@ TEST_F(MergeResolutionViewTest, AppliesTheWorkingBytesUnlessEdited) {
     }
 }
 
+// A long incoming name is cut in its heading and never widens its side: each
+// "Use this version" stays under its own pane, and the right one takes the
+// incoming version.
+TEST_F(MergeResolutionViewTest, EachSidesButtonStaysUnderItsPaneWithALongName) {
+    auto conflict = pendingMerge();
+    const std::string name = "feature/" + std::string(292, 'n');
+    std::get<Git::BranchComparison>(conflict.context).request.source = name;
+    auto& view = open(conflict.context);
+    clickRow(view, "shared");
+    ConflictFileView* file = view.fileView();
+    ASSERT_NE(file, nullptr);
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        const QWidget* pane = file->tables()->pane(side);
+        const QRect paneRect(pane->mapTo(file, QPoint()), pane->size());
+        const QPushButton* use = file->sideButton(side);
+        const QRect buttonRect(use->mapTo(file, QPoint()), use->size());
+        EXPECT_GE(buttonRect.left(), paneRect.left());
+        EXPECT_LE(buttonRect.right(), paneRect.right());
+        const auto* heading =
+            named<TruncatingLabel>(file, side == 0 ? "oursHeading" : "theirsHeading");
+        EXPECT_EQ(heading->x(), buttonRect.left());
+        EXPECT_LE(heading->geometry().right(), paneRect.right());
+    }
+    EXPECT_TRUE(named<TruncatingLabel>(file, "theirsHeading")->isClipped());
+    saveScreenshot(&view, QStringLiteral("resolver-long-name"));
+    click(file->sideButton(1));
+    EXPECT_EQ(conflict.fixture.read("shared"), "1\n2\nfeature\n");
+}
+
 // Resolving file after file shrinks the list to the completion view; then
 // "Finish merge" commits the merge and the owner hears of it.
 TEST_F(MergeResolutionViewTest, FinishMergeCommitsOnceEveryFileIsResolved) {
@@ -264,7 +296,7 @@ TEST_F(MergeResolutionViewTest, FinishMergeCommitsOnceEveryFileIsResolved) {
     const auto& comparison = std::get<Git::BranchComparison>(conflict.context);
     auto& view = open(conflict.context);
     EXPECT_EQ(named<QLabel>(&view, "title")->text(), QStringLiteral("Resolve merge conflicts"));
-    EXPECT_EQ(named<QLabel>(&view, "subtitle")->text(), QStringLiteral("feature → main"));
+    EXPECT_EQ(shownText(&view, "subtitle"), QStringLiteral("feature → main"));
     EXPECT_EQ(named<QLabel>(&view, "stashNote"), nullptr);
     EXPECT_EQ(button("finish")->text(), QStringLiteral("Finish merge"));
     ASSERT_NE(view.fileView(), nullptr);
@@ -351,7 +383,7 @@ TEST_F(MergeResolutionViewTest, AFailedReadingShowsItsMessageAndReloadRetries) {
     ASSERT_TRUE(view.error());
     EXPECT_EQ(*view.error(),
               QStringLiteral("The merge changed outside Tarnwick. Close and refresh the repository."));
-    EXPECT_TRUE(named<QLabel>(&view, "error")->isVisible());
+    EXPECT_TRUE(named<QWidget>(&view, "error")->isVisible());
     EXPECT_TRUE(view.paths().empty());
     EXPECT_FALSE(view.loaded());
     EXPECT_FALSE(button("finish")->isEnabled());
@@ -361,7 +393,7 @@ TEST_F(MergeResolutionViewTest, AFailedReadingShowsItsMessageAndReloadRetries) {
     ASSERT_EQ(fixture.gitStatus({"merge", "--no-edit", "feature"}), 1);
     click(button("reload"));
     EXPECT_FALSE(view.error());
-    EXPECT_FALSE(named<QLabel>(&view, "error")->isVisible());
+    EXPECT_FALSE(named<QWidget>(&view, "error")->isVisible());
     EXPECT_EQ(view.paths().size(), 9u);
     EXPECT_NE(view.fileView(), nullptr);
 }

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "ui/history/CommitFilesModel.h"
 #include "ui/comparison/ResolverTesting.h"
 #include "ui/comparison/RevertCommitSheet.h"
@@ -60,10 +60,7 @@ protected:
         return *sheet;
     }
 
-    QString label(const char* name) const {
-        auto* shown = named<QLabel>(sheet, name);
-        return shown && shown->isVisibleTo(sheet) ? shown->text() : QString();
-    }
+    QString label(const char* name) const { return shownText(sheet, name); }
     QPushButton* button(const char* name) const { return named<QPushButton>(sheet, name); }
     QStringList rows() const {
         QStringList paths;
@@ -225,8 +222,9 @@ TEST_F(RevertCommitSheetTest, FailedOrLatePreview) {
     EXPECT_FALSE(failed.revertButton()->isEnabled());
     // One line takes one line's height.
     QCoreApplication::processEvents();  // the layout after the message wrapped
-    auto* errorArea = named<QScrollArea>(sheet, "errorArea");
-    EXPECT_EQ(errorArea->height(), named<QLabel>(sheet, "error")->fontMetrics().height());
+    auto* errorArea = named<WrappedText>(sheet, "error");
+    EXPECT_EQ(errorArea->height(), errorArea->textHeight(errorArea->width()));
+    EXPECT_LT(errorArea->height(), 2 * errorArea->fontMetrics().height());
     window.reset();
     ASSERT_TRUE(settle());
 
@@ -239,7 +237,7 @@ TEST_F(RevertCommitSheetTest, FailedOrLatePreview) {
     };
     open(history.fixture, history.change, conflicts);
     QCoreApplication::processEvents();
-    errorArea = named<QScrollArea>(sheet, "errorArea");
+    errorArea = named<WrappedText>(sheet, "error");
     EXPECT_EQ(errorArea->height(), 120);
     EXPECT_GT(errorArea->verticalScrollBar()->maximum(), 0);
     window.reset();

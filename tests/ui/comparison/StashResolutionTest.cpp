@@ -18,6 +18,7 @@
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "ui/comparison/ConflictFileView.h"
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/comparison/ResolverTesting.h"
@@ -63,7 +64,7 @@ TEST_F(StashResolutionTest, DoneKeepsTheStashAndForgetsTheRecord) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(recorded());
     EXPECT_EQ(named<QLabel>(sheet, "title")->text(), QStringLiteral("Resolve stash conflicts"));
-    EXPECT_EQ(named<QLabel>(sheet, "subtitle")->text(),
+    EXPECT_EQ(shownText(sheet, "subtitle"),
               QStringLiteral("Stash · Work in progress → Working tree"));
     EXPECT_EQ(named<QLabel>(sheet, "stashNote")->text(),
               QStringLiteral("Resolved files are staged. The stash stays in the Stashes list."));

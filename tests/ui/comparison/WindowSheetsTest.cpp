@@ -22,6 +22,7 @@
 #include "ui/browser/RepositoryBrowser.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "ui/comparison/BranchComparisonSheet.h"
 #include "ui/comparison/ConflictFileView.h"
 #include "ui/comparison/MergeResolutionView.h"
@@ -158,7 +159,7 @@ TEST_F(WindowSheetsTest, ConflictingMergeFinishesInTheResolver) {
     ASSERT_TRUE(settle());
     auto* sheet = shown<BranchComparisonSheet>();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(named<QLabel>(sheet, "summary")->text(),
+    EXPECT_EQ(shownText(sheet, "summary"),
               QStringLiteral("Files needing conflict resolution: a.txt, b.txt"));
     saveScreen(QStringLiteral("compare-branches-conflicts"));
     click(named(sheet, "merge"));
@@ -206,9 +207,9 @@ TEST_F(WindowSheetsTest, DestinationSwitchHappensOnlyWhenAsked) {
         ASSERT_TRUE(settle());
         auto* sheet = shown<BranchComparisonSheet>();
         ASSERT_NE(sheet, nullptr);
-        EXPECT_EQ(named<QLabel>(sheet, "switchNote")->text(),
+        EXPECT_EQ(shownText(sheet, "switchNote"),
                   QStringLiteral("Tarnwick will switch to main before merging."));
-        EXPECT_EQ(named<QLabel>(sheet, "error")->isVisible() ? named<QLabel>(sheet, "error")->text()
+        EXPECT_EQ(named<QWidget>(sheet, "error")->isVisible() ? shownText(sheet, "error")
                                                              : QString(),
                   c.error);
         if (c.error.isEmpty()) {
@@ -314,8 +315,7 @@ TEST_F(WindowSheetsTest, RevertRefusalsChangeNothing) {
         if (c.meanwhile) click(sheet->revertButton());
 
         EXPECT_EQ(shown<RevertCommitSheet>(), sheet);
-        EXPECT_EQ(named<QLabel>(sheet, "error")->text(), c.message);
-        EXPECT_TRUE(named<QLabel>(sheet, "error")->isVisible());
+        EXPECT_EQ(shownText(sheet, "error"), c.message);
         EXPECT_FALSE(sheet->revertButton()->isEnabled());
         EXPECT_EQ(repositoryState(fixture), before);
         saveScreen(QStringLiteral("revert-refused-") + QString::fromUtf8(c.what));

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "support/qt/ManualClock.h"
 #include "support/qt/Pointer.h"
@@ -150,3 +152,65 @@ TEST_F(SheetTest, TooltipsInsideShowInTheSheetsOwnContainer) {
 }
 
 }  // namespace
+
+// While an operation runs its content is locked; when it ends the keyboard
+// goes back where the person was, so that typing goes on.
+TEST_F(SheetTest, AfterTheOperationTheKeyboardGoesBackToTheEditedField) {
+    struct Parts {
+        QWidget* content;
+        QLineEdit* name;
+        QLineEdit* note;
+        QPushButton* action;
+    };
+    const struct {
+        const char* what;
+        // Where the keyboard is when the operation starts (and whether the
+        // sheet names an edited field), and where it moves while it runs.
+        std::function<QWidget*(const Parts&)> before;
+        bool editedField;
+        std::function<QWidget*(const Parts&)> during;
+        std::function<QWidget*(const Parts&)> after;
+        bool selected;  // the name's text
+    } cases[] = {
+        {"Return in the name", [](const Parts& p) { return p.name; }, true, {},
+         [](const Parts& p) { return p.name; }, true},
+        {"Return in the other field", [](const Parts& p) { return p.note; }, true, {},
+         [](const Parts& p) { return p.note; }, false},
+        {"a click on the action", [](const Parts& p) { return p.action; }, true, {},
+         [](const Parts& p) { return p.name; }, true},
+        {"a click without an edited field", [](const Parts& p) { return p.action; }, false, {},
+         [](const Parts& p) { return p.action; }, false},
+        {"moved to Cancel meanwhile", [](const Parts& p) { return p.name; }, true,
+         [](const Parts& p) { return p.action; }, [](const Parts& p) { return p.action; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sheet sheet(&window);
+        auto* layout = new QVBoxLayout(&sheet);
+        Parts parts{new QWidget, new QLineEdit(QStringLiteral("Zeta")), new QLineEdit, nullptr};
+        auto* fields = new QVBoxLayout(parts.content);
+        fields->addWidget(parts.name);
+        fields->addWidget(parts.note);
+        parts.action = new QPushButton(QStringLiteral("Rename"));
+        layout->addWidget(parts.content);
+        layout->addWidget(parts.action);
+        if (c.editedField) sheet.setEditedField(parts.name);
+        sheet.open();
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &sheet; }));
+
+        c.before(parts)->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.before(parts));
+        sheet.lockContent({parts.content, parts.action}, true);
+        EXPECT_EQ(QApplication::focusWidget(), nullptr);
+        if (c.during) {
+            parts.action->setEnabled(true);
+            c.during(parts)->setFocus();
+        }
+        sheet.lockContent({parts.content, parts.action}, false);
+
+        EXPECT_EQ(QApplication::focusWidget(), c.after(parts));
+        EXPECT_EQ(parts.name->hasSelectedText(), c.selected);
+        sheet.done(QDialog::Rejected);
+    }
+}

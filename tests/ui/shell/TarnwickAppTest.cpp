@@ -220,6 +220,28 @@ TEST_F(TarnwickAppTest, LaunchRefreshesOnceThenRequestsChecksUntilTheWindowClose
     EXPECT_EQ(checks->size(), afterClose);
 }
 
+// The platform makes the application active as the window first shows, while
+// the launch's readings run: each runs once.
+TEST_F(TarnwickAppTest, OpeningTheWindowRunsEachReadingOnce) {
+    makeApp({a}, a).openWindow(TarnwickApp::WindowID::workspace);
+    app->applicationBecameActive();
+    ASSERT_TRUE(settle());
+
+    auto calls = backend->log();
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "badge.outgoingCommitCount /repositories/a",
+                         "branches /repositories/a",
+                         "commitGraph /repositories/a 300",
+                         "stashes /repositories/a",
+                         "tags /repositories/a",
+                         "toolbarState /repositories/a",
+                         "workingChanges /repositories/a",
+                     }));
+    EXPECT_EQ(app->model().changedFileCounts().size(), 1u);
+    EXPECT_EQ(app->model().outgoingCounts().size(), 1u);
+}
+
 TEST_F(TarnwickAppTest, ChecksWaitAMinuteBetweenRequests) {
     makeApp({a}, a, {}).openWindow(TarnwickApp::WindowID::workspace);
     auto* timer = app->mainWindow()->findChild<QTimer*>(QStringLiteral("updateCheckTimer"));
