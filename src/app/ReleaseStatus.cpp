@@ -121,7 +121,12 @@ void ReleaseStatus::finishFetch(const std::string& key, const Offer* offer, cons
                           .buttons = {"Download update", "Later"}},
                          [self, address = offer->installerAddress](std::size_t button) {
                              if (!self) return;
-                             if (button == 0) self->alerts_->openAddress(address);
+                             // Nothing would happen that the person could see: the
+                             // address is shown for them to take to a browser.
+                             if (button == 0 && !self->alerts_->openAddress(address))
+                                 return self->message("Couldn’t open the installer.",
+                                                      "Open this address in a web browser to download the update:\n" +
+                                                          address);
                              self->finish();
                          });
     } else if (userRequested_) {

@@ -31,8 +31,9 @@ public:
     // button the user chose.
     virtual void present(const Alert& alert, std::function<void(std::size_t button)> answered) = 0;
 
-    // Hands the address to the system's handler, normally the web browser.
-    virtual void openAddress(const std::string& address) = 0;
+    // Hands the address to the system's handler, normally the web browser;
+    // false when none could be started.
+    virtual bool openAddress(const std::string& address) = 0;
 };
 
 // The update-check state: one object for the life of the process, touched on

@@ -3,8 +3,12 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "askpass/Prompt.h"
 
@@ -21,6 +25,51 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     label->setWordWrap(true);
     return label;
 }
+
+// Git's prompt as plain text wrapped to the field's width. A label breaks
+// lines only between words and cut a long address at its edge; this breaks
+// inside a word too long for a line.
+class PromptText final : public QLabel {
+public:
+    PromptText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
+        setFixedWidth(fieldWidth);
+        QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return static_cast<int>(std::ceil(layOut(width, nullptr))); }
+    QSize sizeHint() const override { return {fieldWidth, heightForWidth(fieldWidth)}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        layOut(width(), &painter);
+    }
+
+private:
+    // The height of the text on lines `width` wide; draws it when given a painter.
+    qreal layOut(int width, QPainter* painter) const {
+        QTextLayout layout(text(), font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        if (painter) layout.draw(painter, QPointF(0, 0));
+        return height;
+    }
+};
 
 }  // namespace
 
@@ -44,9 +93,8 @@ PromptDialog::PromptDialog(const QString& prompt, const QString& webHost, QWidge
     title->setFont(bold);
     layout->addWidget(title);
 
-    auto* informative = plainLabel(token ? tokenExplanation(kind.tokenUser) : prompt, this);
+    auto* informative = new PromptText(token ? tokenExplanation(kind.tokenUser) : prompt, this);
     informative->setObjectName(QStringLiteral("informative"));
-    informative->setMaximumWidth(fieldWidth);
     layout->addWidget(informative);
 
     // The field, and under it the token link when there is one.

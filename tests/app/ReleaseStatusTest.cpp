@@ -39,7 +39,10 @@ public:
         shown.push_back({alert.message, alert.detail, alert.buttons});
         open.push_back(std::move(answered));
     }
-    void openAddress(const std::string& address) override { opened.push_back(address); }
+    bool openAddress(const std::string& address) override {
+        opened.push_back(address);
+        return browser;
+    }
 
     // Chooses a button of the oldest open alert.
     void answer(std::size_t button) {
@@ -52,6 +55,8 @@ public:
     std::vector<Shown> shown;
     std::vector<std::function<void(std::size_t)>> open;
     std::vector<std::string> opened;
+    // A handler for addresses can be started.
+    bool browser = true;
 };
 
 const Shown upToDate{"Tarnwick is up to date.", "", {"OK"}};
@@ -200,6 +205,30 @@ TEST_F(ReleaseStatusTest, DownloadOpensTheInstallerBesideTheFeedAndStoresTheSucc
               QDateTime::fromMSecsSinceEpoch(
                   std::chrono::duration_cast<std::chrono::milliseconds>(launch.time_since_epoch()).count(),
                   Qt::UTC));
+}
+
+// Without a browser to start, "Download update" says so and shows the
+// address; the check lasts until that message is closed.
+TEST_F(ReleaseStatusTest, AnInstallerThatCannotBeOpenedIsReportedWithItsAddress) {
+    LoopbackServer server([](const LoopbackServer::Request&) {
+        return LoopbackServer::Reply{.body = release120};
+    });
+    install(server.url("/release/feed.json"), "119");
+    alerts->browser = false;
+    relaunch();
+    check(true);
+    alerts->answer(0);
+
+    const std::string installer = server.url("/release/Tarnwick-1.5.dmg");
+    EXPECT_THAT(alerts->opened, ElementsAre(installer));
+    EXPECT_THAT(alerts->shown,
+                ElementsAre(offer("1.5"), Shown{"Couldn’t open the installer.",
+                                                "Open this address in a web browser to download the update:\n" +
+                                                    installer,
+                                                {"OK"}}));
+    EXPECT_TRUE(status->checking());
+    alerts->answer(0);
+    EXPECT_FALSE(status->checking());
 }
 
 TEST(PublishedRelease, InstallerAddressLiesInTheFeedsFolder) {

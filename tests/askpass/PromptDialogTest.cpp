@@ -188,4 +188,23 @@ TEST(PromptDialog, showsALongAddressWhole) {
     }
 }
 
+// A prompt naming an address longer than a line shows all of it, broken
+// inside the address, within the field's width.
+TEST(PromptDialog, wrapsALongAddressWithinTheFieldsWidth) {
+    const QString prompt = QStringLiteral("Password for 'https://someone@git.example.com/") +
+                           QString(150, QLatin1Char('x')) + QStringLiteral(".git': ");
+    PromptDialog dialog(prompt, webHost);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    saveScreenScreenshot(QStringLiteral("askpass-long-address"));
+    auto* informative = dialog.findChild<QLabel*>(QStringLiteral("informative"));
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->text(), prompt);
+    EXPECT_EQ(informative->width(), dialog.field()->width());
+    EXPECT_GE(informative->height(), informative->heightForWidth(informative->width()));
+    // The address spreads over several lines instead of running past the edge.
+    EXPECT_GE(informative->height(), 3 * informative->fontMetrics().height());
+    EXPECT_LE(informative->mapTo(&dialog, QPoint(informative->width(), 0)).x(), dialog.width());
+}
+
 }  // namespace

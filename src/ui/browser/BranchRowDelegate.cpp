@@ -27,7 +27,8 @@ constexpr int titleInset = 4;
 constexpr int badgeSpacing = 2;
 constexpr int badgeSide = 5;
 constexpr int badgeHeight = 16;
-constexpr int arrowSize = 10;
+// The outgoing arrow at the size the theme draws it, so its strokes stay solid.
+constexpr QSize arrowSize{8, 12};
 
 Kind kindOf(const QModelIndex& index) {
     return static_cast<Kind>(index.data(BranchTreeModel::KindRole).toInt());
@@ -48,7 +49,7 @@ int badgeWidth(const QFont& base, const QModelIndex& index) {
     const QString count = badgeCount(index);
     const int text =
         count.isEmpty() ? 0 : QFontMetrics(badgeFont(base)).horizontalAdvance(count) + badgeSpacing;
-    return badgeSide + arrowSize + text + badgeSide;
+    return badgeSide + arrowSize.width() + text + badgeSide;
 }
 
 QRect centred(int left, const QRect& row, int width, int height) {
@@ -162,7 +163,8 @@ void BranchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                                parts.badge.height() / 2.0);
         painter->fillPath(capsule, Style::withOpacity(accent, 0.14));
         const QRect arrow(parts.badge.left() + badgeSide,
-                          parts.badge.center().y() - arrowSize / 2 + 1, arrowSize, arrowSize);
+                          parts.badge.center().y() - arrowSize.height() / 2 + 1, arrowSize.width(),
+                          arrowSize.height());
         Symbols::paint(*painter, arrow, "arrow.up", accent);
         if (const QString count = badgeCount(index); !count.isEmpty()) {
             painter->setFont(badgeFont(option.font));

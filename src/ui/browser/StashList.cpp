@@ -102,7 +102,8 @@ void StashList::confirmDelete(const Git::Stash& stash) {
         {.message = QStringLiteral("Delete this stash?"),
          .detail = QString::fromStdString(stash.selector) + QStringLiteral(" · ") +
                    decoded(stash.message) + QStringLiteral("\nThe saved changes will be discarded."),
-         .buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")}},
+         .buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")},
+         .destructive = true},
         Qt::WindowModal, [this, self = QPointer(this), stash](int button) {
             if (self && button == 0) workspace_.runToolbar(Git::DeleteStash{.stash = stash});
         });

@@ -1,12 +1,10 @@
 #include "ui/browser/TagList.h"
 
 #include <QAbstractButton>
-#include <QFrame>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "app/Workspace.h"
@@ -14,10 +12,19 @@
 #include "ui/browser/RepositoryBrowser.h"
 #include "ui/kit/Alert.h"
 #include "ui/kit/InteractiveHover.h"
+#include "ui/kit/Popover.h"
 #include "ui/kit/RowActions.h"
-#include "ui/kit/SheetControls.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/WrappingText.h"
 
 using BranchRules::displayed;
+
+namespace {
+
+// The widest the remote choice's title grows before it wraps.
+constexpr int remoteChoiceWidth = 320;
+
+}  // namespace
 
 // ----- model
 
@@ -157,13 +164,14 @@ void TagList::push(const Git::Tag& tag) {
 
 void TagList::chooseRemote(const Git::Tag& tag, const std::vector<std::string>& remotes) {
     if (remoteChoice_) return;
-    auto* popup = new QFrame(this, Qt::Popup);
+    auto* popup = new Popover(this);
     popup->setObjectName(QStringLiteral("remoteChoice"));
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setFrameShape(QFrame::StyledPanel);
-    auto* stack = new QVBoxLayout(popup);
-    auto* title =
-        SheetControls::headlineLabel(QStringLiteral("Push %1 to").arg(displayed(tag.name)), popup);
+    auto* stack = new QVBoxLayout(popup->content());
+    // A long name wraps rather than widening the popover past the screen.
+    auto* title = new WrappingLabel(QStringLiteral("Push %1 to").arg(displayed(tag.name)), popup);
+    title->setObjectName(QStringLiteral("title"));
+    title->setFont(Style::headlineFont(title->font()));
+    title->setMaximumWidth(remoteChoiceWidth);
     stack->addWidget(title);
     for (const auto& remote : remotes) {
         auto* choice = new QPushButton(displayed(remote), popup);
@@ -176,8 +184,6 @@ void TagList::chooseRemote(const Git::Tag& tag, const std::vector<std::string>& 
         });
         stack->addWidget(choice, 0, Qt::AlignLeft);
     }
-    connect(new QShortcut(QKeySequence::Cancel, popup), &QShortcut::activated, popup,
-            &QWidget::close);
     connect(popup, &QObject::destroyed, this, [this] {
         remoteChoice_ = nullptr;
         rowActions().setPinned(false);
@@ -188,11 +194,7 @@ void TagList::chooseRemote(const Git::Tag& tag, const std::vector<std::string>& 
     remoteChoice_ = popup;
     rowActions().setPinned(true);
     rowActions().sync();
-    popup->adjustSize();
-    const QPoint below = pushButton_->mapToGlobal(QPoint(pushButton_->width() / 2,
-                                                         pushButton_->height()));
-    popup->move(below.x() - popup->width() / 2, below.y() + 2);
-    popup->show();
+    popup->popUp(pushButton_);
 }
 
 void TagList::confirmDelete(const Git::Tag& tag) {
@@ -201,7 +203,8 @@ void TagList::confirmDelete(const Git::Tag& tag) {
         this,
         {.message = QStringLiteral("Delete local tag “%1”?").arg(displayed(tag.name)),
          .detail = QStringLiteral("The commit and any remote copies of this tag will be kept."),
-         .buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")}},
+         .buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")},
+         .destructive = true},
         Qt::WindowModal, [this, self = QPointer(this), tag](int button) {
             if (self && button == 0) workspace_.runToolbar(Git::DeleteTag{.tag = tag});
         });

@@ -356,7 +356,8 @@ void MergeResolutionView::confirmAbort() {
     if (busy_ || closed_) return;
     Alert::present(this,
                    {.message = QStringLiteral("Abort this merge and discard its resolutions?"),
-                    .buttons = {QStringLiteral("Abort merge"), QStringLiteral("Cancel")}},
+                    .buttons = {QStringLiteral("Abort merge"), QStringLiteral("Cancel")},
+                    .destructive = true},
                    Qt::WindowModal, [this, self = QPointer(this)](int button) {
                        if (self && button == 0) end(true);
                    });

@@ -234,12 +234,12 @@ void SearchFieldPicker::paintEvent(QPaintEvent*) {
     paintHoverTint(painter, rect(), palette(), look.tint);
 
     const QRect inner = rect().adjusted(10, 0, -10, 0);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::ButtonText));
+    const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+    painter.setPen(ink);
     painter.drawText(inner.adjusted(0, 0, -14, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      text());
     const QRect arrow(inner.right() - 7, inner.center().y() - 4, 8, 8);
-    Symbols::paint(painter, arrow, "arrowtriangle.down.fill", palette().color(QPalette::ButtonText));
+    Symbols::paint(painter, arrow, "arrowtriangle.down.fill", ink);
 
     painter.setPen(QPen(Style::secondaryText(palette()), 1));
     painter.drawPath(shape);

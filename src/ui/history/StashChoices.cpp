@@ -3,7 +3,6 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QPainter>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -112,12 +111,11 @@ public:
 }  // namespace
 
 StashChoices::StashChoices(std::vector<Git::Stash> stashes, QWidget* parent)
-    : QWidget(parent, Qt::Popup), stashes_(std::move(stashes)) {
+    : Popover(parent), stashes_(std::move(stashes)) {
     setObjectName(QStringLiteral("stashChoices"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(content());
     layout->setContentsMargins(outerPadding, outerPadding, outerPadding, outerPadding);
-    list_ = new QListView(this);
+    list_ = new QListView(content());
     list_->setObjectName(QStringLiteral("stashes"));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -141,12 +139,7 @@ StashChoices::StashChoices(std::vector<Git::Stash> stashes, QWidget* parent)
     int height = 0;
     for (int row = 0; row < list_->model()->rowCount() && height < maximumHeight; ++row)
         height += list_->sizeHintForRow(row);
-    setFixedSize(idealWidth, std::min(maximumHeight, height + 2 * outerPadding));
-}
-
-void StashChoices::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    emit closed();
+    content()->setFixedSize(idealWidth, std::min(maximumHeight, height + 2 * outerPadding));
 }
 
 QString StashChoices::caption(const Git::Stash& stash) {
@@ -154,14 +147,4 @@ QString StashChoices::caption(const Git::Stash& stash) {
     if (stash.branch) parts << QString::fromStdString(*stash.branch);
     parts << QString::fromStdString(stash.date);
     return parts.join(QStringLiteral(" · "));
-}
-
-void StashChoices::popUp(QWidget* anchor) {
-    QPoint at = anchor->mapToGlobal(QPoint(anchor->width() / 2 - width() / 2, anchor->height()));
-    if (const QScreen* screen = anchor->screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
-    }
-    move(at);
-    show();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QWidget>
 #include <vector>
 
 #include "git/model/Stash.h"
+#include "ui/kit/Popover.h"
 
 class QListView;
 
@@ -11,7 +11,7 @@ class QListView;
 // stash in list order, its message in at most two lines over a caption of
 // its selector, branch and date. Clicking a row closes the popover and
 // reports the stash.
-class StashChoices final : public QWidget {
+class StashChoices final : public Popover {
     Q_OBJECT
 public:
     static constexpr int idealWidth = 340;
@@ -23,18 +23,10 @@ public:
     // The caption line of a row: selector, branch when known, and date.
     static QString caption(const Git::Stash& stash);
 
-    // Opens under `anchor`, centred on it, inside the screen.
-    void popUp(QWidget* anchor);
-
     QListView* list() const { return list_; }
 
 signals:
     void chosen(const Git::Stash& stash);
-    // However the popover went away.
-    void closed();
-
-protected:
-    void hideEvent(QHideEvent* event) override;
 
 private:
     std::vector<Git::Stash> stashes_;

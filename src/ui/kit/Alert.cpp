@@ -1,13 +1,25 @@
 #include "ui/kit/Alert.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <memory>
 #include <utility>
 
+#include "ui/kit/WrappingText.h"
+
 namespace Alert {
+
+namespace {
+
+// The detail's column: wide enough that git's lines mostly fit whole.
+constexpr int readableWidth = 480;
+const QString hint = QStringLiteral("hint: ");
+const QString detailName = QStringLiteral("alertDetail");
+
+}  // namespace
 
 QMessageBox* present(QWidget* parent, const Content& content, Qt::WindowModality modality,
                      std::function<void(int)> answered) {
@@ -16,17 +28,20 @@ QMessageBox* present(QWidget* parent, const Content& content, Qt::WindowModality
     box->setWindowModality(modality);
     box->setTextFormat(Qt::PlainText);
     box->setText(content.message);
+    style(box);
     if (!content.detail.isEmpty()) setDetail(box, content.detail);
-    if (!QApplication::windowIcon().isNull())
-        box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
 
     QList<QAbstractButton*> buttons;
     for (qsizetype index = 0; index < content.buttons.size(); ++index) {
-        const auto role = index == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
+        auto role = index == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
+        if (index == 0 && content.destructive) role = QMessageBox::DestructiveRole;
         buttons.append(box->addButton(content.buttons[index], role));
     }
     if (!buttons.isEmpty()) {
-        box->setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+        auto* chosen = static_cast<QPushButton*>(content.destructive ? buttons.back() : buttons.front());
+        // Return belongs to the default alone, not to whichever button has focus.
+        for (QAbstractButton* button : buttons) static_cast<QPushButton*>(button)->setAutoDefault(false);
+        box->setDefaultButton(chosen);
         box->setEscapeButton(buttons.back());
     }
 
@@ -44,10 +59,58 @@ QMessageBox* present(QWidget* parent, const Content& content, Qt::WindowModality
     return box;
 }
 
+void style(QMessageBox* box) {
+    if (!QApplication::windowIcon().isNull())
+        box->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        QFont emphasised = label->font();
+        emphasised.setBold(true);
+        label->setFont(emphasised);
+    }
+}
+
+// The box's own detail label cannot break a token longer than its width
+// (a long branch name or path ran out of the box): the detail is shown in
+// its cell by a text that wraps anywhere, the label kept hidden beneath.
 void setDetail(QMessageBox* box, const QString& detail) {
-    box->setInformativeText(detail);
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        label->setTextFormat(Qt::PlainText);
+    const QString shown = reflowed(detail);
+    auto* text = box->findChild<SelectableText*>(detailName);
+    if (text) text->setPlainText(shown);
+    box->setInformativeText(shown);
+    if (text) return;
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!label || !grid) return;
+    label->setTextFormat(Qt::PlainText);
+    text = new SelectableText(shown, box);
+    text->setObjectName(detailName);
+    text->setMinimumWidth(readableWidth);
+    // git indents the paths it lists with a tab: four spaces' worth.
+    text->setTabStopDistance(text->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
+    text->setContentsMargins(label->contentsMargins());
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    label->hide();
+    grid->addWidget(text, row, column, rows, columns);
+}
+
+QString reflowed(const QString& message) {
+    QStringList lines;
+    // The last line kept is a hint's prose that the next hint line continues.
+    bool continues = false;
+    for (const QString& line : message.split(QLatin1Char('\n'))) {
+        // Indented hint lines are commands or lists: each keeps its line.
+        const bool prose = line.startsWith(hint) && line.size() > hint.size() && !line.at(hint.size()).isSpace();
+        if (prose && continues) {
+            lines.back() += QLatin1Char(' ') + line.mid(hint.size());
+            continue;
+        }
+        lines << line;
+        continues = prose;
+    }
+    QString joined = lines.join(QLatin1Char('\n'));
+    while (joined.endsWith(QLatin1Char('\n'))) joined.chop(1);
+    return joined;
 }
 
 }  // namespace Alert

@@ -150,6 +150,21 @@ void AppTooltipBubble::clear() {
     clearMask();
 }
 
+// Paints again what lies under the area the bubble left. Qt repaints the
+// parent there when the mask moves, but not the children that fill their own
+// background (a list's viewport), which kept the old bubble's pixels.
+void AppTooltipBubble::repaintBeneath(const QRegion& area) {
+    QWidget* parent = parentWidget();
+    if (area.isEmpty() || !parent || !isVisible()) return;
+    const QRect left = area.boundingRect().translated(pos());
+    parent->update(left);
+    for (QWidget* widget : parent->findChildren<QWidget*>()) {
+        if (widget == this || widget->window() != window() || !widget->isVisible()) continue;
+        const QRect beneath = QRect(widget->mapFrom(parent, left.topLeft()), left.size()) & widget->rect();
+        if (!beneath.isEmpty()) widget->update(beneath);
+    }
+}
+
 std::optional<TooltipLayout::Placement> AppTooltipBubble::placement() const {
     return placement_;
 }
@@ -161,7 +176,9 @@ void AppTooltipBubble::place() {
                                       [&](std::optional<double> width) { return box.size(width); });
     // Only the bubble's own pixels are repainted when it comes and goes, not
     // the whole area it covers.
+    const QRegion before = mask();
     setMask(QRegion(placement_->box.united(placement_->arrow).toAlignedRect().adjusted(-1, -1, 1, 1)));
+    repaintBeneath(before);
 }
 
 void AppTooltipBubble::resizeEvent(QResizeEvent* event) {

@@ -77,4 +77,5 @@ private:
     std::optional<Shown> shown_;
     std::optional<TooltipLayout::Placement> placement_;
     void place();
+    void repaintBeneath(const QRegion& area);
 };

@@ -20,10 +20,12 @@ void ErrorAlert::sync() {
         box_ = new QMessageBox(window_);
         box_->setObjectName(title_);
         box_->setWindowTitle(title_);
-        box_->setText(title_);
         box_->setTextFormat(Qt::PlainText);
+        box_->setText(title_);
+        Alert::style(box_);
         box_->setWindowModality(Qt::WindowModal);
         QPushButton* ok = box_->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+        ok->setAutoDefault(false);
         box_->setDefaultButton(ok);
         box_->setEscapeButton(ok);
         QObject::connect(box_, &QMessageBox::finished, box_, [this] {

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr double cornerRadius = 3;
+constexpr double rowHoverTint = 0.07;
 
 }  // namespace
 
@@ -30,8 +31,12 @@ HoverAppearance hoverAppearance(bool selected, bool prominent, bool enabled, boo
 }
 
 HoverAppearance hoverAppearance(const QStyleOptionViewItem& option, bool selected, bool prominent) {
-    return hoverAppearance(selected, prominent, option.state.testFlag(QStyle::State_Enabled),
-                           option.state.testFlag(QStyle::State_MouseOver));
+    HoverAppearance look = hoverAppearance(selected, prominent, option.state.testFlag(QStyle::State_Enabled),
+                                           option.state.testFlag(QStyle::State_MouseOver));
+    // In a list the hovered row lies beside the selected one: at the
+    // controls' tint the two read as the same colour.
+    if (!selected && look.tint > 0) look.tint = rowHoverTint;
+    return look;
 }
 
 void paintHoverTint(QPainter& painter, const QRectF& rect, const QPalette& palette, double opacity) {

@@ -24,7 +24,8 @@ HoverAppearance hoverAppearance(bool selected, bool prominent, bool enabled, boo
 
 // The same for a delegate's row: enabled and hovered come from the option's
 // state (State_Enabled, State_MouseOver; ItemViewHover makes the view report
-// hovering).
+// hovering). A hovered row that is not selected takes a lighter tint (0.07),
+// so that it stays apart from the selected row beside it.
 HoverAppearance hoverAppearance(const QStyleOptionViewItem& option, bool selected, bool prominent = false);
 
 // Paints the accent tint at `opacity` in a rectangle with 3-point corners;

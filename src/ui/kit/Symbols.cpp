@@ -1,12 +1,16 @@
 #include "ui/kit/Symbols.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
+
+#include "ui/kit/Style.h"
 
 namespace Symbols {
 
@@ -15,30 +19,46 @@ namespace {
 // The theme the application draws its symbols from.
 constexpr const char* themeName = "breeze";
 
-// Symbol name, Breeze icon name: every symbol the windows name, sorted by
-// symbol name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 46> table{{
+// How the theme's drawing of a symbol is taken.
+struct Entry {
+    std::string_view symbol;
+    std::string_view icon;
+    // The size whose drawing is used at every size, where the theme draws
+    // the symbol otherwise at other sizes (an envelope instead of an arrow,
+    // a filled disc instead of a ring); 0: the one for the frame.
+    int drawingSize = 0;
+    // The mark is taken without the canvas's empty margin, at its own size,
+    // and scaled down only where it is larger than the frame: small marks
+    // (an arrow, a triangle) stay as bold as the theme draws them.
+    bool cropped = false;
+    // Drawn in the theme's own colours, never in one: a checked box whose
+    // check would vanish in a single colour.
+    bool ownColours = false;
+};
+
+// Every symbol the windows name, sorted by symbol name.
+constexpr std::array<Entry, 46> table{{
     {"arrow.clockwise", "view-refresh"},
     {"arrow.down.to.line", "download"},
-    {"arrow.right", "arrow-right"},
+    {"arrow.right", "mail-forward", 16, true},
     {"arrow.triangle.branch", "vcs-branch"},
-    {"arrow.up", "arrow-up"},
+    {"arrow.up", "vcs-push", 16, true},
     {"arrow.up.arrow.down", "view-sort"},
     {"arrow.up.circle", "go-up"},
     {"arrow.up.to.line", "go-top"},
     {"arrow.uturn.backward", "edit-undo"},
     {"arrow.uturn.forward", "edit-redo"},
-    {"arrowtriangle.down.fill", "arrow-down"},
+    {"arrowtriangle.down.fill", "pan-down-symbolic", 32, true},
     {"checklist", "view-task"},
     {"checkmark", "dialog-ok"},
     {"checkmark.circle", "dialog-ok-apply"},
-    {"checkmark.square.fill", "checkbox"},
+    {"checkmark.square.fill", "emblem-checked", 0, false, true},
     {"chevron.down", "go-down"},
     {"chevron.left", "go-previous"},
     {"chevron.right", "go-next"},
     {"chevron.up", "go-up"},
-    {"circle", "draw-circle"},
-    {"circle.inset.filled", "media-record"},
+    {"circle", "choice-round", 22, true},
+    {"circle.inset.filled", "media-record", 16, true},
     {"doc", "text-plain"},
     {"doc.on.doc", "edit-copy"},
     {"doc.text", "document-preview"},
@@ -47,7 +67,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 46> table{{
     {"folder", "folder"},
     {"folder.badge.plus", "folder-new"},
     {"globe", "globe"},
-    {"largecircle.fill.circle", "media-record"},
+    {"largecircle.fill.circle", "media-record", 16, true},
     {"link", "link"},
     {"magnifyingglass", "edit-find"},
     {"network", "globe"},
@@ -65,6 +85,15 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 46> table{{
     {"tray.full", "vcs-stash"},
     {"xmark", "window-close"},
 }};
+
+// How a disabled symbol drawn in one colour is faded.
+constexpr double disabledOpacity = 0.35;
+
+const Entry* entry(std::string_view symbol) {
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [&](const Entry& entry) { return entry.symbol == symbol; });
+    return found == table.end() ? nullptr : &*found;
+}
 
 // Chooses the symbols' theme once, and lets Qt look for it in the system's
 // icon folders also where the platform integration names none (offscreen).
@@ -86,14 +115,13 @@ void useTheme() {
 
 std::vector<std::string_view> names() {
     std::vector<std::string_view> result;
-    for (const auto& entry : table) result.push_back(entry.first);
+    for (const auto& entry : table) result.push_back(entry.symbol);
     return result;
 }
 
 std::string_view themeIconName(std::string_view symbol) {
-    const auto found = std::find_if(table.begin(), table.end(),
-                                    [&](const auto& entry) { return entry.first == symbol; });
-    return found == table.end() ? std::string_view{} : found->second;
+    const Entry* found = entry(symbol);
+    return found ? found->icon : std::string_view{};
 }
 
 QIcon icon(std::string_view symbol) {
@@ -103,30 +131,82 @@ QIcon icon(std::string_view symbol) {
     return QIcon::fromTheme(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
+namespace {
+
+// The pixels of the image that are not fully transparent.
+QRect markBounds(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QRect bounds;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) > 0) bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
+// The theme's drawing of the symbol for `frame` (logical pixels) at `ratio`,
+// in its own colours, at most the frame's size.
+QPixmap drawing(const Entry& entry, QSize frame, qreal ratio) {
+    const QIcon themed = icon(entry.symbol);
+    if (!entry.drawingSize && !entry.cropped) return themed.pixmap(frame, ratio);
+    const int side = entry.drawingSize ? entry.drawingSize : std::max(frame.width(), frame.height());
+    QPixmap drawn = themed.pixmap(QSize(side, side), ratio);
+    if (drawn.isNull()) return drawn;
+    if (entry.cropped) {
+        const QRect mark = markBounds(drawn.toImage());
+        if (!mark.isEmpty()) drawn = drawn.copy(mark);
+    }
+    const QSize limit = frame * ratio;
+    if (drawn.width() > limit.width() || drawn.height() > limit.height())
+        drawn = drawn.scaled(limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    drawn.setDevicePixelRatio(ratio);
+    return drawn;
+}
+
+// `pixmap` in one colour, keeping its shape.
+QPixmap inColour(QPixmap pixmap, const QColor& color) {
+    QPainter tint(&pixmap);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(QRect(QPoint(0, 0), pixmap.size()), color);
+    tint.end();
+    return pixmap;
+}
+
+}  // namespace
+
 QIcon icon(std::string_view symbol, const QColor& color) {
-    if (themeIconName(symbol).empty()) return {};
+    const Entry* found = entry(symbol);
+    if (!found) return {};
+    if (found->ownColours) return icon(symbol);
     QIcon tinted;
     for (const int size : {8, 16, 32, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(painter, pixmap.rect(), symbol, color);
-        painter.end();
-        tinted.addPixmap(pixmap);
+        for (const auto& [mode, shade] : {std::pair{QIcon::Normal, color},
+                                          std::pair{QIcon::Disabled, Style::withOpacity(color, disabledOpacity)}}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            paint(painter, pixmap.rect(), symbol, shade);
+            painter.end();
+            tinted.addPixmap(pixmap, mode);
+        }
     }
     return tinted;
 }
 
 void paint(QPainter& painter, const QRect& frame, std::string_view symbol, const QColor& color) {
+    const Entry* found = entry(symbol);
+    if (!found) return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QPixmap pixmap = icon(symbol).pixmap(frame.size(), ratio);
+    QPixmap pixmap = drawing(*found, frame.size(), ratio);
     if (pixmap.isNull()) return;
     // The theme's drawing keeps its shape and takes the colour asked for.
-    QPainter tint(&pixmap);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(pixmap.rect(), color);
-    tint.end();
-    painter.drawPixmap(frame, pixmap);
+    if (!found->ownColours) pixmap = inColour(pixmap, color);
+    const QSizeF shown = pixmap.deviceIndependentSize();
+    // Centred in the frame, on whole pixels so that its lines stay sharp.
+    const QPointF corner(frame.left() + std::floor((frame.width() - shown.width()) / 2),
+                         frame.top() + std::floor((frame.height() - shown.height()) / 2));
+    painter.drawPixmap(QRectF(corner, shown), pixmap, QRectF(pixmap.rect()));
 }
 
 }  // namespace Symbols

@@ -1,5 +1,9 @@
 #include "ui/kit/TooltipContainer.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 
@@ -18,6 +22,57 @@ TooltipContainer::TooltipContainer(QWidget* root, std::shared_ptr<Clock> clock)
     : QObject(root), root_(root), clock_(std::move(clock)), bubble_(new AppTooltipBubble(root)) {
     bubble_->setObjectName(QStringLiteral("tooltipBubble"));
     Overlay::cover(bubble_);
+    qApp->installEventFilter(this);
+}
+
+bool TooltipContainer::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show: {
+        // A menu, popover, sheet or alert came up over this root's window.
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (!widget || !widget->isWindow() || widget == root_->window()) break;
+        if (widget->windowType() == Qt::Popup || widget->isModal()) withdrawAll();
+        break;
+    }
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        if (watched != root_->window()) break;
+        blocked_ = event->type() == QEvent::WindowBlocked;
+        if (blocked_) withdrawAll();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool TooltipContainer::covered() const {
+    const QWidget* popup = QApplication::activePopupWidget();
+    return blocked_ || (popup && popup != root_->window());
+}
+
+void TooltipContainer::withdrawAll() {
+    if (targets_.empty()) return;
+    targets_.clear();
+    refresh();
+}
+
+void TooltipContainer::followScrolling(QWidget* widget) {
+    for (QWidget* w = widget; w && w != root_ && !w->isWindow(); w = w->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(w);
+        if (!area) continue;
+        for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, &TooltipContainer::scrolled,
+                    Qt::UniqueConnection);
+    }
+}
+
+void TooltipContainer::scrolled() {
+    for (auto& target : targets_) {
+        target.visible = false;
+        startWait(target);
+    }
+    refresh();
 }
 
 TooltipContainer* TooltipContainer::of(const QWidget* widget) {
@@ -45,6 +100,7 @@ void TooltipContainer::hover(const TooltipKey& key, QWidget* widget, const QRect
     if (found == targets_.end()) {
         targets_.push_back({key, widget, rect, content, content.description(), depth, false, {}});
         startWait(targets_.back());
+        followScrolling(widget);
         return refresh();
     }
     found->widget = widget;
@@ -101,6 +157,7 @@ const TooltipContainer::Target* TooltipContainer::chosen() const {
 }
 
 std::optional<TooltipContainer::Shown> TooltipContainer::shown() const {
+    if (covered()) return std::nullopt;
     const Target* target = chosen();
     if (!target) return std::nullopt;
     const QRect rect(target->widget->mapTo(root_, target->rect.topLeft()), target->rect.size());

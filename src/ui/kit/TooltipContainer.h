@@ -36,6 +36,11 @@ struct TooltipKey {
 // the smallest wins, a nested one before its encloser when equal; the bubble
 // goes below the target when the target's centre lies in the root's upper
 // half, else above it. Leaving a target withdraws it at once.
+//
+// Nothing is shown over something that opened above the root: a menu or
+// popover withdraws every target and shows none while it is open, and so does
+// a sheet or alert that blocks the root's window. Scrolling content that holds
+// a target hides the bubble; a pointer resting there shows it after a new wait.
 class TooltipContainer final : public QObject {
     Q_OBJECT
 public:
@@ -69,6 +74,9 @@ public:
     std::optional<Shown> shown() const;
     AppTooltipBubble* bubble() const { return bubble_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     friend TooltipContainer* tooltipContainer(QWidget* root, std::shared_ptr<Clock> clock);
     TooltipContainer(QWidget* root, std::shared_ptr<Clock> clock);
@@ -87,11 +95,18 @@ private:
     void startWait(Target& target);
     const Target* chosen() const;
     void refresh();
+    // Something opened over the root's window, or the window was blocked.
+    bool covered() const;
+    void withdrawAll();
+    // Content under the targets scrolled: each waits afresh.
+    void scrolled();
+    void followScrolling(QWidget* widget);
 
     QWidget* root_;
     std::shared_ptr<Clock> clock_;
     AppTooltipBubble* bubble_;
     std::vector<Target> targets_;
+    bool blocked_ = false;
 };
 
 // Installs the tooltip container at a presentation root, once; later calls

@@ -13,6 +13,7 @@
 
 #include "ui/kit/Divider.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/WrappingText.h"
 
 namespace {
 
@@ -192,37 +193,34 @@ void AboutSheet::showNotes() {
     const ReleaseNotes* release = shownRelease();
     if (!notes_ || !release) return;
 
+    // The texts take the pane's whole width and wrap within it, a word too
+    // long for a line broken inside it, so nothing runs past the pane's edge.
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("notesContent"));
     auto* stack = new QVBoxLayout(content);
     stack->setSpacing(12);
-    stack->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     stack->setContentsMargins(0, 0, 0, 0);
+    const auto text = [content](const QString& shown, const char* name, qreal scale) {
+        auto* label = new WrappingLabel(shown, content);
+        label->setObjectName(QString::fromLatin1(name));
+        if (scale > 0) emphasise(label, scale);
+        return label;
+    };
 
-    auto* title = textLabel(QStringLiteral("What’s new in ") + rowText(*release), content);
-    title->setObjectName(QStringLiteral("notesTitle"));
-    title->setWordWrap(true);
-    emphasise(title, notesTitleScale);
-    stack->addWidget(title);
-
+    stack->addWidget(text(QStringLiteral("What’s new in ") + rowText(*release), "notesTitle", notesTitleScale));
     for (const auto& group : release->groups) {
-        auto* heading = textLabel(QString::fromStdString(group.heading), content);
-        heading->setObjectName(QStringLiteral("heading"));
-        heading->setWordWrap(true);
+        auto* heading = text(QString::fromStdString(group.heading), "heading", headlineScale);
         heading->setContentsMargins(0, 4, 0, 0);
-        emphasise(heading, headlineScale);
         stack->addWidget(heading);
-        for (const auto& text : group.items) {
-            auto* item = new QHBoxLayout;
-            item->setSpacing(8);
-            item->addWidget(new Bullet(content), 0, Qt::AlignTop);
-            auto* label = textLabel(QString::fromStdString(text), content);
-            label->setObjectName(QStringLiteral("item"));
-            label->setWordWrap(true);
-            item->addWidget(label, 1, Qt::AlignTop);
-            stack->addLayout(item);
+        for (const auto& item : group.items) {
+            auto* line = new QHBoxLayout;
+            line->setSpacing(8);
+            line->addWidget(new Bullet(content), 0, Qt::AlignTop);
+            line->addWidget(text(QString::fromStdString(item), "item", 0), 1);
+            stack->addLayout(line);
         }
     }
+    stack->addStretch(1);
     notes_->setWidget(content);
     notes_->verticalScrollBar()->setValue(0);
 }

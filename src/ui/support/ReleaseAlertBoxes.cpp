@@ -21,6 +21,6 @@ void ReleaseAlertBoxes::present(const Alert& alert, std::function<void(std::size
                      });
 }
 
-void ReleaseAlertBoxes::openAddress(const std::string& address) {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+bool ReleaseAlertBoxes::openAddress(const std::string& address) {
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
 }

@@ -15,7 +15,7 @@ public:
     explicit ReleaseAlertBoxes(std::function<QWidget*()> window);
 
     void present(const Alert& alert, std::function<void(std::size_t button)> answered) override;
-    void openAddress(const std::string& address) override;
+    bool openAddress(const std::string& address) override;
 
 private:
     std::function<QWidget*()> window_;

@@ -20,7 +20,8 @@ constexpr int iconGap = 6;
 constexpr int badgePadding = 5;
 constexpr int badgeHeight = 16;
 constexpr int uncommittedMinimumWidth = 18;
-constexpr int arrowSize = 10;
+// The outgoing arrow at the size the theme draws it, so its strokes stay solid.
+constexpr QSize arrowSize{8, 12};
 constexpr int arrowGap = 2;
 
 // A capsule `width` wide, vertically centred on the row, ending at `right`.
@@ -82,14 +83,15 @@ void RepositoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const QString text = QString::number(outgoing);
         const int textWidth = metrics.horizontalAdvance(text);
         const QRect badge =
-            capsule(content, right, textWidth + arrowGap + arrowSize + 2 * badgePadding);
+            capsule(content, right, textWidth + arrowGap + arrowSize.width() + 2 * badgePadding);
         fillCapsule(*painter, badge, Style::withOpacity(accent, 0.14));
         painter->setPen(accent);
         const QRect number(badge.left() + badgePadding, badge.top(), textWidth, badge.height());
         painter->drawText(number, Qt::AlignCenter, text);
         Symbols::paint(*painter,
-                       QRect(number.right() + 1 + arrowGap, badge.center().y() - arrowSize / 2 + 1,
-                             arrowSize, arrowSize),
+                       QRect(QPoint(number.right() + 1 + arrowGap,
+                                    badge.center().y() - arrowSize.height() / 2 + 1),
+                             arrowSize),
                        "arrow.up", accent);
         right = badge.left() - spacing;
     }

@@ -297,6 +297,14 @@ TEST_F(BranchesPageTest, DeletingARemoteBranchDeletesItOnItsRemote) {
                              "Local branches are kept."));
     EXPECT_EQ(sheet->findChild<QCheckBox*>(), nullptr);
 
+    // Return deletes nothing, even with the destructive button focused.
+    auto* remove = sheet->findChild<QPushButton*>(QStringLiteral("deleteBranch"));
+    remove->setFocus();
+    QTest::keyClick(remove, Qt::Key_Return);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(exists(repositories.origin, "refs/heads/feature/api/orders"));
+
     press(*sheet, "deleteBranch");
     ASSERT_TRUE(settle());
     EXPECT_FALSE(exists(repositories.origin, "refs/heads/feature/api/orders"));

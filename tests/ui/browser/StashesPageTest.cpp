@@ -178,6 +178,15 @@ TEST_F(StashesPageTest, ActionsChangeTheStashListAsGitWould) {
              answer(t.page().deleteAlert(), QStringLiteral("Cancel"));
          },
          both, "1\n", false},
+        {"delete, Return: never the destructive answer",
+         [](StashesPageTest& t) {
+             t.clickRowButton(1, "deleteStash");
+             QPointer<QMessageBox> alert = t.page().deleteAlert();
+             ASSERT_NE(alert, nullptr);
+             QTest::keyClick(alert, Qt::Key_Return);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return alert.isNull(); }));
+         },
+         both, "1\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -173,17 +173,24 @@ TEST_F(TagsPageTest, PublishingPushesToARemoteThatLacksTheTag) {
 TEST_F(TagsPageTest, DeletingRemovesOnlyTheLocalTagAndOnlyWhenConfirmed) {
     show(repo);
     const auto before = localTags(repo);
-    for (const char* answerTitle : {"Cancel", "Delete"}) {
+    // Return is never the destructive answer.
+    for (const char* answerTitle : {"Cancel", "Return", "Delete"}) {
+        SCOPED_TRACE(answerTitle);
         hoverRow(page(), rowOf("v0.9"));
         QTest::mouseClick(rowButton(page(), "deleteTag"), Qt::LeftButton);
-        QMessageBox* alert = page().deleteAlert();
+        QPointer<QMessageBox> alert = page().deleteAlert();
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->text(), QStringLiteral("Delete local tag “v0.9”?"));
         EXPECT_EQ(alert->informativeText(),
                   QStringLiteral("The commit and any remote copies of this tag will be kept."));
-        answer(alert, QString::fromUtf8(answerTitle));
+        if (std::string_view(answerTitle) == "Return") {
+            QTest::keyClick(alert, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return alert.isNull(); }));
+        } else {
+            answer(alert, QString::fromUtf8(answerTitle));
+        }
         ASSERT_TRUE(settle());
-        if (std::string_view(answerTitle) == "Cancel") {
+        if (std::string_view(answerTitle) != "Delete") {
             EXPECT_EQ(localTags(repo), before);
         }
     }

@@ -339,19 +339,25 @@ TEST_F(MergeResolutionViewTest, AbortMergeRestoresThePreMergeStateAfterConfirmat
     click(view.fileView()->sideButton(1));
     ASSERT_EQ(fixture.read("shared"), "1\n2\nfeature\n");
 
-    for (const QString& answer : {QStringLiteral("Cancel"), QStringLiteral("Abort merge")}) {
+    // Return is never the destructive answer.
+    for (const QString& answer : {QStringLiteral("Cancel"), QStringLiteral("Return"), QStringLiteral("Abort merge")}) {
         SCOPED_TRACE(answer.toStdString());
         click(button("abortMerge"));
-        QMessageBox* box = nullptr;
+        QPointer<QMessageBox> box = nullptr;
         for (auto* shown : view.findChildren<QMessageBox*>())
             if (shown->isVisible()) box = shown;
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QStringLiteral("Abort this merge and discard its resolutions?"));
-        QAbstractButton* chosen = nullptr;
-        for (auto* offered : box->buttons())
-            if (offered->text() == answer) chosen = offered;
-        click(chosen);
-        if (answer == QStringLiteral("Cancel")) {
+        if (answer == QStringLiteral("Return")) {
+            QTest::keyClick(box, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }));
+        } else {
+            QAbstractButton* chosen = nullptr;
+            for (auto* offered : box->buttons())
+                if (offered->text() == answer) chosen = offered;
+            click(chosen);
+        }
+        if (answer != QStringLiteral("Abort merge")) {
             EXPECT_TRUE(mergeInProgress(fixture));
             EXPECT_EQ(view.paths().size(), 8u);
             EXPECT_TRUE(calls.empty());

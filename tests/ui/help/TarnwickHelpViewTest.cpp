@@ -13,11 +13,13 @@
 #include "support/GitTrace.h"
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
+#include "support/qt/Screenshot.h"
 #include "ui/help/HelpExampleView.h"
 #include "ui/help/HelpStyle.h"
 #include "ui/help/HelpTopicList.h"
 #include "ui/help/TarnwickHelpView.h"
 #include "ui/kit/EmptyState.h"
+#include "ui/kit/WrappingText.h"
 
 namespace {
 
@@ -185,6 +187,36 @@ TEST_F(TarnwickHelpViewTest, NoMatchShowsThePlaceholderUntilTheQueryIsCleared) {
     EXPECT_EQ(marked(), QStringList{startHere});
     EXPECT_EQ(view.noResults(), nullptr);
     EXPECT_EQ(pageHeadings().front(), startHere);
+}
+
+// A query longer than the page is wide wraps in the placeholder's title,
+// broken inside its one long word, and leaves the topic list its width.
+TEST_F(TarnwickHelpViewTest, ALongQueryWrapsInThePlaceholderAndKeepsTheListWidth) {
+    for (const QSize size : {QSize(880, 580), QSize(1440, 900)}) {
+        SCOPED_TRACE(size.width());
+        view.resize(size);
+        type({});
+        QCoreApplication::processEvents();
+        const int listWidth = view.topicList()->width();
+        const QString query = QStringLiteral("stash ") + QString(160, QLatin1Char('q'));
+        type(query);
+        QCoreApplication::processEvents();
+        ASSERT_NE(view.noResults(), nullptr);
+        saveScreenshot(&view, QStringLiteral("help-long-query-%1").arg(size.width()));
+        EXPECT_EQ(view.topicList()->width(), listWidth);
+
+        auto* title = view.noResults()->findChild<WrappingLabel*>(QStringLiteral("title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QStringLiteral("No Results for “%1”").arg(query));
+        const QRect shown(title->mapTo(&view, QPoint(0, 0)), title->size());
+        const QWidget* pane = view.noResults()->parentWidget();
+        EXPECT_TRUE(QRect(pane->mapTo(&view, QPoint(0, 0)), pane->size()).contains(shown));
+        EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+        EXPECT_GT(title->height(), title->fontMetrics().height());  // wrapped, not cut
+    }
+    // Cleared, the list shows every topic at the width it had.
+    type({});
+    EXPECT_EQ(listed().size(), 12);
 }
 
 // A new topic's page starts at the top; the same topic keeps its place while

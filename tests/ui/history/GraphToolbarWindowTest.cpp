@@ -172,6 +172,7 @@ TEST_F(GraphToolbarWindowTest, StashAndPop) {
     click(Tool::pop);
     StashChoices* choices = toolbar()->stashChoices();
     ASSERT_NE(choices, nullptr);
+    saveScreenScreenshot(QStringLiteral("stash-choices"));
     QListView* list = choices->list();
     ASSERT_EQ(list->model()->rowCount(), 2);
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), "Newer");

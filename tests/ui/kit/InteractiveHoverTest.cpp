@@ -83,7 +83,8 @@ TEST_F(InteractiveHoverTest, AControlEnabledUnderARestingPointerShowsItsTintAtOn
 TEST(InteractiveHoverRows, DelegatesReadEnabledAndHoveredFromTheOption) {
     QStyleOptionViewItem option;
     option.state = QStyle::State_Enabled | QStyle::State_MouseOver;
-    EXPECT_EQ(hoverAppearance(option, false), (HoverAppearance{0.12, 0}));
+    // A hovered row stays well lighter than a selected one.
+    EXPECT_EQ(hoverAppearance(option, false), (HoverAppearance{0.07, 0}));
     EXPECT_EQ(hoverAppearance(option, true, true), (HoverAppearance{0.26, 0.1}));
     option.state = QStyle::State_MouseOver;
     EXPECT_EQ(hoverAppearance(option, true), (HoverAppearance{0.18, 0}));

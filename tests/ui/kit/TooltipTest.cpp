@@ -2,14 +2,23 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 #include "support/qt/ManualClock.h"
+#include "support/qt/PaintedBubbles.h"
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "ui/kit/Alert.h"
 #include "ui/kit/AppTooltipBubble.h"
+#include "ui/kit/PaintedTooltips.h"
+#include "ui/kit/Sheet.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TooltipContainer.h"
 #include "ui/kit/TruncatingLabel.h"
@@ -194,6 +203,122 @@ TEST_F(TooltipTest, BubbleOverAClippedLabelShowsItsWholeText) {
     ASSERT_TRUE(placement);
     EXPECT_LE(placement->box.right(), window.width() - 4);
     saveScreenshot(&window, QStringLiteral("tooltip-over-clipped-label"));
+}
+
+TEST_F(TooltipTest, MovingBetweenTargetsLeavesOneBubblePainted) {
+    // A list that paints its own background, and in it a row holding a badge:
+    // the badge's bubble first, then the row's when the pointer moves on
+    // along the row.
+    auto* list = new QWidget(&window);
+    list->setAutoFillBackground(true);
+    list->setGeometry(10, 50, 380, 120);
+    auto* row = new QWidget(list);
+    row->setGeometry(0, 10, 380, 24);
+    auto* badge = new QWidget(row);
+    badge->setGeometry(4, 2, 60, 20);
+    appTooltip(row, QStringLiteral("A row whose tooltip is long enough to lie elsewhere"));
+    appTooltip(badge, QStringLiteral("Also points here"));
+    list->show();
+
+    movePointer(badge);
+    clock->advance(450ms);
+    ASSERT_EQ(shownText(), QStringLiteral("Also points here"));
+    ASSERT_EQ(paintedBubbles(paintedPixels(&window)).size(), 1u);
+
+    movePointer(row, QPoint(300, 12));
+    if (badge->underMouse()) (void)QTest::qWaitFor([&] { return !badge->underMouse(); }, 1000);
+    EXPECT_EQ(shownText(), declaredTooltip(row)->text);
+    const auto bubbles = paintedBubbles(paintedPixels(&window));
+    ASSERT_EQ(bubbles.size(), 1u);
+    EXPECT_TRUE(bubbles.front().contains(container->bubble()->placement()->box.toAlignedRect().center()));
+
+    movePointerInWindow(&window, {390, 290});
+    EXPECT_TRUE(paintedBubbles(paintedPixels(&window)).empty());
+}
+
+TEST_F(TooltipTest, AMenuPopoverSheetOrAlertHidesTheBubbleWhileItIsOpen) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open;
+    };
+    // Each opens away from the pointer, as a context menu or sheet may.
+    const Case cases[] = {
+        {"context menu",
+         [&]() -> QWidget* {
+             auto* menu = new QMenu(&window);
+             menu->addAction(QStringLiteral("Create Tag…"));
+             menu->popup(window.mapToGlobal(QPoint(300, 200)));
+             return menu;
+         }},
+        {"popover",
+         [&]() -> QWidget* {
+             auto* popover = new QWidget(&window, Qt::Popup);
+             popover->setGeometry(QRect(window.mapToGlobal(QPoint(300, 200)), QSize(80, 60)));
+             popover->show();
+             return popover;
+         }},
+        {"sheet",
+         [&]() -> QWidget* {
+             auto* sheet = new Sheet(&window);
+             sheet->resize(100, 80);
+             sheet->open();
+             return sheet;
+         }},
+        {"alert",
+         [&]() -> QWidget* {
+             return Alert::present(&window, {.message = QStringLiteral("Delete this stash?"),
+                                             .buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")}},
+                                   Qt::WindowModal, [](int) {});
+         }},
+    };
+    // A row the window paints itself, whose view tells where the pointer is:
+    // no leaving reaches it when something opens above.
+    PaintedTooltips row(&window);
+    const QRect rowRect(10, 60, 200, 24);
+    for (const auto& c : cases) {
+        row.setHovered({{rowRect, {QStringLiteral("src/ui/kit/Tooltip.cpp"), {}}}});
+        clock->advance(450ms);
+        ASSERT_EQ(shownText(), QStringLiteral("src/ui/kit/Tooltip.cpp")) << c.name;
+
+        QWidget* opened = c.open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(opened)) << c.name;
+        EXPECT_EQ(container->shown(), std::nullopt) << c.name;
+        EXPECT_TRUE(paintedBubbles(paintedPixels(&window)).empty()) << c.name;
+        // A target that reports again meanwhile stays hidden.
+        row.setHovered({{rowRect, {QStringLiteral("src/ui/kit/Tooltip.h"), {}}}});
+        clock->advance(1s);
+        EXPECT_EQ(container->shown(), std::nullopt) << c.name;
+
+        opened->close();
+        delete opened;
+        row.setHovered({});
+    }
+    // Closed again, the tooltips come back.
+    row.setHovered({{rowRect, {QStringLiteral("src/ui/kit/Tooltip.cpp"), {}}}});
+    clock->advance(450ms);
+    EXPECT_EQ(shownText(), QStringLiteral("src/ui/kit/Tooltip.cpp"));
+}
+
+TEST_F(TooltipTest, ScrollingHidesTheBubbleUntilThePointerRestsAgain) {
+    auto* area = new QScrollArea(&window);
+    area->setGeometry(220, 60, 170, 80);
+    auto* content = new QWidget;
+    content->resize(150, 400);
+    auto* item = new QWidget(content);
+    item->setGeometry(0, 0, 150, 400);
+    appTooltip(item, QStringLiteral("A long list"));
+    area->setWidget(content);
+    area->show();
+
+    movePointer(area->viewport());
+    clock->advance(450ms);
+    ASSERT_EQ(shownText(), QStringLiteral("A long list"));
+
+    area->verticalScrollBar()->setValue(100);
+    EXPECT_EQ(container->shown(), std::nullopt);
+    EXPECT_TRUE(paintedBubbles(paintedPixels(&window)).empty());
+    clock->advance(450ms);
+    EXPECT_EQ(shownText(), QStringLiteral("A long list"));
 }
 
 TEST(TooltipContent, DescriptionJoinsNonEmptyLines) {

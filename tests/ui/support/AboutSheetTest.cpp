@@ -8,7 +8,9 @@
 #include <QTest>
 #include <fstream>
 
+#include "support/qt/Screenshot.h"
 #include "support/qt/TestBundle.h"
+#include "ui/kit/WrappingText.h"
 #include "ui/support/AboutSheet.h"
 
 namespace {
@@ -47,11 +49,11 @@ protected:
         return sheet->findChild<QLabel*>(QString::fromUtf8(name))->text();
     }
 
-    // The texts of the notes pane's labels of that name, top to bottom.
+    // The texts of the notes pane of that name, top to bottom.
     QStringList pane(const char* name) const {
         QStringList texts;
-        for (auto* label : notes()->widget()->findChildren<QLabel*>(QString::fromUtf8(name)))
-            texts << label->text();
+        for (auto* text : notes()->widget()->findChildren<WrappingLabel*>(QString::fromUtf8(name)))
+            texts << text->text();
         return texts;
     }
 
@@ -100,8 +102,6 @@ TEST_F(AboutSheetTest, StepsThroughTheReleasesEachShownFromItsTop) {
     EXPECT_EQ(label("notesTitle"), "What’s new in 1.4 · Build 10");
     EXPECT_EQ(pane("heading"), (QStringList{"Changes", "New", "Empty"}));
     EXPECT_EQ(pane("item"), (QStringList{"Leading line", "A <b>bold</b> claim", "#Not a heading"}));
-    for (auto* item : notes()->widget()->findChildren<QLabel*>(QStringLiteral("item")))
-        EXPECT_EQ(item->textFormat(), Qt::PlainText);
 
     click(1);
     EXPECT_EQ(sheet->selection(), "1.4-9");
@@ -128,6 +128,34 @@ TEST_F(AboutSheetTest, StepsThroughTheReleasesEachShownFromItsTop) {
     EXPECT_EQ(sheet->selection(), "1.4-10");
     EXPECT_EQ(list()->currentRow(), 0);
     EXPECT_EQ(label("notesTitle"), "What’s new in 1.4 · Build 10");
+}
+
+// Every text of the pane lies whole within the pane: a token longer than a
+// line is broken inside it, and a title with room beside it keeps one line.
+TEST_F(AboutSheetTest, NotesWrapWithinThePaneAndLongTokensBreak) {
+    const std::string token = "src/ui/support/" + std::string(180, 'x') + ".cpp";
+    addNotes("1.4-10.txt", "# Fixes\nShort item\nA path " + token + " no longer clips its release\nLast item\n");
+    addNotes("1.4-9.txt", "\n");
+    open();
+    saveScreenshot(sheet.get(), QStringLiteral("about-long-token"));
+    const int paneWidth = notes()->viewport()->width();
+    ASSERT_GT(paneWidth, 300);
+    const auto texts = notes()->widget()->findChildren<WrappingLabel*>();
+    ASSERT_EQ(texts.size(), 5);
+    for (WrappingLabel* text : texts) {
+        SCOPED_TRACE(text->text().toStdString());
+        EXPECT_LE(text->mapTo(notes()->viewport(), QPoint(text->width(), 0)).x(), paneWidth);
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    }
+    // The long item takes several lines.
+    EXPECT_GT(texts[3]->height(), 2 * texts[3]->fontMetrics().height());
+
+    click(1);
+    saveScreenshot(sheet.get(), QStringLiteral("about-release-without-groups"));
+    auto* title = notes()->widget()->findChild<WrappingLabel*>(QStringLiteral("notesTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("What’s new in 1.4 · Build 9"));
+    EXPECT_LT(title->height(), 2 * title->fontMetrics().height());
 }
 
 TEST_F(AboutSheetTest, ReleasesSharingAnIdentityShowTheFirstOfThem) {

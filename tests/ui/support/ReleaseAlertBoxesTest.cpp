@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -11,7 +12,9 @@
 #include "app/Background.h"
 #include "app/Preferences.h"
 #include "support/LoopbackServer.h"
+#include "support/qt/Screenshot.h"
 #include "support/qt/TestBundle.h"
+#include "ui/kit/WrappingText.h"
 #include "ui/support/ReleaseAlertBoxes.h"
 
 namespace {
@@ -43,23 +46,29 @@ protected:
         TestBundle::reset();
     }
 
+    // A feed offering build 120 over an installed 119, and the check that reads it.
+    void offerNewerBuild() {
+        TestBundle::make(TestBundle::textEntry("TarnwickReleaseFeed", server.url("/release/feed.json")) +
+                         TestBundle::textEntry("CFBundleVersion", "119"));
+        status = std::make_unique<ReleaseStatus>(std::make_shared<MemoryPreferences>(),
+                                                 std::make_shared<ReleaseAlertBoxes>([this] { return &window; }));
+    }
+
     QWidget window;
     AddressCatcher catcher;
+    LoopbackServer server{[](const LoopbackServer::Request&) {
+        return LoopbackServer::Reply{.body = R"({"version": "1.5", "build": 120, "installer": "Tarnwick-1.5.dmg"})"};
+    }};
+    std::unique_ptr<ReleaseStatus> status;
 };
 
 TEST_F(ReleaseAlertBoxesTest, DownloadUpdateFromAManualCheckOpensTheInstaller) {
-    LoopbackServer server([](const LoopbackServer::Request&) {
-        return LoopbackServer::Reply{.body = R"({"version": "1.5", "build": 120, "installer": "Tarnwick-1.5.dmg"})"};
-    });
-    TestBundle::make(TestBundle::textEntry("TarnwickReleaseFeed", server.url("/release/feed.json")) +
-                     TestBundle::textEntry("CFBundleVersion", "119"));
-    ReleaseStatus status(std::make_shared<MemoryPreferences>(),
-                         std::make_shared<ReleaseAlertBoxes>([this] { return &window; }));
+    offerNewerBuild();
     // The check asked for from a sheet: its alert comes over that sheet.
     QDialog sheet(&window);
     sheet.open();
 
-    status.check(true);
+    status->check(true);
     ASSERT_TRUE(QTest::qWaitFor([] { return shownBox() != nullptr; }, 30000));
     QMessageBox* box = shownBox();
     EXPECT_EQ(box->parentWidget(), &sheet);
@@ -67,9 +76,33 @@ TEST_F(ReleaseAlertBoxesTest, DownloadUpdateFromAManualCheckOpensTheInstaller) {
     ASSERT_EQ(box->defaultButton()->text(), QStringLiteral("Download update"));
     box->defaultButton()->click();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !status.checking(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !status->checking(); }));
     EXPECT_THAT(catcher.opened, testing::ElementsAre(QUrl(QString::fromStdString(
                                     server.url("/release/Tarnwick-1.5.dmg")))));
+}
+
+// With no handler for the address (none here without the test's own),
+// the person is told, and can select the address to copy it.
+TEST_F(ReleaseAlertBoxesTest, AnInstallerNoBrowserCanOpenIsShownWithItsAddress) {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    offerNewerBuild();
+    status->check(true);
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownBox() != nullptr; }, 30000));
+    QPointer<QMessageBox> offer = shownBox();
+    offer->defaultButton()->click();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offer.isNull() && shownBox() != nullptr; }));
+    QMessageBox* failure = shownBox();
+    EXPECT_EQ(failure->text(), QStringLiteral("Couldn’t open the installer."));
+    auto* detail = failure->findChild<SelectableText*>(QStringLiteral("alertDetail"));
+    ASSERT_NE(detail, nullptr);
+    const QString installer = QString::fromStdString(server.url("/release/Tarnwick-1.5.dmg"));
+    EXPECT_TRUE(detail->text().endsWith(QLatin1Char('\n') + installer));
+    EXPECT_TRUE(detail->textInteractionFlags() & Qt::TextSelectableByMouse);
+    saveScreenScreenshot(QStringLiteral("update-installer-not-opened"));
+    EXPECT_TRUE(status->checking());
+    failure->defaultButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !status->checking(); }));
 }
 
 }  // namespace

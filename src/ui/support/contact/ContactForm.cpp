@@ -68,6 +68,14 @@ const QString fillInScript = QStringLiteral(
     "document.querySelector('#email').value = savedEmail;\n"
     "})");
 
+// The page's message field holds more than blanks, or an image was added.
+const QString draftScript = QStringLiteral(
+    "(function () {\n"
+    "var message = document.querySelector('#message');\n"
+    "return (message !== null && message.value.trim() !== '') ||\n"
+    "       document.querySelectorAll('#thumbnails li').length > 0;\n"
+    "})()");
+
 }  // namespace
 
 ContactForm::Options ContactForm::Options::bundled() {
@@ -130,6 +138,14 @@ void ContactForm::receive(const QString& name, const QJsonValue& body) {
         return;
     }
     if (body.isObject()) submit(body.toObject());
+}
+
+void ContactForm::holdsDraft(std::function<void(bool)> answer) {
+    if (unavailable_) return answer(false);
+    page_->runJavaScript(draftScript, QWebEngineScript::MainWorld,
+                         [form = QPointer(this), answer = std::move(answer)](const QVariant& held) {
+                             if (form) answer(held.toBool());
+                         });
 }
 
 void ContactForm::storeIdentity(const QJsonValue& body) {

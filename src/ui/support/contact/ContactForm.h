@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,10 @@ public:
 
     // One message the page posted under `name` ("contact" or "contactIdentity").
     void receive(const QString& name, const QJsonValue& body);
+
+    // Asks the page whether it holds a typed message or an image, which
+    // closing would lose; `answer` hears later, not after the form is gone.
+    void holdsDraft(std::function<void(bool)> answer);
 
 signals:
     // The page asked to close.

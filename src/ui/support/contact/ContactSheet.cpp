@@ -1,9 +1,11 @@
 #include "ui/support/contact/ContactSheet.h"
 
+#include <QPointer>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QWebEngineView>
 
+#include "ui/kit/Alert.h"
 #include "ui/kit/EmptyState.h"
 
 namespace {
@@ -39,6 +41,27 @@ ContactSheet::ContactSheet(std::shared_ptr<Preferences> preferences, ContactForm
 void ContactSheet::showEvent(QShowEvent* event) {
     Sheet::showEvent(event);
     if (stack_->currentWidget() == form_) form_->view()->setFocus();
+}
+
+void ContactSheet::reject() {
+    if (dismissalBlocked() || leaving_) return;
+    leaving_ = true;
+    form_->holdsDraft([this](bool draft) {
+        if (!draft) {
+            leaving_ = false;
+            return Sheet::reject();
+        }
+        Alert::present(this,
+                       {.message = QStringLiteral("Discard this message?"),
+                        .detail = QStringLiteral("The message you wrote and the images you added will be lost."),
+                        .buttons = {QStringLiteral("Discard"), QStringLiteral("Cancel")},
+                        .destructive = true},
+                       Qt::WindowModal, [this, sheet = QPointer(this)](int button) {
+                           if (!sheet) return;
+                           leaving_ = false;
+                           if (button == 0) Sheet::reject();
+                       });
+    });
 }
 
 void ContactSheet::showUnavailable() {

@@ -10,8 +10,9 @@ class QStackedLayout;
 
 // The contact form in a sheet of fixed size. The page closes it by a message;
 // while nothing is being sent, Escape and the window's close button close it
-// too, so a page that cannot be shown never holds the user. While a message is
-// being sent the sheet stays open.
+// too, so a page that cannot be shown never holds the user: at once while the
+// form is empty, after asking while it holds a message or an image. While a
+// message is being sent the sheet stays open.
 class ContactSheet final : public Sheet {
     Q_OBJECT
 public:
@@ -21,6 +22,8 @@ public:
 
     ContactForm* form() const { return form_; }
 
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -29,4 +32,7 @@ private:
 
     ContactForm* form_;
     QStackedLayout* stack_;
+    // Escape or the close button was pressed: the page is being asked, or
+    // the person, whether to discard what the form holds.
+    bool leaving_ = false;
 };

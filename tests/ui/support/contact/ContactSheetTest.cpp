@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -141,6 +142,40 @@ protected:
     }
 
     void pressEscape() { QTest::keyClick(sheet->form()->view()->focusProxy(), Qt::Key_Escape); }
+
+    // A person's click on "Add Image…": the page may open the chooser only on one.
+    void clickAddImage() {
+        const QVariantList box = evaluate(page(), QStringLiteral(
+            "(function (r) { return [r.x + r.width / 2, r.y + r.height / 2]; })"
+            "(document.querySelector('#add-image').getBoundingClientRect())")).toList();
+        ASSERT_EQ(box.size(), 2);
+        QTest::mouseClick(sheet->form()->view()->focusProxy(), Qt::LeftButton, {},
+                          QPoint(box[0].toInt(), box[1].toInt()));
+    }
+
+    int shownImages() {
+        return evaluate(page(), QStringLiteral("document.querySelectorAll('#thumbnails img').length")).toInt();
+    }
+
+    // A small PNG file to choose.
+    static std::filesystem::path imageFile() {
+        const auto file = TestEnvironment::makeFolder("image") / "dot.png";
+        QImage dot(6, 6, QImage::Format_RGB32);
+        dot.fill(Qt::red);
+        EXPECT_TRUE(dot.save(QString::fromStdString(file.string())));
+        return file;
+    }
+
+    // The question asked before the form's content is discarded, once shown.
+    QMessageBox* discardQuestion() {
+        QMessageBox* shown = nullptr;
+        QTest::qWaitFor([&] {
+            for (auto* box : sheet->findChildren<QMessageBox*>())
+                if (box->isVisible()) shown = box;
+            return shown != nullptr;
+        }, 5000);
+        return shown;
+    }
 
     bool closes() {
         QPointer<ContactSheet> closing = sheet;
@@ -349,6 +384,63 @@ TEST_F(ContactSheetTest, ThePageOrTheWindowCloseItWhileIdle) {
     EXPECT_TRUE(closes());
 }
 
+// Escape or the window's close button: an empty form closes at once; one
+// that holds a message or an image asks first, and Return keeps it.
+TEST_F(ContactSheetTest, LeavingAFormThatHoldsAMessageOrAnImageAsksFirst) {
+    open(options(std::nullopt));
+    pressEscape();
+    ASSERT_TRUE(closes());
+    EXPECT_EQ(sheet, nullptr);  // no question was left behind
+
+    struct Case {
+        const char* name;
+        std::function<void()> fill;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"a typed message, Escape",
+         [this] { type(page(), "#message", QStringLiteral("The graph hides a branch")); },
+         [this] { pressEscape(); }},
+        {"an image alone, the window's close button",
+         [this] {
+             chosen = QString::fromStdString(imageFile().string());
+             clickAddImage();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return shownImages() == 1; }));
+         },
+         [this] { sheet->close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(options(std::nullopt));
+        c.fill();
+        const QString message = text(page(), "#message");
+        c.leave();
+        QPointer<QMessageBox> question = discardQuestion();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->text(), QStringLiteral("Discard this message?"));
+        EXPECT_TRUE(sheet->isVisible());
+        saveScreenScreenshot(QStringLiteral("contact-sheet-discard-question"));
+
+        // Return keeps the form as it was.
+        QTest::keyClick(question, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return question.isNull(); }));
+        QTest::qWait(100);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(text(page(), "#message"), message);
+
+        QSignalSpy finished(sheet.data(), &QDialog::finished);
+        sheet->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        c.leave();
+        question = discardQuestion();
+        ASSERT_NE(question, nullptr);
+        for (auto* button : question->buttons())
+            if (button->text() == QStringLiteral("Discard")) button->click();
+        ASSERT_TRUE(closes());
+        EXPECT_EQ(finished.value(0).value(0).toInt(), QDialog::Rejected);
+    }
+}
+
 TEST_F(ContactSheetTest, AMissingPageStillLetsThePersonLeave) {
     auto missing = options(std::nullopt);
     missing.page = TestEnvironment::makeFolder("contact") / "Contact.html";
@@ -388,30 +480,16 @@ TEST_F(ContactSheetTest, NavigatesNowhereButThePageAndOpensNoWindows) {
 TEST_F(ContactSheetTest, TheImageButtonChoosesOneImageThatIsSentAlong) {
     LoopbackServer server([](const LoopbackServer::Request&) { return LoopbackServer::Reply{.status = 200}; });
     open(options(server.url("/contactSupport")));
-    const auto file = TestEnvironment::makeFolder("image") / "dot.png";
-    QImage dot(6, 6, QImage::Format_RGB32);
-    dot.fill(Qt::red);
-    ASSERT_TRUE(dot.save(QString::fromStdString(file.string())));
+    const auto file = imageFile();
     QFile saved(QString::fromStdString(file.string()));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray png = saved.readAll();
 
-    // A person's click: the page may open the chooser only on one.
-    const auto clickAdd = [&] {
-        const QVariantList box = evaluate(page(), QStringLiteral(
-            "(function (r) { return [r.x + r.width / 2, r.y + r.height / 2]; })"
-            "(document.querySelector('#add-image').getBoundingClientRect())")).toList();
-        ASSERT_EQ(box.size(), 2);
-        QTest::mouseClick(sheet->form()->view()->focusProxy(), Qt::LeftButton, {},
-                          QPoint(box[0].toInt(), box[1].toInt()));
-    };
-    clickAdd();
+    clickAddImage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return choices == 1; }));
     chosen = QString::fromStdString(file.string());
-    clickAdd();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return evaluate(page(), QStringLiteral("document.querySelectorAll('#thumbnails img').length")).toInt() == 1;
-    }));
+    clickAddImage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownImages() == 1; }));
     EXPECT_EQ(choices, 2);
     saveScreenshot(sheet, QStringLiteral("contact-sheet-image"));
 
