@@ -78,8 +78,9 @@ QSize WrappingLabel::minimumSizeHint() const {
 }
 
 int WrappingLabel::heightForWidth(int width) const {
-    // A layout that aligns the label gives it no more than its ideal width,
-    // yet asks its height for the whole width.
+    // A layout gives the label no more than its maximum width (nor, aligning
+    // it, its ideal width), yet asks its height for the whole width.
+    width = std::min(width, maximumWidth());
     if (preferredWidth_ > 0) width = std::min(width, preferredWidth_ + horizontalMargins(this));
     QTextLayout layout;
     prepare(layout, text(), font(), alignment());

@@ -67,7 +67,8 @@ TEST(Popover, OpensAgainstItsButtonWithTheArrowPointingAtIt) {
     }
 }
 
-// A long title wraps within the width it is allowed, whole.
+// A long title wraps within the width it is allowed, whole, however wide
+// the popover is.
 TEST(Popover, TakesTheHeightItsWrappedContentNeeds) {
     QWidget window;
     window.setGeometry(20, 20, 200, 100);
@@ -80,6 +81,8 @@ TEST(Popover, TakesTheHeightItsWrappedContentNeeds) {
                                     QStringLiteral(" to"));
     title->setMaximumWidth(320);
     stack->addWidget(title);
+    // A wider neighbour widens the popover past the title's width.
+    stack->addWidget(new QPushButton(QString(80, QLatin1Char('r'))));
     popover->popUp(button);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
     EXPECT_LE(title->width(), 320);
