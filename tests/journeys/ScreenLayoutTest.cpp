@@ -819,7 +819,9 @@ TEST_P(ScreenLayout, IsWholeAtEverySize) {
     QWidget* subject = (this->*screen.open)();
     ASSERT_NE(subject, nullptr);
     ASSERT_TRUE(waitUntil("the window shown", [&] { return subject->isVisible(); }));
-    QCoreApplication::processEvents();
+    // Layouts settle over several passes of the event loop, more of them on a
+    // busy machine; a fault that lasts is still reported below.
+    QTest::qWaitFor([&] { return bool(LayoutCheck::isWhole(subject)); }, 3000);
     EXPECT_LE(subject->width(), this->screen().width()) << "wider than the screen";
     EXPECT_LE(subject->height(), this->screen().height()) << "higher than the screen";
     EXPECT_TRUE(LayoutCheck::isWhole(subject));
