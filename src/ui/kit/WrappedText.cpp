@@ -53,7 +53,22 @@ void WrappedText::setText(const QString& text) {
     text_ = text;
     measured_.reset();
     setPlainText(text);
+    showScrollBarIfNeeded();
     updateGeometry();
+}
+
+// Left to Qt, a bar shown while the layout passed through a smaller size
+// narrows the text until it no longer fits, and so stays for good: the bar
+// shows only when the text is taller than the view at its whole width.
+void WrappedText::showScrollBarIfNeeded() {
+    const int frame = 2 * frameWidth();
+    const bool fits = textHeight(width() - frame) <= height() - frame;
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+void WrappedText::resizeEvent(QResizeEvent* event) {
+    showScrollBarIfNeeded();
+    QTextEdit::resizeEvent(event);
 }
 
 void WrappedText::setColor(const QColor& color) {
@@ -97,5 +112,6 @@ void WrappedText::changeEvent(QEvent* event) {
     QTextEdit::changeEvent(event);
     if (event->type() != QEvent::FontChange) return;
     measured_.reset();
+    showScrollBarIfNeeded();
     updateGeometry();
 }

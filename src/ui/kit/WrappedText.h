@@ -47,8 +47,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void showScrollBarIfNeeded();
+
     Options options_;
     QString text_;
     // The last width the text was measured at, and its height there.

@@ -22,8 +22,10 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStyleOptionToolButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
+#include <memory>
 #include <optional>
 
 #include "ui/kit/DividerGrip.h"
@@ -245,8 +247,23 @@ std::optional<QString> fieldCut(const QLineEdit* field) {
 }
 
 // A text view that cannot show a part of its text: it does not wrap and
-// has no bar to scroll to the rest.
+// has no bar to scroll to the rest; or one that grows with its text and was
+// given less height than it asks for, so that it scrolls beside free room.
 std::optional<QString> textViewCut(const QAbstractScrollArea* view) {
+    if (const auto* edit = qobject_cast<const QTextEdit*>(view);
+        edit && edit->lineWrapMode() == QTextEdit::WidgetWidth && edit->verticalScrollBar()->isVisible()) {
+        const std::unique_ptr<QTextDocument> whole(edit->document()->clone());
+        whole->setTextWidth(edit->viewport()->width() + edit->verticalScrollBar()->width());
+        if (whole->size().height() <= edit->viewport()->height())
+            return QStringLiteral("it scrolls a text that fits its height without the scroll bar");
+    }
+    if (view->hasHeightForWidth()) {
+        if (const int asks = view->heightForWidth(view->width()); asks > view->height())
+            return QStringLiteral("it asks for %1 high at %2 wide, has %3")
+                .arg(asks)
+                .arg(view->width())
+                .arg(view->height());
+    }
     for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
         const QScrollBar* bar = orientation == Qt::Horizontal ? view->horizontalScrollBar()
                                                               : view->verticalScrollBar();

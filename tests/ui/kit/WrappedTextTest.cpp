@@ -76,3 +76,31 @@ TEST(WrappedText, TakesTheKeyboardOnlyWhenItsTextCanBeSelected) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layout may pass through a narrower width, where the text scrolls, on its
+// way to one where its lines just fit: the bar goes again, rather than
+// narrowing the text by its own width so that it no longer fits and stays.
+TEST(WrappedText, ShowsNoScrollBarOnceItsLinesFit) {
+    QWidget window;
+    auto* text = new WrappedText({.maxLines = 2}, &window);
+    text->setText(QStringLiteral("feature/settlement-4821-rework-the-batch-scheduler-for-every-"
+                                 "region-and-time-zone-of-the-quarterly-close"));
+    const int twoLines = text->maximumTextHeight();
+    // The narrowest width at which the text takes two lines.
+    int fits = 2000;
+    while (fits > 1 && text->textHeight(fits - 1) <= twoLines) --fits;
+    window.resize(fits + 20, 200);
+    text->setGeometry(0, 0, fits / 2, twoLines);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(text->verticalScrollBar()->isVisible());
+
+    text->resize(fits, twoLines);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(text->verticalScrollBar()->isVisible());
+    EXPECT_LE(text->document()->size().height(), text->viewport()->height());
+}
+
+}  // namespace

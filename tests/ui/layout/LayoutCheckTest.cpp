@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
+#include "ui/kit/WrappedText.h"
 
 namespace {
 
@@ -117,6 +119,26 @@ const Case cases[] = {
          auto* view = placed(new QPlainTextEdit(longText + '\n' + longText), w, {10, 10, 150, 100});
          view->setLineWrapMode(QPlainTextEdit::NoWrap);
          view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+     },
+     Fault::cut},
+    {"a wrapped text given fewer lines than it grows to",
+     [](QWidget* w) {
+         auto* text = placed(new WrappedText({.maxLines = 3}), w, {10, 10, 150, 10});
+         text->setText(longToken);
+         text->resize(150, text->heightForWidth(150) - text->fontMetrics().height());
+     },
+     Fault::cut},
+    {"a wrapped text at its most lines, scrolling to the rest",
+     [](QWidget* w) {
+         auto* text = placed(new WrappedText({.maxLines = 2}), w, {10, 10, 150, 10});
+         text->setText(longToken + longToken);
+         text->resize(150, text->heightForWidth(150));
+     },
+     std::nullopt},
+    {"a text view scrolling a text that fits it without its scroll bar",
+     [](QWidget* w) {
+         auto* view = placed(new QTextEdit(QStringLiteral("fatal: Branch rename failed")), w, {10, 10, 250, 60});
+         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
      },
      Fault::cut},
     {"a label partly outside its parent",
