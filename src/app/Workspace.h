@@ -242,7 +242,8 @@ public:
     // The commit a redo would restore: the last one undone in the active
     // repository, while its branch still stands where the undo left it.
     std::optional<std::string> redoCommit() const;
-    // Whether the checked-out branch has commits to push or is unpublished.
+    // Whether the checked-out branch has commits to push or is unpublished,
+    // by branches read since the last refresh began.
     bool canPush() const;
     // The interrupted stash restore recorded for `repository`, while the
     // toolbar state shows the branch and tip it was recorded on.
@@ -382,6 +383,10 @@ private:
     std::optional<Repository> activeRepository_;
     std::optional<WorkingChanges> workingChanges_;
     std::optional<Result<RepositoryBranches>> branches_;
+    // branches_ was read since the last refresh began. A push leaves the tip
+    // where it was, so its outgoing counts from before cannot be told stale
+    // by the tip alone.
+    bool branchesCurrent_ = false;
     std::optional<Result<CommitGraph>> graph_;
     bool isLoadingMoreHistory_ = false;
     std::optional<std::string> historyLoadError_;

@@ -104,11 +104,13 @@ void Workspace::loadReferences(const Repository& repository) {
 
 void Workspace::loadBranches(const Repository& repository) {
     const auto generation = branchesTask_.start();
+    branchesCurrent_ = false;
     Background::run(
         this, [backend = backend_, repository] { return backend->branches(repository); },
         [this, generation](Result<RepositoryBranches> result) {
             if (!branchesTask_.isCurrent(generation)) return;
             branches_ = std::move(result);
+            branchesCurrent_ = true;
             emit branchesChanged();
         });
 }

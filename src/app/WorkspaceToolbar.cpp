@@ -61,7 +61,7 @@ std::optional<std::string> Workspace::redoCommit() const {
 }
 
 bool Workspace::canPush() const {
-    if (!toolbarState_ || !branches_ || !branches_->hasValue()) return false;
+    if (!toolbarState_ || !branchesCurrent_ || !branches_ || !branches_->hasValue()) return false;
     for (const auto& branch : branches_->value().local) {
         if (branch.isCurrent && branch.name == toolbarState_->branch &&
             branch.tip == toolbarState_->tip)

@@ -19,10 +19,19 @@ using Branch = RepositoryBranches::Branch;
 
 // ----- canPush, over readings the test gives
 
+// Where the reading of the branches stands when canPush is asked.
+enum class BranchesReading {
+    ended,
+    running,
+    // Ended once, and running again for a later refresh, as after a push,
+    // which leaves the tip where it was: the counts read before are stale.
+    runningAgain,
+};
+
 struct PushState {
     const char* name;
     std::optional<std::vector<Branch>> branches;  // none: the reading failed
-    bool branchesRead = true;                     // false: still loading
+    BranchesReading reading = BranchesReading::ended;
     bool toolbarStateRead = true;
     bool expected = false;
 };
@@ -37,19 +46,24 @@ TEST_P(CanPush, OnlyForTheCheckedOutBranchAsTheToolbarSawIt) {
     const PushState& state = GetParam();
     answerBadgesAtOnce();
     answerReadingsAtOnce("t");  // toolbar state: branch "main" at tip "t"
-    if (!state.branchesRead)
-        backend->hold("branches");
-    else if (state.branches)
+    if (state.branches)
         backend->respond("branches", [&](const Repository&) -> std::any {
             return RepositoryBranches{.local = *state.branches};
         });
     else
         backend->respond("branches", FakeWorkspaceBackend::failing("fatal: broken"));
+    if (state.reading == BranchesReading::running) backend->hold("branches");
     if (!state.toolbarStateRead)
         backend->respond("toolbarState", FakeWorkspaceBackend::failing("fatal: broken"));
 
     makeWorkspace({a}, a).refresh();
-    ASSERT_TRUE(settle(state.branchesRead ? 0 : 1));
+    if (state.reading == BranchesReading::runningAgain) {
+        ASSERT_TRUE(settle());
+        backend->hold("branches");
+        workspace->refresh();
+    }
+    ASSERT_TRUE(settle(state.reading == BranchesReading::ended ? 0 : 1));
+    ASSERT_EQ(workspace->toolbarState().has_value(), state.toolbarStateRead);
     EXPECT_EQ(workspace->canPush(), state.expected);
 }
 
@@ -58,25 +72,27 @@ const Branch ahead{.tip = "t", .name = "main", .isCurrent = true, .outgoing = 2}
 INSTANTIATE_TEST_SUITE_P(
     Table, CanPush,
     testing::Values(
-        PushState{"OutgoingCommits", std::vector{ahead}, true, true, true},
+        PushState{"OutgoingCommits", std::vector{ahead}, BranchesReading::ended, true, true},
         PushState{"Unpublished",
                   std::vector<Branch>{
                       {.tip = "t", .name = "main", .isCurrent = true, .needsPublishing = true}},
-                  true, true, true},
+                  BranchesReading::ended, true, true},
         PushState{"InStep", std::vector<Branch>{{.tip = "t", .name = "main", .isCurrent = true}},
-                  true, true, false},
+                  BranchesReading::ended, true, false},
         PushState{"FirstCurrentMatchCounts",
-                  std::vector<Branch>{{.tip = "t", .name = "main", .isCurrent = true}, ahead}, true,
-                  true, false},
+                  std::vector<Branch>{{.tip = "t", .name = "main", .isCurrent = true}, ahead},
+                  BranchesReading::ended, true, false},
         PushState{
             "AnotherTip",
             std::vector<Branch>{{.tip = "u", .name = "main", .isCurrent = true, .outgoing = 2}},
-            true, true, false},
+            BranchesReading::ended, true, false},
         PushState{"NotCheckedOut", std::vector<Branch>{{.tip = "t", .name = "main", .outgoing = 2}},
-                  true, true, false},
-        PushState{"BranchesFailed", std::nullopt, true, true, false},
-        PushState{"BranchesLoading", std::vector{ahead}, false, true, false},
-        PushState{"NoToolbarState", std::vector{ahead}, true, false, false}),
+                  BranchesReading::ended, true, false},
+        PushState{"BranchesFailed", std::nullopt, BranchesReading::ended, true, false},
+        PushState{"BranchesLoading", std::vector{ahead}, BranchesReading::running, true, false},
+        PushState{"BranchesOfTheRefreshBefore", std::vector{ahead}, BranchesReading::runningAgain,
+                  true, false},
+        PushState{"NoToolbarState", std::vector{ahead}, BranchesReading::ended, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ----- saved stash conflicts
