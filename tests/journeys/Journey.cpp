@@ -20,7 +20,6 @@
 #include "ui/history/CommitGraphView.h"
 #include "ui/kit/RowActions.h"
 #include "ui/kit/WrappedText.h"
-#include "ui/kit/WrappingText.h"
 #include "ui/support/contact/ContactSheet.h"
 #include "ui/history/GraphToolbar.h"
 #include "ui/workspace/RepositoryHeader.h"
@@ -85,7 +84,6 @@ QString Journey::textOf(const QWidget* inside, const char* name) {
     for (auto* widget : inside->findChildren<QWidget*>(objectName)) {
         if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
         if (auto* label = qobject_cast<TruncatingLabel*>(widget)) return label->text();
-        if (auto* text = qobject_cast<SelectableText*>(widget)) return text->text();
         if (auto* text = qobject_cast<WrappedText*>(widget)) return text->text();
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
         if (auto* field = qobject_cast<QLineEdit*>(widget)) return field->text();

@@ -27,6 +27,7 @@
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
+#include "ui/kit/WrappedText.h"
 #include "ui/kit/WrappingText.h"
 
 namespace {
@@ -124,7 +125,8 @@ CommitDetailView::CommitDetailView(Repository repository, CommitGraph::Commit co
     scrolled_->setContentsMargins(0, 0, 0, 0);
     scrolled_->setSpacing(gap);
 
-    auto* subject = new SelectableText(QString::fromStdString(commit_.subject), content);
+    auto* subject = new WrappedText({.maxLines = std::nullopt}, content);
+    subject->setText(QString::fromStdString(commit_.subject));
     subject->setObjectName(QStringLiteral("subject"));
     subject->setFont(subjectFont(subject->font()));
     scrolled_->addWidget(subject);
@@ -219,7 +221,8 @@ void CommitDetailView::showState() {
             shown->setObjectName(QStringLiteral("reading"));
             break;
         case DisplayState::failed: {
-            auto* error = new SelectableText(QString::fromStdString(*errorMessage_));
+            auto* error = new WrappedText({.maxLines = std::nullopt});
+            error->setText(QString::fromStdString(*errorMessage_));
             error->setObjectName(QStringLiteral("error"));
             Style::useSecondaryText(error);
             shown = error;
@@ -277,7 +280,8 @@ QWidget* CommitDetailView::makeLoaded(const Git::CommitDetails& details) {
     stack->addLayout(grid);
 
     if (!details.body.empty()) {
-        auto* body = new SelectableText(QString::fromStdString(details.body), loaded);
+        auto* body = new WrappedText({.maxLines = std::nullopt}, loaded);
+        body->setText(QString::fromStdString(details.body));
         body->setObjectName(QStringLiteral("body"));
         stack->addWidget(body);
     }

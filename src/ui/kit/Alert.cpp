@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "ui/kit/WrappingText.h"
+#include "ui/kit/WrappedText.h"
 
 namespace Alert {
 
@@ -74,19 +74,20 @@ void style(QMessageBox* box) {
 // its cell by a text that wraps anywhere, the label kept hidden beneath.
 void setDetail(QMessageBox* box, const QString& detail) {
     const QString shown = reflowed(detail);
-    auto* text = box->findChild<SelectableText*>(detailName);
-    if (text) text->setPlainText(shown);
+    auto* text = box->findChild<WrappedText*>(detailName);
+    if (text) text->setText(shown);
     box->setInformativeText(shown);
     if (text) return;
     auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
     auto* grid = qobject_cast<QGridLayout*>(box->layout());
     if (!label || !grid) return;
     label->setTextFormat(Qt::PlainText);
-    text = new SelectableText(shown, box);
+    text = new WrappedText({.maxLines = std::nullopt}, box);
     text->setObjectName(detailName);
     text->setMinimumWidth(readableWidth);
     // git indents the paths it lists with a tab: four spaces' worth.
     text->setTabStopDistance(text->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
+    text->setText(shown);
     text->setContentsMargins(label->contentsMargins());
     int row = 0, column = 0, rows = 0, columns = 0;
     grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);

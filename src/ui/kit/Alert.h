@@ -31,7 +31,7 @@ QMessageBox* present(QWidget* parent, const Content& content, Qt::WindowModality
 // a narrow column.
 void style(QMessageBox* box);
 
-// Sets the detail, shown under the message (as a SelectableText named
+// Sets the detail, shown under the message (as a WrappedText named
 // "alertDetail") as plain text: messages from git, servers and the file
 // system are never read as markup. It can be selected and copied, and git's
 // hard-wrapped hints are joined to wrap at the box's width.

@@ -1,21 +1,20 @@
 #include "ui/kit/WrappedText.h"
 
 #include <QEvent>
+#include <QScrollBar>
+#include <QStringList>
 #include <QTextDocument>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
-// A document laid out as the widget lays out its own.
-int laidOutHeight(const QString& text, const QFont& font, const QTextOption& option, int width) {
-    QTextDocument document;
-    document.setDocumentMargin(0);
-    document.setDefaultFont(font);
-    document.setDefaultTextOption(option);
-    document.setPlainText(text);
-    document.setTextWidth(std::max(width, 1));
-    return static_cast<int>(std::ceil(document.size().height()));
+// The room its margins take across and down (its frame among them).
+QSize marginsSize(const QWidget* widget) {
+    const QMargins margins = widget->contentsMargins();
+    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
 }
 
 }  // namespace
@@ -37,22 +36,39 @@ WrappedText::WrappedText(Options options, QWidget* parent) : QTextEdit(parent), 
     if (options_.selectable) {
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setFocusPolicy(Qt::StrongFocus);
+        viewport()->setCursor(Qt::IBeamCursor);
     } else {
         setTextInteractionFlags(Qt::NoTextInteraction);
         setFocusPolicy(Qt::NoFocus);
         setContextMenuPolicy(Qt::NoContextMenu);
         viewport()->setCursor(Qt::ArrowCursor);
     }
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // With a limit, never taller than its text; without one, as tall as its
+    // text at the width given, which a maximum (the height at the hinted
+    // width) would cut in a narrow column.
+    QSizePolicy policy(QSizePolicy::Preferred,
+                       maximumTextHeight() ? QSizePolicy::Maximum : QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    followPalette();
+    // Also when a caller changes the document itself (tab stops, plain text).
+    connect(document(), &QTextDocument::contentsChanged, this, &WrappedText::forgetMeasures);
 }
 
 void WrappedText::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
-    measured_.reset();
     setPlainText(text);
+}
+
+void WrappedText::setColor(const QColor& color) {
+    color_ = color;
+    followPalette();
+}
+
+void WrappedText::forgetMeasures() {
+    measured_.reset();
+    idealWidth_.reset();
     showScrollBarIfNeeded();
     updateGeometry();
 }
@@ -61,8 +77,8 @@ void WrappedText::setText(const QString& text) {
 // narrows the text until it no longer fits, and so stays for good: the bar
 // shows only when the text is taller than the view at its whole width.
 void WrappedText::showScrollBarIfNeeded() {
-    const int frame = 2 * frameWidth();
-    const bool fits = textHeight(width() - frame) <= height() - frame;
+    const QSize margins = marginsSize(this);
+    const bool fits = textHeight(width() - margins.width()) <= height() - margins.height();
     setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
@@ -71,47 +87,72 @@ void WrappedText::resizeEvent(QResizeEvent* event) {
     QTextEdit::resizeEvent(event);
 }
 
-void WrappedText::setColor(const QColor& color) {
-    QPalette colored = palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive})
-        colored.setColor(group, QPalette::Text, color);
-    setPalette(colored);
-}
-
 // Layouts ask again and again for the same width; a long text is laid out once per width.
 int WrappedText::textHeight(int width) const {
-    if (!measured_ || measured_->first != width)
-        measured_ = {width, laidOutHeight(text_, font(), document()->defaultTextOption(), width)};
+    if (!measured_ || measured_->first != width) {
+        const std::unique_ptr<QTextDocument> copy(document()->clone());
+        copy->setTextWidth(std::max(width, 1));
+        measured_ = {width, static_cast<int>(std::ceil(copy->size().height()))};
+    }
     return measured_->second;
 }
 
-int WrappedText::maximumTextHeight() const {
+std::optional<int> WrappedText::maximumTextHeight() const {
     if (options_.maxHeight > 0) return options_.maxHeight;
+    if (!options_.maxLines) return std::nullopt;
     // As tall as that many lines of this font, however the document spaces them.
-    QStringList lines(std::max(options_.maxLines, 1), QStringLiteral("Xg"));
-    return laidOutHeight(lines.join(QLatin1Char('\n')), font(), document()->defaultTextOption(),
-                         1000);
+    QTextDocument lines;
+    lines.setDocumentMargin(0);
+    lines.setDefaultFont(font());
+    lines.setDefaultTextOption(document()->defaultTextOption());
+    lines.setPlainText(QStringList(std::max(*options_.maxLines, 1), QStringLiteral("Xg"))
+                           .join(QLatin1Char('\n')));
+    return static_cast<int>(std::ceil(lines.size().height()));
 }
 
 int WrappedText::heightForWidth(int width) const {
-    const int frame = 2 * frameWidth();
-    return std::min(textHeight(width - frame), maximumTextHeight()) + frame;
+    const int height = textHeight(width - marginsSize(this).width());
+    return std::min(height, maximumTextHeight().value_or(height)) + marginsSize(this).height();
 }
 
-// Never wider than the room it is given: the width comes from the layout.
+// Its longest line, but never so wide that a long message widens what holds
+// it: the width comes from the layout.
 QSize WrappedText::sizeHint() const {
-    const int width = fontMetrics().averageCharWidth() * 30;
+    if (!idealWidth_) {
+        const std::unique_ptr<QTextDocument> copy(document()->clone());
+        copy->setTextWidth(-1);
+        idealWidth_ = static_cast<int>(std::ceil(copy->idealWidth()));
+    }
+    const int width =
+        std::min(*idealWidth_, fontMetrics().averageCharWidth() * 30) + marginsSize(this).width();
     return {width, heightForWidth(width)};
 }
 
 QSize WrappedText::minimumSizeHint() const {
-    return {fontMetrics().averageCharWidth() * 4, fontMetrics().height()};
+    const int few = fontMetrics().averageCharWidth() * 4 + marginsSize(this).width();
+    return {std::min(sizeHint().width(), few), fontMetrics().height() + marginsSize(this).height()};
 }
 
 void WrappedText::changeEvent(QEvent* event) {
     QTextEdit::changeEvent(event);
-    if (event->type() != QEvent::FontChange) return;
-    measured_.reset();
-    showScrollBarIfNeeded();
-    updateGeometry();
+    if (event->type() == QEvent::FontChange) forgetMeasures();
+    if (event->type() == QEvent::PaletteChange) followPalette();
+}
+
+void WrappedText::wheelEvent(QWheelEvent* event) {
+    // QTextEdit would zoom a read-only text on Ctrl and the wheel.
+    if (verticalScrollBar()->maximum() > 0 && !(event->modifiers() & Qt::ControlModifier))
+        QAbstractScrollArea::wheelEvent(event);
+    else
+        event->ignore();
+}
+
+void WrappedText::followPalette() {
+    QPalette colors = palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        colors.setColor(group, QPalette::Text, color_.value_or(colors.color(group, QPalette::WindowText)));
+    colors.setColor(QPalette::Disabled, QPalette::Text,
+                    colors.color(QPalette::Disabled, QPalette::WindowText));
+    colors.setColor(QPalette::Base, Qt::transparent);
+    if (colors != palette()) setPalette(colors);
 }

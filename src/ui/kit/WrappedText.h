@@ -1,16 +1,17 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QTextEdit>
 #include <optional>
 #include <utility>
 
 // Plain text that wraps to its width, between words where it can and inside
-// a word longer than a line where it must; it grows with its text up to a few
-// lines, then scrolls. What sheets show git's messages and selectable names
-// in: unlike the texts of WrappingText.h, which grow with any text inside a
-// column that scrolls, it keeps a sheet of fixed size whole however long
-// git's message is.
+// a word longer than a line where it must, and is as tall as its text at
+// that width. What git's messages, commit texts and names a person may copy
+// are shown in. In a sheet, whose size is fixed, it grows up to a few lines
+// and then scrolls, so a long message cannot push the buttons away; in a
+// column that scrolls itself it has no limit.
 //
 //   auto* error = new WrappedText({.selectable = true});
 //   error->setText(QString::fromStdString(failure));
@@ -19,8 +20,8 @@ struct WrappedTextOptions {
     // The text can be selected and copied (and takes the keyboard focus for it).
     bool selectable = true;
     // How tall it grows before it scrolls: this many lines, or `maxHeight`
-    // pixels when that is set.
-    int maxLines = 6;
+    // pixels when that is set; with neither, as tall as its text.
+    std::optional<int> maxLines = 6;
     int maxHeight = 0;
 };
 
@@ -33,12 +34,13 @@ public:
 
     void setText(const QString& text);
     const QString& text() const { return text_; }
-    // The text's colour while enabled.
+    // The text's colour while enabled; the label colour of the palette until set.
     void setColor(const QColor& color);
 
     // The height of the whole text at `width`, before the limit.
     int textHeight(int width) const;
-    int maximumTextHeight() const;
+    // The limit, or none.
+    std::optional<int> maximumTextHeight() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -48,12 +50,20 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Scrolls the text while it has more to show; otherwise what holds it scrolls.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The text in the label's colour (or the one set), on whatever lies behind.
+    void followPalette();
+    void forgetMeasures();
     void showScrollBarIfNeeded();
 
     Options options_;
     QString text_;
+    std::optional<QColor> color_;
     // The last width the text was measured at, and its height there.
     mutable std::optional<std::pair<int, int>> measured_;
+    // The width of its longest line.
+    mutable std::optional<int> idealWidth_;
 };

@@ -1,12 +1,9 @@
 #include "ui/kit/WrappingText.h"
 
 #include <QPainter>
-#include <QTextDocument>
 #include <QTextLayout>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -49,8 +46,6 @@ int verticalMargins(const QWidget* widget) {
 }
 
 }  // namespace
-
-// ----- WrappingLabel
 
 WrappingLabel::WrappingLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
@@ -99,73 +94,4 @@ void WrappingLabel::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     layout.draw(&painter, QPointF(area.left(), top));
-}
-
-// ----- SelectableText
-
-SelectableText::SelectableText(const QString& text, QWidget* parent) : QTextEdit(parent) {
-    setReadOnly(true);
-    setAcceptRichText(false);
-    setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setFocusPolicy(Qt::ClickFocus);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document()->setDocumentMargin(0);
-    viewport()->setAutoFillBackground(false);
-    viewport()->setCursor(Qt::IBeamCursor);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    followPalette();
-    connect(document(), &QTextDocument::contentsChanged, this, [this] {
-        measuredWidth_ = -1;
-        updateGeometry();
-    });
-    setPlainText(text);
-}
-
-QSize SelectableText::sizeHint() const {
-    const std::unique_ptr<QTextDocument> copy(document()->clone());
-    copy->setTextWidth(-1);
-    const int width = static_cast<int>(std::ceil(copy->idealWidth())) + horizontalMargins(this);
-    return {width, heightForWidth(width)};
-}
-
-QSize SelectableText::minimumSizeHint() const {
-    const int few = fontMetrics().averageCharWidth() * 4 + horizontalMargins(this);
-    return {std::min(sizeHint().width(), few), fontMetrics().height() + verticalMargins(this)};
-}
-
-int SelectableText::heightForWidth(int width) const {
-    if (width != measuredWidth_) {
-        const std::unique_ptr<QTextDocument> copy(document()->clone());
-        copy->setTextWidth(std::max(1, width - horizontalMargins(this)));
-        measuredHeight_ = static_cast<int>(std::ceil(copy->size().height())) + verticalMargins(this);
-        measuredWidth_ = width;
-    }
-    return measuredHeight_;
-}
-
-void SelectableText::changeEvent(QEvent* event) {
-    QTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        measuredWidth_ = -1;
-        updateGeometry();
-    }
-    if (event->type() == QEvent::PaletteChange) followPalette();
-}
-
-void SelectableText::wheelEvent(QWheelEvent* event) {
-    event->ignore();
-}
-
-void SelectableText::followPalette() {
-    QPalette colors = palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        colors.setColor(group, QPalette::Text, colors.color(group, QPalette::WindowText));
-    colors.setColor(QPalette::Base, Qt::transparent);
-    if (colors != palette()) setPalette(colors);
 }

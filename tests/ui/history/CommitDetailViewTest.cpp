@@ -27,7 +27,7 @@
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
-#include "ui/kit/WrappingText.h"
+#include "ui/kit/WrappedText.h"
 #include "support/qt/Screenshot.h"
 
 namespace {
@@ -48,7 +48,7 @@ QString labelText(const QWidget& panel, const char* name) {
     if (!shown || !shown->isVisibleTo(&panel)) return QStringLiteral("(none)");
     if (auto* label = qobject_cast<QLabel*>(shown)) return label->text();
     if (auto* label = qobject_cast<TruncatingLabel*>(shown)) return label->text();
-    if (auto* text = qobject_cast<SelectableText*>(shown)) return text->text();
+    if (auto* text = qobject_cast<WrappedText*>(shown)) return text->text();
     return QStringLiteral("(not a text)");
 }
 
@@ -323,14 +323,14 @@ TEST_F(CommitDetailViewTest, EveryTextFitsTheNarrowestInspector) {
                 EXPECT_EQ(declaredTooltip(id)->text, QString::fromStdString(commit.id));
             }
             // Two lines at least where the subject is longer than one.
-            auto* subject = shown.findChild<SelectableText*>(QStringLiteral("subject"));
+            auto* subject = shown.findChild<WrappedText*>(QStringLiteral("subject"));
             EXPECT_GE(subject->height(), subject->heightForWidth(subject->width()));
             if (width == 210) {
                 EXPECT_GT(subject->height(), 2 * subject->fontMetrics().height());
             }
             if (fails) {
                 EXPECT_TRUE(inside("error"));
-                auto* error = shown.findChild<SelectableText*>(QStringLiteral("error"));
+                auto* error = shown.findChild<WrappedText*>(QStringLiteral("error"));
                 EXPECT_GE(error->height(), error->heightForWidth(error->width()));
             } else {
                 EXPECT_TRUE(inside("body"));

@@ -9,7 +9,7 @@
 #include "support/qt/Screenshot.h"
 #include "ui/kit/Alert.h"
 #include "ui/kit/ErrorAlert.h"
-#include "ui/kit/WrappingText.h"
+#include "ui/kit/WrappedText.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST(Alert, ShowsItsContentAndAnswersOnceWithTheChosenButton) {
         EXPECT_EQ(box->text(), c.content.message);
         EXPECT_EQ(box->informativeText(), c.content.detail);
         if (!c.content.detail.isEmpty()) {
-            auto* detail = box->findChild<SelectableText*>(QStringLiteral("alertDetail"));
+            auto* detail = box->findChild<WrappedText*>(QStringLiteral("alertDetail"));
             ASSERT_NE(detail, nullptr);
             EXPECT_EQ(detail->text(), c.content.detail);  // plain text, markup and all
             EXPECT_TRUE(detail->isVisible());
@@ -146,7 +146,7 @@ TEST(ErrorAlert, ShowsTheTitleInBoldOverTheMessageAtAReadableWidth) {
         EXPECT_FALSE(box->iconPixmap().isNull());
         EXPECT_EQ(box->informativeText().toStdString() + "\n", c.message);
         // Wide enough to read, and nothing of the message lies beyond the box.
-        auto* detail = box->findChild<SelectableText*>(QStringLiteral("alertDetail"));
+        auto* detail = box->findChild<WrappedText*>(QStringLiteral("alertDetail"));
         ASSERT_NE(detail, nullptr);
         EXPECT_GE(detail->width(), 480);
         EXPECT_LE(detail->mapTo(box, QPoint(detail->width(), detail->height())).x(), box->width());

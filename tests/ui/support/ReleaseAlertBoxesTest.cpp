@@ -14,7 +14,7 @@
 #include "support/LoopbackServer.h"
 #include "support/qt/Screenshot.h"
 #include "support/qt/TestBundle.h"
-#include "ui/kit/WrappingText.h"
+#include "ui/kit/WrappedText.h"
 #include "ui/support/ReleaseAlertBoxes.h"
 
 namespace {
@@ -94,7 +94,7 @@ TEST_F(ReleaseAlertBoxesTest, AnInstallerNoBrowserCanOpenIsShownWithItsAddress) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return offer.isNull() && shownBox() != nullptr; }));
     QMessageBox* failure = shownBox();
     EXPECT_EQ(failure->text(), QStringLiteral("Couldn’t open the installer."));
-    auto* detail = failure->findChild<SelectableText*>(QStringLiteral("alertDetail"));
+    auto* detail = failure->findChild<WrappedText*>(QStringLiteral("alertDetail"));
     ASSERT_NE(detail, nullptr);
     const QString installer = QString::fromStdString(server.url("/release/Tarnwick-1.5.dmg"));
     EXPECT_TRUE(detail->text().endsWith(QLatin1Char('\n') + installer));
