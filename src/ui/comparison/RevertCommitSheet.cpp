@@ -127,7 +127,7 @@ QWidget* RevertCommitSheet::makePreviewPage(const Git::RevertPreview& preview) {
     fileList_->setObjectName(QStringLiteral("revertFiles"));
     fileList_->setModel(filesModel_);
     fileList_->setItemDelegate(new TextRowDelegate(
-        {.mode = TruncationMode::middle, .textRole = FileChangeRow::PathRole,
+        {.mode = TruncationMode::middle, .textRole = CommitFilesModel::ShownPathRole,
          .captionRole = FileChangeRow::StatusRole},
         fileList_));
     fileList_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Text.h"
 #include "ui/kit/FileChangeRow.h"
 
 void CommitFilesModel::setFiles(std::vector<Git::CommitDetails::File> files) {
@@ -45,6 +46,7 @@ QVariant CommitFilesModel::data(const QModelIndex& index, int role) const {
             return row.labelText();
         }
         case FileChangeRow::PathRole: return QString::fromStdString(file.path);
+        case ShownPathRole: return QString::fromStdString(Text::visibleControls(file.path));
         case FileChangeRow::OriginalPathRole:
             return file.originalPath ? QVariant(QString::fromStdString(*file.originalPath))
                                      : QVariant();

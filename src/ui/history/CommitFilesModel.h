@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "git/history/CommitDetails.h"
+#include "ui/kit/FileChangeRow.h"
 
 // The changed files of one commit as FileChangeRow rows, in git's order. A
 // row is selected while its path is the path whose diff the window shows.
@@ -13,6 +14,9 @@ class CommitFilesModel final : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
+
+    // The path alone as a person reads it, control characters as escapes.
+    static constexpr int ShownPathRole = FileChangeRow::SelectedRole + 1;
 
     void setFiles(std::vector<Git::CommitDetails::File> files);
     // Every row with this path is selected, and only those.

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "platform/Text.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
@@ -97,8 +98,11 @@ std::optional<QString> HistoryMatchModel::fileLine(const Git::HistoryMatch& matc
                                                    const std::optional<std::string>& requestPath) {
     if (!match.file) return std::nullopt;
     const auto& file = *match.file;
-    if (file.originalPath) return fromUtf8(*file.originalPath) + QStringLiteral(" → ") + fromUtf8(file.path);
-    if (file.path != requestPath) return fromUtf8(file.path);
+    const auto visible = [](const std::string& path) {
+        return QString::fromStdString(Text::visibleControls(path));
+    };
+    if (file.originalPath) return visible(*file.originalPath) + QStringLiteral(" → ") + visible(file.path);
+    if (file.path != requestPath) return visible(file.path);
     return std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/Preferences.h"
+#include "platform/Text.h"
 #include "ui/history/FileHistoryView.h"
 #include "ui/history/HistoryMatchList.h"
 #include "ui/history/SearchFieldPicker.h"
@@ -61,9 +62,7 @@ HistorySearchView::HistorySearchView(HistoryRequest request,
     layout->addWidget(heading);
 
     if (isFileHistory()) {
-        auto* path = plainLabel(QString::fromUtf8(request_.path->data(),
-                                                  static_cast<qsizetype>(request_.path->size())),
-                                this);
+        auto* path = plainLabel(QString::fromStdString(Text::visibleControls(*request_.path)), this);
         path->setObjectName(QStringLiteral("path"));
         path->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(path);

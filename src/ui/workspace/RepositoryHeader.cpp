@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app/Workspace.h"
+#include "platform/Text.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
@@ -51,12 +52,13 @@ RepositoryHeader::RepositoryHeader(Workspace& model, Repository repository, QWid
 
     nameBlock_ = new QWidget(this);
     nameBlock_->setObjectName(QStringLiteral("nameBlock"));
-    appTooltip(nameBlock_, QString::fromStdString(repository_.path));
+    appTooltip(nameBlock_, QString::fromStdString(Text::visibleControls(repository_.path)));
     auto* lines = new QVBoxLayout(nameBlock_);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
     lines->addStretch(1);
-    name_ = new TruncatingLabel(QString::fromStdString(repository_.name()), nameBlock_);
+    name_ = new TruncatingLabel(QString::fromStdString(Text::visibleControls(repository_.name())),
+                                nameBlock_);
     name_->setObjectName(QStringLiteral("repositoryName"));
     name_->setFont(Style::titleFont(name_->font()));
     lines->addWidget(name_);

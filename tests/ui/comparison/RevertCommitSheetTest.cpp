@@ -23,6 +23,7 @@
 #include "ui/comparison/ResolverTesting.h"
 #include "ui/comparison/RevertCommitSheet.h"
 #include "ui/kit/FileChangeRow.h"
+#include "ui/kit/ItemViewTooltips.h"
 #include "ui/kit/StatePane.h"
 
 using namespace ResolverTesting;
@@ -109,6 +110,42 @@ TEST_F(RevertCommitSheetTest, ListsTheRevertedFilesWithTheirPatches) {
     EXPECT_EQ(view.path(), std::nullopt);
     EXPECT_EQ(named<StatePane>(sheet, "patchPane")->state(), StatePane::State::unavailable);
     EXPECT_TRUE(performed.empty());
+}
+
+// Control characters in a path show as escapes, on one line, in the file
+// list and in the tooltip of a path cut to the list's width.
+TEST_F(RevertCommitSheetTest, ControlCharactersInPathsShowAsEscapes) {
+    const std::string folder = "a/folder/with/a/name/long/enough/not/to/fit/in/the/list/";
+    const std::vector<std::pair<std::string, QString>> names{
+        {"new\nline.txt", "new\\nline.txt"},
+        {"tab\there.txt", "tab\\there.txt"},
+        {folder + "esc\x1B[0m.txt", QString::fromStdString(folder) + "esc\\x1B[0m.txt"},
+    };
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("base", "base\n", "Root");
+    for (const auto& [path, shown] : names) fixture.write(path, "new\n");
+    fixture.git({"add", "-A"});
+    const std::string added = fixture.commit("Add");
+    open(fixture, added);
+
+    QListView* list = sheet->fileList();
+    const auto* delegate = dynamic_cast<const ItemTooltipSource*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    QStringList shownRows;
+    QString longTooltip;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        shownRows << index.data(CommitFilesModel::ShownPathRole).toString();
+        const auto tooltips = delegate->itemTooltips(*list, index, list->visualRect(index));
+        if (!tooltips.empty() && !tooltips.back().content.text.isEmpty())
+            longTooltip = tooltips.back().content.text;
+    }
+    QStringList expected;
+    for (const auto& [path, shown] : names) expected << shown;
+    shownRows.sort();
+    expected.sort();
+    EXPECT_EQ(shownRows, expected);
+    EXPECT_EQ(longTooltip, names.back().second);
 }
 
 // A merge is reverted against its first parent, and says so; a commit whose

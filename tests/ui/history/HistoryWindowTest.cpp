@@ -227,6 +227,33 @@ TEST_F(HistoryWindowTest, FileHistoryAcrossARenameListsWhatGitFollowsAndShowsBot
     EXPECT_FALSE(view->showButton()->isEnabled());
 }
 
+// Control characters in the path show as escapes, on one line, in the
+// window's path line and in the rows' file lines.
+TEST_F(HistoryWindowTest, FileHistoryShowsControlCharactersInPathsAsEscapes) {
+    const auto fixture = FixtureRepository::create();
+    const std::string older = fixture.commitFile("old\tname.txt", "one\ntwo\n", "Add");
+    fixture.git({"mv", "old\tname.txt", "new\nline.txt"});
+    const std::string renamed = fixture.commit("Rename");
+    open(fixture.repository(), "new\nline.txt");
+    ASSERT_TRUE(settled());
+
+    ASSERT_THAT(shownIDs(), ElementsAreArray({renamed, older}));
+    const auto* model = view->list()->model();
+    const struct {
+        const char* what;
+        QString shown;
+        QString expected;
+    } cases[] = {
+        {"path line", qobject_cast<QLabel*>(view->findChild<QWidget*>(QStringLiteral("path")))->text(),
+         QStringLiteral("new\\nline.txt")},
+        {"renaming row", model->index(0, 0).data(HistoryMatchModel::FileLineRole).toString(),
+         QStringLiteral("old\\tname.txt → new\\nline.txt")},
+        {"older row", model->index(1, 0).data(HistoryMatchModel::FileLineRole).toString(),
+         QStringLiteral("old\\tname.txt")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.shown, c.expected) << c.what;
+}
+
 TEST_F(HistoryWindowTest, FileHistoryStartsAtTheRequestedRevision) {
     const RenamedFile file;
     open(file.fixture.repository(), "a.txt", file.changed);

@@ -74,17 +74,32 @@ TEST_F(RepositoryHeaderTest, NameBlockTakesWhatTheNameNeedsUpToItsWidthAndTheToo
     }
 }
 
+// A folder's control characters show as escapes, on one line.
 TEST_F(RepositoryHeaderTest, LongNameIsCutInTheMiddleAndTheTooltipKeepsThePath) {
-    const auto fixture = FixtureRepository::create("main", "customer-billing-service-backend");
-    make({fixture.repository()}, false);
-    header()->resize(500 + 24, RepositoryHeader::bandHeight);
+    const struct {
+        const char* name;
+        int rowWidth;
+        QString shown;
+        bool clipped;
+    } cases[] = {
+        {"customer-billing-service-backend", 500, QStringLiteral("customer-billing-service-backend"), true},
+        {"new\nline", 1200, QStringLiteral("new\\nline"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fixture = FixtureRepository::create("main", c.name);
+        make({fixture.repository()}, false);
+        header()->resize(c.rowWidth + 24, RepositoryHeader::bandHeight);
 
-    auto* name = header()->findChild<TruncatingLabel*>(QStringLiteral("repositoryName"));
-    EXPECT_EQ(name->text(), QStringLiteral("customer-billing-service-backend"));
-    EXPECT_EQ(name->mode(), TruncationMode::middle);
-    EXPECT_TRUE(name->isClipped());
-    QWidget* block = header()->findChild<QWidget*>(QStringLiteral("nameBlock"));
-    EXPECT_EQ(declaredTooltip(block)->text, QString::fromStdString(fixture.path().string()));
+        auto* name = header()->findChild<TruncatingLabel*>(QStringLiteral("repositoryName"));
+        EXPECT_EQ(name->text(), c.shown);
+        EXPECT_EQ(name->mode(), TruncationMode::middle);
+        EXPECT_EQ(name->isClipped(), c.clipped);
+        QWidget* block = header()->findChild<QWidget*>(QStringLiteral("nameBlock"));
+        EXPECT_EQ(declaredTooltip(block)->text,
+                  QString::fromStdString(fixture.path().parent_path().string()) + "/" + c.shown);
+        TearDown();
+    }
 }
 
 // Hovering the branch line shows the path like the rest of the block, with
