@@ -2,7 +2,6 @@
 
 #include "app/Background.h"
 
-#include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -41,10 +40,10 @@ void HistoryPatchView::showEvent(QShowEvent* event) {
             pane_->showContent(view);
         } else {
             error_ = outcome.error();
-            QLabel* message = SheetControls::errorLabel();
+            // The pane's whole height, scrolling past it.
+            auto* message = SheetControls::errorArea(nullptr, {.maxLines = std::nullopt});
             message->setObjectName(QStringLiteral("patchError"));
-            message->setText(QString::fromStdString(*error_));
-            message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            SheetControls::setError(message, QString::fromStdString(*error_));
             pane_->showContent(message);
         }
         emit loaded();

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -29,6 +30,8 @@
 #include "ui/kit/ColumnResizeHandle.h"
 #include "ui/kit/SegmentedPicker.h"
 #include "ui/kit/StatePane.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/WrappedText.h"
 #include "ui/workspace/RepositoryHeader.h"
 #include "ui/workspace/WorkspaceViewFixture.h"
 
@@ -268,6 +271,44 @@ TEST_F(HistoryWindowTest, AnEmptyPatchSaysSo) {
     EXPECT_EQ(patch.patch(), "No textual differences");
     ASSERT_NE(patch.findChild<DiffView*>(), nullptr);
     EXPECT_EQ(patch.findChild<DiffView*>()->diff(), "No textual differences");
+}
+
+// git's message fills the pane in red: wrapped inside a token longer than a
+// line, selectable, and scrolling when it is taller than the pane.
+TEST_F(HistoryWindowTest, AFailedPatchShowsGitsMessageWrappedAndSelectable) {
+    std::string manyLines = "error: could not read these objects:";
+    for (int line = 0; line < 60; ++line) manyLines += "\n  " + std::string(40, 'a' + line % 26);
+    const struct {
+        const char* what;
+        std::string message;
+        bool scrolls;
+    } cases[] = {
+        {"one line", "fatal: bad object 4b825dc642cb6eb9a060e54bf8d69288fbee4904", false},
+        {"a long token", "fatal: ambiguous argument '" + std::string(400, 'n') + "': unknown revision", false},
+        {"more lines than the pane holds", manyLines, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HistoryPatchView patch([&]() -> std::string { throw Git::Failure{c.message}; });
+        patch.resize(320, 240);
+        patch.show();
+        ASSERT_TRUE(settled());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(patch.error(), c.message);
+        auto* error = patch.findChild<WrappedText*>(QStringLiteral("patchError"));
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_EQ(error->text().toStdString(), c.message);
+        EXPECT_TRUE(error->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_EQ(error->palette().color(QPalette::Active, QPalette::Text), Style::red(error->palette()));
+        EXPECT_LE(error->document()->idealWidth(), error->viewport()->width());
+        EXPECT_LE(error->geometry().bottom(), patch.height());
+        EXPECT_EQ(error->verticalScrollBar()->isVisible(), c.scrolls);
+        if (!c.scrolls) {
+            EXPECT_GE(error->height(), error->textHeight(error->viewport()->width()));
+        }
+        saveScreenshot(&patch, QStringLiteral("history-patch-error-%1").arg(&c - cases));
+    }
 }
 
 TEST(FileHistoryColumns, TheListColumnStaysBetween160PointsAnd40PerCent) {
