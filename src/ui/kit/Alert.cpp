@@ -82,7 +82,9 @@ void setDetail(QMessageBox* box, const QString& detail) {
     auto* grid = qobject_cast<QGridLayout*>(box->layout());
     if (!label || !grid) return;
     label->setTextFormat(Qt::PlainText);
-    text = new WrappedText({.maxLines = std::nullopt}, box);
+    // git lists every file it refuses to overwrite: past a screenful the list
+    // scrolls, so that the buttons stay on the screen.
+    text = new WrappedText({.maxLines = 20}, box);
     text->setObjectName(detailName);
     text->setMinimumWidth(readableWidth);
     // git indents the paths it lists with a tab: four spaces' worth.

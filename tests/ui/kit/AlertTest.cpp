@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "support/qt/Screenshot.h"
@@ -121,6 +122,9 @@ TEST(ErrorAlert, ShowsTheTitleInBoldOverTheMessageAtAReadableWidth) {
         QString title;
         std::string message;
     };
+    std::string manyFiles = "error: Your local changes to the following files would be overwritten by checkout:\n";
+    for (int file = 0; file < 300; ++file) manyFiles += "\tsrc/generated/file-" + std::to_string(file) + ".txt\n";
+    manyFiles += "Please commit your changes or stash them before you switch branches.\nAborting\n";
     const Case cases[] = {
         {QStringLiteral("Couldn’t switch branch"),
          "error: Your local changes to the following files would be overwritten by checkout:\n"
@@ -128,6 +132,7 @@ TEST(ErrorAlert, ShowsTheTitleInBoldOverTheMessageAtAReadableWidth) {
          "Please commit your changes or stash them before you switch branches.\nAborting\n"},
         {QStringLiteral("Couldn’t update staged files"),
          "error: patch failed: notes.txt:12\nerror: notes.txt: patch does not apply\n"},
+        {QStringLiteral("Couldn’t switch branch"), manyFiles},
         {QStringLiteral("Couldn’t add repository"),
          "fatal: not a git repository (or any of the parent directories): .git\n"},
         {QStringLiteral("Couldn’t switch branch"),
@@ -151,6 +156,8 @@ TEST(ErrorAlert, ShowsTheTitleInBoldOverTheMessageAtAReadableWidth) {
         EXPECT_GE(detail->width(), 480);
         EXPECT_LE(detail->mapTo(box, QPoint(detail->width(), detail->height())).x(), box->width());
         EXPECT_LE(detail->heightForWidth(detail->width()), detail->height());
+        // However long git's list, the box and its button stay on the screen.
+        EXPECT_LE(box->frameGeometry().height(), box->screen()->availableGeometry().height());
         EXPECT_LE(detail->document()->idealWidth(), detail->viewport()->width());
         saveScreenScreenshot(QStringLiteral("error-alert-%1-%2").arg(&c - cases).arg(c.title.section(QLatin1Char(' '), 1).replace(QLatin1Char(' '), QLatin1Char('-'))));
         QTest::keyClick(box, Qt::Key_Return);
