@@ -1,15 +1,11 @@
 #include <gmock/gmock.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -29,6 +25,7 @@
 #include "support/qt/QtPrinters.h"
 #include "support/qt/ShownText.h"
 #include "support/qt/Screenshot.h"
+#include "support/ui/LayoutCheck.h"
 #include "ui/browser/BranchSheets.h"
 #include "ui/browser/CreateTagSheet.h"
 #include "ui/clone/CloneRepositorySheet.h"
@@ -37,9 +34,7 @@
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/comparison/RevertCommitSheet.h"
 #include "ui/history/FirstPushSheet.h"
-#include "ui/kit/ElidingButton.h"
 #include "ui/kit/PlainButton.h"
-#include "ui/kit/TruncatingLabel.h"
 #include "ui/kit/WrappedText.h"
 
 namespace {
@@ -65,70 +60,6 @@ std::string cloneFailure() {
 
 bool settle() {
     return QTest::qWaitFor([] { return Background::jobsInFlight() == 0; }, 20000);
-}
-
-// A widget's rectangle in the sheet's coordinates, cut by every parent on the way.
-QRect visiblePart(const QWidget* widget, const QWidget* sheet) {
-    QRect visible = widget->rect();
-    QPoint offset;
-    for (const QWidget* at = widget; at != sheet; at = at->parentWidget()) {
-        offset += at->pos();
-        visible = visible.intersected(at->parentWidget()->rect().translated(-offset));
-    }
-    return visible.translated(offset);
-}
-
-QString describe(const QWidget* widget) {
-    return QString::fromUtf8(widget->metaObject()->className()) + " \"" + widget->objectName() +
-           "\"";
-}
-
-// What a person would not see whole in the sheet: a text cut without an
-// ellipsis, a wrapped text cut at its top or bottom or past its edge, a
-// control that sticks out of the sheet or one of its parents.
-QStringList cutParts(const QWidget& sheet) {
-    QStringList cut;
-    for (QWidget* widget : sheet.findChildren<QWidget*>()) {
-        if (!widget->isVisible() || widget->window() != &sheet) continue;
-        const bool text = qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
-                          qobject_cast<QLineEdit*>(widget) || qobject_cast<WrappedText*>(widget) ||
-                          qobject_cast<TruncatingLabel*>(widget);
-        if (!text) continue;
-        if (visiblePart(widget, &sheet).size() != widget->size())
-            cut << describe(widget) + " sticks out";
-        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
-            const int needed = label->wordWrap()
-                                   ? label->heightForWidth(label->contentsRect().width())
-                                   : label->fontMetrics().horizontalAdvance(label->text());
-            const int has =
-                label->wordWrap() ? label->contentsRect().height() : label->contentsRect().width();
-            if (needed > has) cut << describe(label) + " cuts \"" + label->text().left(40) + "\"";
-        }
-        if (auto* button = qobject_cast<QPushButton*>(widget);
-            button && !qobject_cast<ElidingButton*>(button) &&
-            button->sizeHint().width() > button->width()) {
-            cut << describe(button) + " cuts \"" + button->text().left(40) + "\"";
-        }
-        if (auto* wrapped = qobject_cast<WrappedText*>(widget)) {
-            const int room = wrapped->viewport()->width();
-            for (QTextBlock block = wrapped->document()->begin(); block.isValid();
-                 block = block.next()) {
-                const QTextLayout* layout = block.layout();
-                for (int line = 0; line < layout->lineCount(); ++line) {
-                    if (layout->lineAt(line).naturalTextWidth() > room + 0.5)
-                        cut << describe(wrapped) + " runs past its edge";
-                }
-            }
-            const int whole = static_cast<int>(std::ceil(wrapped->document()->size().height()));
-            const QScrollBar* bar = wrapped->verticalScrollBar();
-            const bool scrolls = bar->isVisible() && bar->maximum() > 0;
-            if (!scrolls && whole > wrapped->viewport()->height())
-                cut << describe(wrapped) + " is cut at its bottom";
-            if (scrolls && bar->maximum() + wrapped->viewport()->height() < whole)
-                cut << describe(wrapped) + " cannot scroll to its end";
-        }
-    }
-    return cut;
 }
 
 // One sheet over a window on a screen of each everyday size, with long
@@ -168,7 +99,7 @@ protected:
             ASSERT_NE(error(), nullptr);
             EXPECT_GT(error()->height(), 2 * error()->fontMetrics().height());
         }
-        EXPECT_THAT(cutParts(*sheet), testing::IsEmpty());
+        EXPECT_TRUE(LayoutCheck::isWhole(sheet));
         saveScreenshot(sheet, QStringLiteral("%1-%2").arg(picture).arg(GetParam().width()));
     }
 
