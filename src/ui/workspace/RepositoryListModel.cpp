@@ -5,6 +5,7 @@
 
 #include "app/Workspace.h"
 #include "platform/LocalizedOrder.h"
+#include "platform/Text.h"
 #include "platform/TextOrder.h"
 #include "ui/kit/Tooltip.h"
 
@@ -13,6 +14,10 @@ namespace {
 int count(const std::unordered_map<Repository, int>& counts, const Repository& repository) {
     const auto found = counts.find(repository);
     return found == counts.end() ? 0 : found->second;
+}
+
+QString shownPath(const RepositoryListRow& row) {
+    return QString::fromStdString(Text::visibleControls(row.repository.path));
 }
 
 }  // namespace
@@ -31,7 +36,8 @@ QVariant RepositoryListModel::data(const QModelIndex& index, int role) const {
     const Row& row = at(index);
     switch (role) {
     case Qt::DisplayRole:
-        return row.displayName;
+        // Two folders whose names differ only in a control character never look alike.
+        return QString::fromStdString(Text::visibleControls(row.name));
     case PathRole:
         return row.path;
     case OutgoingRole:
@@ -43,10 +49,10 @@ QVariant RepositoryListModel::data(const QModelIndex& index, int role) const {
     case SummaryRole:
         return summary(row.uncommitted, row.outgoing);
     case TooltipRole:
-        return QVariant::fromValue(
-            TooltipContent{.text = tooltip(row.path, summary(row.uncommitted, row.outgoing))});
+        return QVariant::fromValue(TooltipContent{
+            .text = tooltip(shownPath(row), summary(row.uncommitted, row.outgoing))});
     case Qt::AccessibleDescriptionRole:
-        return tooltip(row.path, summary(row.uncommitted, row.outgoing));
+        return tooltip(shownPath(row), summary(row.uncommitted, row.outgoing));
     default:
         return {};
     }

@@ -81,6 +81,26 @@ TEST_F(RepositoryListModelTest, OrdersByNameLikeAFileBrowserAndFiltersByNameOnly
     }
 }
 
+// Folders whose names differ in a control character never look alike, in
+// the row nor in its tooltip.
+TEST_F(RepositoryListModelTest, ShowsControlCharactersInNamesAsEscapes) {
+    make({"/w/new\nline", "/w/newline", "/w/tab\tbed"});
+    const struct {
+        std::string path;
+        QString name;
+        QString shownPath;
+    } cases[] = {
+        {"/w/new\nline", QStringLiteral("new\\nline"), QStringLiteral("/w/new\\nline")},
+        {"/w/newline", QStringLiteral("newline"), QStringLiteral("/w/newline")},
+        {"/w/tab\tbed", QStringLiteral("tab\\tbed"), QStringLiteral("/w/tab\\tbed")},
+    };
+    for (const auto& c : cases) {
+        const QModelIndex row = sourceRow(c.path);
+        EXPECT_EQ(row.data(Qt::DisplayRole).toString(), c.name) << c.path;
+        EXPECT_TRUE(row.data(TooltipRole).value<TooltipContent>().text.startsWith(c.shownPath)) << c.path;
+    }
+}
+
 TEST_F(RepositoryListModelTest, TypingChangesOnlyTheRowsThatStartOrStopMatching) {
     make({"/w/alpha", "/w/beta", "/w/gamma", "/w/delta"});
     QSignalSpy resets(filter.get(), &QAbstractItemModel::modelReset);
