@@ -1,10 +1,12 @@
 #include "ui/history/GraphHeader.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
-#include "ui/kit/Style.h"
 #include "ui/kit/ColumnResizeHandle.h"
+#include "ui/kit/PaintedTooltips.h"
+#include "ui/kit/Style.h"
 
 namespace {
 
@@ -15,7 +17,8 @@ const std::array<QString, 4> titleTexts{QStringLiteral("Branch"), QStringLiteral
 }  // namespace
 
 GraphHeader::GraphHeader(std::function<void(Column, double)> resized, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), tooltips_(std::make_unique<PaintedTooltips>(this)) {
+    setMouseTracking(true);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     setFixedHeight(height);
@@ -33,6 +36,8 @@ GraphHeader::GraphHeader(std::function<void(Column, double)> resized, QWidget* p
         dividers_[i]->setObjectName(dividers[i].first);
     }
 }
+
+GraphHeader::~GraphHeader() = default;
 
 void GraphHeader::layOut(const GraphColumns& columns, double graphWidth, int laneCount,
                          double contentWidth, int offset) {
@@ -57,13 +62,12 @@ void GraphHeader::layOut(const GraphColumns& columns, double graphWidth, int lan
     for (std::size_t i = 0; i < gaps.size(); ++i)
         dividers_[i]->move(static_cast<int>(std::lround(gaps[i])) - offset, 0);
     update();
+    hover(mapFromGlobal(QCursor::pos()));
 }
 
 void GraphHeader::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    QFont font = Style::captionFont(this->font());
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
+    painter.setFont(titleFont());
     painter.setPen(Style::secondaryText(palette()));
     for (std::size_t i = 0; i < titles_.size(); ++i) {
         const auto alignment = i == 3 ? Qt::AlignRight : Qt::AlignLeft;
@@ -71,4 +75,33 @@ void GraphHeader::paintEvent(QPaintEvent* /*event*/) {
             titleTexts[i], Qt::ElideRight, static_cast<int>(titles_[i].width()));
         painter.drawText(titles_[i], static_cast<int>(alignment | Qt::AlignVCenter), text);
     }
+}
+
+QFont GraphHeader::titleFont() const {
+    QFont font = Style::captionFont(this->font());
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+void GraphHeader::mouseMoveEvent(QMouseEvent* event) {
+    hover(event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void GraphHeader::leaveEvent(QEvent* event) {
+    tooltips_->setHovered({});
+    QWidget::leaveEvent(event);
+}
+
+void GraphHeader::hover(QPoint point) {
+    std::vector<PaintedTooltip> targets;
+    if (rect().contains(point) && underMouse()) {
+        const QFontMetrics metrics(titleFont());
+        for (std::size_t i = 0; i < titles_.size(); ++i) {
+            const QRect title = titles_[i].toAlignedRect().intersected(rect());
+            if (title.contains(point) && metrics.horizontalAdvance(titleTexts[i]) > titles_[i].width())
+                targets.push_back({.rect = title, .content = {.text = titleTexts[i]}});
+        }
+    }
+    tooltips_->setHovered(std::move(targets));
 }

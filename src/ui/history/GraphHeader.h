@@ -3,10 +3,12 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "ui/history/GraphLayout.h"
 
 class ColumnResizeHandle;
+class PaintedTooltips;
 
 // The graph's pinned header: "Branch", "Graph", "Commit" and "Date" over
 // their columns, with a divider in each gap between them that resizes the
@@ -21,6 +23,7 @@ public:
 
     // `resized` gets each new width a divider reports, never below the column's minimum.
     explicit GraphHeader(std::function<void(Column, double)> resized, QWidget* parent = nullptr);
+    ~GraphHeader() override;
 
     // Places the titles and dividers for content `contentWidth` wide, scrolled
     // `offset` points to the left. The Graph divider stops at one lane and at
@@ -34,8 +37,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    QFont titleFont() const;
+    // A title cut short shows whole in its tooltip.
+    void hover(QPoint point);
+
+    std::unique_ptr<PaintedTooltips> tooltips_;
     std::array<ColumnResizeHandle*, 3> dividers_{};
     // The titles' frames, in this widget's coordinates.
     std::array<QRectF, 4> titles_;

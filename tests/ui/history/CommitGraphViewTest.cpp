@@ -602,4 +602,42 @@ TEST_F(CommitGraphViewTest, ARowsTooltipPointsAtTheRowsVisiblePart) {
     view->setParent(nullptr);
 }
 
+// A column narrower than its title cuts it with an ellipsis and shows it
+// whole in the title's tooltip; a whole title has none.
+TEST_F(CommitGraphViewTest, AColumnTitleCutShortShowsWholeInItsTooltip) {
+    using namespace std::chrono_literals;
+    auto rows = straight(3);
+    rows.laneCount = 10;
+    preferences->setValue(GraphColumns::lanesKey, GraphColumns::laneWidth(1));
+    QWidget root;
+    root.resize(900, 300);
+    auto clock = std::make_shared<ManualClock>();
+    TooltipContainer* container = tooltipContainer(&root, clock);
+    make(rows, {900, 300});
+    view->setParent(&root);
+    root.show();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    GraphHeader* header = view->header();
+    const GraphColumns columns = view->columns();
+    const int middle = GraphHeader::height / 2;
+    const struct {
+        const char* what;
+        int x;
+        std::optional<QString> shown;
+    } cases[] = {
+        {"Graph, one lane wide", static_cast<int>(columns.graphX()) + 4, QStringLiteral("Graph")},
+        {"Commit, whole", static_cast<int>(columns.titleX(view->graphWidth())) + 10, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseMove(header, QPoint(c.x, middle));
+        clock->advance(450ms);
+        const auto bubble = container->shown();
+        EXPECT_EQ(bubble ? std::optional(bubble->content.text) : std::nullopt, c.shown) << c.what;
+        QTest::mouseMove(&root, QPoint(5, 295));
+        clock->advance(450ms);
+    }
+    view->setParent(nullptr);
+}
+
 }  // namespace
