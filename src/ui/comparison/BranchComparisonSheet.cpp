@@ -29,7 +29,6 @@
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextRowDelegate.h"
-#include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
 #include "ui/kit/WrappedText.h"
 #include "ui/kit/WrappingText.h"
@@ -123,10 +122,8 @@ QWidget* BranchComparisonSheet::makeHeader() {
     values->setLabelAlignment(Qt::AlignLeft);
     // A long name is cut in its middle, whole in the tooltip.
     const auto value = [header](const std::string& name, const char* objectName) {
-        auto* label = new TruncatingLabel(text(name), header);
+        auto* label = TruncatingLabel::fitted(text(name), header);
         label->setObjectName(QString::fromUtf8(objectName));
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        truncationTooltip(label);
         return label;
     };
     values->addRow(plainLabel(QStringLiteral("Incoming branch"), header),

@@ -79,12 +79,10 @@ QWidget* ConflictFileView::makeSides(const QString& destination, const QString& 
         const auto& version = *versions[side];
         // A long name is cut, not allowed to widen its column: each button
         // stays under its own pane.
-        auto* heading = new TruncatingLabel(names[side], area);
+        auto* heading = TruncatingLabel::fitted(names[side], area);
         heading->setObjectName(side == 0 ? QStringLiteral("oursHeading")
                                          : QStringLiteral("theirsHeading"));
         heading->setFont(Style::headlineFont(heading->font()));
-        heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        truncationTooltip(heading);
         grid->addWidget(heading, 0, side);
         if (!version) coverPane(tables_->pane(side), QStringLiteral("File deleted"));
         else if (!version->text) coverPane(tables_->pane(side), QStringLiteral("Non-text file"));

@@ -56,11 +56,9 @@ MergeResolutionView::MergeResolutionView(Git::ConflictContext context,
     auto* heading = SheetControls::titleLabel(title, content_);
     heading->setObjectName(QStringLiteral("title"));
     stack->addWidget(heading);
-    auto* subtitle = new TruncatingLabel(
+    auto* subtitle = TruncatingLabel::fitted(
         incoming(context_) + QStringLiteral(" → ") + destination(context_), content_);
     subtitle->setObjectName(QStringLiteral("subtitle"));
-    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    truncationTooltip(subtitle);
     stack->addWidget(subtitle);
     if (isStash()) {
         auto* note = plainLabel(

@@ -22,7 +22,6 @@
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextRowDelegate.h"
-#include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
 #include "ui/kit/WrappedText.h"
 #include "ui/kit/WrappingText.h"
@@ -54,12 +53,10 @@ RevertCommitSheet::RevertCommitSheet(Repository repository, CommitGraph::Commit 
     auto* title = titleLabel(QStringLiteral("Revert commit"), content_);
     title->setObjectName(QStringLiteral("title"));
     stack->addWidget(title);
-    auto* subject = new TruncatingLabel(QString::fromStdString(commit_.subject), content_);
+    auto* subject =
+        TruncatingLabel::fitted(QString::fromStdString(commit_.subject), content_, TruncationMode::tail);
     subject->setObjectName(QStringLiteral("subject"));
-    subject->setMode(TruncationMode::tail);
     subject->setFont(Style::headlineFont(subject->font()));
-    subject->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    truncationTooltip(subject);
     stack->addWidget(subject);
 
     previewBlock_ = new StatePane(content_);

@@ -256,6 +256,11 @@ void GraphToolbar::fillMoreMenu() {
         connect(offered, &QAction::triggered, button, &PlainButton::click);
         moreActions_.emplace_back(offered, button);
     }
+    syncMoreActions();
+}
+
+// Each offered action enabled as the element it stands for.
+void GraphToolbar::syncMoreActions() {
     for (auto& [offered, source] : moreActions_) offered->setEnabled(source->isEnabled());
 }
 
@@ -302,7 +307,7 @@ void GraphToolbar::evaluate() {
     fetch_->setEnabled(bar && !remotes.empty());
     appTooltip(button(Tool::pop), stashes.size() < 2 ? popOne : popChoice);
 
-    for (auto& [offered, source] : moreActions_) offered->setEnabled(source->isEnabled());
+    syncMoreActions();
     progress_->setVisible(model_.toolbarBusy());
     if (choosingRemote_) choosingRemote_->setRemotes(remotes);
 }

@@ -71,6 +71,7 @@ private:
     // Shows as much of the row as the bar's width takes, the rest in the "»" menu.
     void fit();
     void fillMoreMenu();
+    void syncMoreActions();
     // Where a presentation of `tool` points: the button, or "»" while it stands for it.
     QWidget* anchor(Tool tool) const;
     // Reads the Workspace again: which buttons work, and the tooltips and

@@ -168,6 +168,14 @@ void paint(QPainter& painter, const QRect& rect, const QFont& font, const QPalet
 
 // ----- the label
 
+TruncatingLabel* TruncatingLabel::fitted(const QString& text, QWidget* parent, TruncationMode mode) {
+    auto* label = new TruncatingLabel(text, parent);
+    label->setMode(mode);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    truncationTooltip(label);
+    return label;
+}
+
 TruncatingLabel::TruncatingLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAccessibleName(text);

@@ -62,6 +62,11 @@ class TruncatingLabel final : public QWidget {
     Q_OBJECT
 public:
     explicit TruncatingLabel(const QString& text = {}, QWidget* parent = nullptr);
+    // A line that takes the width its layout gives and never asks for more,
+    // however long its text, whole in its own tooltip while cut: a name in a
+    // heading that must not widen what holds it.
+    static TruncatingLabel* fitted(const QString& text, QWidget* parent,
+                                   TruncationMode mode = TruncationMode::middle);
 
     const QString& text() const { return text_; }
     void setText(const QString& text);

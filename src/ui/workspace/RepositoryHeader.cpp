@@ -52,7 +52,8 @@ RepositoryHeader::RepositoryHeader(Workspace& model, Repository repository, QWid
 
     nameBlock_ = new QWidget(this);
     nameBlock_->setObjectName(QStringLiteral("nameBlock"));
-    appTooltip(nameBlock_, QString::fromStdString(Text::visibleControls(repository_.path)));
+    const QString shownPath = QString::fromStdString(Text::visibleControls(repository_.path));
+    appTooltip(nameBlock_, shownPath);
     auto* lines = new QVBoxLayout(nameBlock_);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
@@ -76,8 +77,7 @@ RepositoryHeader::RepositoryHeader(Workspace& model, Repository repository, QWid
     branch_->setForegroundRole(QPalette::PlaceholderText);
     branchRow->addWidget(branch_, 1);
     // The block's tooltip tells the path; a branch cut short shows whole over it.
-    truncationTooltip(branchLine_, {.fallback = QString::fromStdString(repository_.path),
-                                    .detail = QString::fromStdString(repository_.path)});
+    truncationTooltip(branchLine_, {.fallback = shownPath, .detail = shownPath});
     lines->addWidget(branchLine_);
     lines->addStretch(1);
     row->addWidget(nameBlock_);
