@@ -43,6 +43,7 @@ TEST_F(PendingMergeJourney, AMergeCutShortIsShownAndFinishedThroughTheResolver) 
     ASSERT_TRUE(waitUntil("the resolver", [&] { return (resolver = shownWindow<MergeResolutionView>()); }));
     EXPECT_EQ(textOf(resolver, "subtitle"), "spicy → main");
     auto* editor = resolver->findChild<StatePane*>("editorColumn");
+    ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(shows([&] { return editor->text(); }, QString("Ready to finish the merge")));
     QPointer<QPushButton> finish = resolver->findChild<QPushButton*>("finish");
     ASSERT_TRUE(shows([&] { return finish && finish->isEnabled(); }, true));

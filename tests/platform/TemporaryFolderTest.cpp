@@ -31,8 +31,11 @@ pid_t holdInAnotherProcess(const fs::path& folder) {
     if (::pipe(ready) != 0) return -1;
     const pid_t child = ::fork();
     if (child == 0) {
+        ::close(ready[0]);
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0) (void)!::write(ready[1], "1", 1);
+        // Ending closes the pipe, so that the parent reads nothing rather than waits.
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+        (void)!::write(ready[1], "1", 1);
         for (;;) ::pause();
     }
     ::close(ready[1]);

@@ -18,6 +18,7 @@
 #include "support/LoopbackServer.h"
 #include "support/Process.h"
 #include "support/ScopedGermanGit.h"
+#include "support/ScopeExit.h"
 #include "support/ScopedVariable.h"
 #include "support/TestEnvironment.h"
 
@@ -458,19 +459,22 @@ TEST(Runner, ALocalWriteRunsToItsEndWhateverStopIsRequested) {
                 return failure.message;
             }
         });
+        // Let go before the run is waited for, however the case ends.
+        const ScopeExit letGo([&] { std::ofstream{release}; });
         for (int i = 0; i < 1000 && !std::filesystem::exists(started); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(std::filesystem::exists(started)) << c.what;
 
         job.request_stop();
         stop.request_stop();
-        // Past the grace after which a stopped git has been killed.
         if (!c.network) {
+            // Past the grace after which a stopped git has been killed.
             EXPECT_EQ(run.wait_for(Git::stopGrace + std::chrono::milliseconds(500)),
                       std::future_status::timeout)
                 << c.what;
+            std::ofstream{release};
         }
-        std::ofstream{release};
+        // A stopped network write ends without being let go.
         ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready) << c.what;
         EXPECT_EQ(run.get(), c.result) << c.what;
     }

@@ -67,6 +67,5 @@ TEST(SharedSegments, PassingLinesAreThoseTheRowsAboveLeftOpen) {
     for (const std::uint32_t row : order) {
         SCOPED_TRACE(row);
         ASSERT_EQ(builder.passing(row), expected[row]);
-        EXPECT_EQ(builder.passing(row).size(), expected[row].size());
     }
 }

@@ -20,6 +20,7 @@
 
 #include "git/command/RunFolders.h"
 #include "support/FixtureRepository.h"
+#include "support/ScopeExit.h"
 #include "support/TestEnvironment.h"
 
 extern char** environ;
@@ -39,6 +40,10 @@ public:
         write("hook", "");
         write("filter", "exec cat\n");
     }
+    // However the case ends, nothing stays held.
+    ~Hold() { release(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
 
     fs::path hook() const { return folder_ / "hook"; }
     std::string filterCommand() const { return "sh '" + (folder_ / "filter").string() + "'"; }
@@ -190,8 +195,10 @@ const std::vector<Interruption> interruptions{
 }  // namespace
 
 TEST(KilledApplication, AWriteThatGitHasStartedFinishesAsIfTheApplicationHadLived) {
-    // git outlives the killed child; it comes to this process to be reaped.
+    // git outlives the killed child; it comes to this process to be reaped,
+    // for this test alone.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const ScopeExit reapNoMore([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
     for (const auto& c : interruptions) {
         SCOPED_TRACE(c.name);
         const Hold hold;
@@ -217,7 +224,6 @@ TEST(KilledApplication, AWriteThatGitHasStartedFinishesAsIfTheApplicationHadLive
         Git::removeAbandonedRunFolders();
         EXPECT_THAT(runFolders(), IsEmpty());
     }
-    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 #endif

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
@@ -210,3 +211,20 @@ protected:
     std::unique_ptr<Workspace> workspace;
     std::unique_ptr<WorkspaceView> view;
 };
+
+// The item of `menu` titled `title`; none when it has none.
+inline QAction* menuAction(QMenu& menu, const QString& title) {
+    for (QAction* action : menu.actions())
+        if (action->text() == title) return action;
+    return nullptr;
+}
+
+// Chooses an item of a branch row's context menu.
+inline void choose(BranchGroups& groups, const QModelIndex& row, const QString& title) {
+    QMenu* menu = groups.contextMenu(row);
+    ASSERT_NE(menu, nullptr);
+    QAction* action = menuAction(*menu, title);
+    ASSERT_NE(action, nullptr) << title.toStdString();
+    action->trigger();
+    delete menu;
+}

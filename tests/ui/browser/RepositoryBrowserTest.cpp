@@ -19,22 +19,6 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-QAction* menuAction(QMenu& menu, const QString& title) {
-    for (QAction* action : menu.actions())
-        if (action->text() == title) return action;
-    return nullptr;
-}
-
-// Chooses an item of a branch row's context menu.
-void choose(BranchGroups& groups, const QModelIndex& row, const QString& title) {
-    QMenu* menu = groups.contextMenu(row);
-    ASSERT_NE(menu, nullptr);
-    QAction* action = menuAction(*menu, title);
-    ASSERT_NE(action, nullptr) << title.toStdString();
-    action->trigger();
-    delete menu;
-}
-
 QString shownError(const QDialog& sheet) {
     return shownText(&sheet, "error");
 }

@@ -163,8 +163,6 @@ TEST_F(BranchComparisonSheetTest, SwitchNoteOnlyWhenAnotherBranchWasCheckedOut) 
     }
 }
 
-// A file's patch is git's diff from the merge base to the source tip; going
-// back shows the lists, and a reload starts again with no file selected.
 // A long incoming name is cut in the middle of the merge button's title,
 // whole in its tooltip; Close keeps its place in the row.
 TEST_F(BranchComparisonSheetTest, TheMergeButtonCutsALongNameAndCloseStaysInView) {
@@ -226,6 +224,8 @@ TEST_F(BranchComparisonSheetTest, TheListsShareTheHeightByWhatTheyHold) {
     }
 }
 
+// A file's patch is git's diff from the merge base to the source tip; going
+// back shows the lists, and a reload starts again with no file selected.
 TEST_F(BranchComparisonSheetTest, ShowsAFilesPatchUntilBackOrReload) {
     const auto fixture = cleanlyMergeable();
     auto& view = open(request(fixture));

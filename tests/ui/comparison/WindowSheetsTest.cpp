@@ -209,9 +209,7 @@ TEST_F(WindowSheetsTest, DestinationSwitchHappensOnlyWhenAsked) {
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(shownText(sheet, "switchNote"),
                   QStringLiteral("Tarnwick will switch to main before merging."));
-        EXPECT_EQ(named<QWidget>(sheet, "error")->isVisible() ? shownText(sheet, "error")
-                                                             : QString(),
-                  c.error);
+        EXPECT_EQ(shownText(sheet, "error"), c.error);
         if (c.error.isEmpty()) {
             click(named(sheet, "merge"));
             EXPECT_EQ(fixture.git({"rev-parse", "--symbolic-full-name", "HEAD"}),

@@ -20,6 +20,7 @@
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "ui/comparison/ComparisonTables.h"
 #include "ui/comparison/DiffView.h"
 #include "ui/comparison/FileComparisonView.h"
@@ -247,7 +248,7 @@ TEST_F(HistoryWindowTest, FileHistoryShowsControlCharactersInPathsAsEscapes) {
         QString shown;
         QString expected;
     } cases[] = {
-        {"path line", qobject_cast<QLabel*>(view->findChild<QWidget*>(QStringLiteral("path")))->text(),
+        {"path line", shownText(view.get(), "path"),
          QStringLiteral("new\\nline.txt")},
         {"renaming row", model->index(0, 0).data(HistoryMatchModel::FileLineRole).toString(),
          QStringLiteral("old\\tname.txt → new\\nline.txt")},

@@ -38,15 +38,6 @@ QString content(const QWidget* field) {
     return QStringLiteral("(not a field)");
 }
 
-// Chooses an item of a branch row's context menu.
-void choose(BranchGroups& groups, const QModelIndex& row, const QString& title) {
-    QMenu* menu = groups.contextMenu(row);
-    ASSERT_NE(menu, nullptr);
-    for (QAction* action : menu->actions())
-        if (action->text() == title) action->trigger();
-    delete menu;
-}
-
 // Types into whatever has the keyboard, as a person does.
 void typeKeys(const QString& keys) {
     QWidget* focused = QApplication::focusWidget();

@@ -17,6 +17,7 @@
 #include "git/command/RunFolders.h"
 #include "git/command/Runner.h"
 #include "support/FixtureRepository.h"
+#include "support/ScopeExit.h"
 #include "support/TestEnvironment.h"
 #include "support/qt/TestBundle.h"
 #include "ui/clone/CloneRepositorySheet.h"
@@ -425,6 +426,8 @@ TEST_F(TarnwickAppTest, QuittingClosesTheWindowsAndLetsARunningCommitFinish) {
 
     makeApp({a}, a).openWindow(TarnwickApp::WindowID::workspace);
     app->openWindow(TarnwickApp::WindowID::help);
+    // However the test ends, the hook lets the commit go.
+    const ScopeExit letGo([&] { std::ofstream(hold / "release") << ""; });
     bool applied = false;
     Background::run(
         app.get(),

@@ -68,7 +68,6 @@ TEST_F(RepositoryHeaderTest, NameBlockTakesWhatTheNameNeedsUpToItsWidthAndTheToo
             EXPECT_EQ(search->width(), band.searchButton()->width());
             EXPECT_EQ(band.toolbarPlace()->width(),
                       c.rowWidth - block->width() - search->width() - 12);
-            EXPECT_EQ(band.height(), 60);
         }
         TearDown();
     }

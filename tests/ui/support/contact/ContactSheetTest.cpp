@@ -421,14 +421,15 @@ TEST_F(ContactSheetTest, LeavingAFormThatHoldsAMessageOrAnImageAsksFirst) {
         EXPECT_TRUE(sheet->isVisible());
         saveScreenScreenshot(QStringLiteral("contact-sheet-discard-question"));
 
-        // Return keeps the form as it was.
+        // Return keeps the form as it was: the answer comes before the
+        // question goes, and the sheet is not finished.
+        QSignalSpy finished(sheet.data(), &QDialog::finished);
         QTest::keyClick(question, Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return question.isNull(); }));
-        QTest::qWait(100);
+        EXPECT_TRUE(finished.isEmpty());
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_EQ(text(page(), "#message"), message);
 
-        QSignalSpy finished(sheet.data(), &QDialog::finished);
         sheet->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
         c.leave();
