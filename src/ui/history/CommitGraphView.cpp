@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "ui/history/CommitGraphAccessible.h"
+#include "ui/history/CommitLaneDrawing.h"
 #include "ui/history/GraphHeader.h"
 #include "ui/kit/BusyLine.h"
 #include "ui/kit/Style.h"
@@ -27,6 +28,8 @@ constexpr int footerPadding = 14;
 constexpr int footerSpacing = 6;
 constexpr int progressMargin = 12;
 constexpr int progressPadding = 8;
+// Scrolling has rested this long when the Graph column refits the rows in view.
+constexpr std::chrono::milliseconds scrollRest{300};
 
 // A small floating panel, so the rows stay in sight and clickable around it.
 QWidget* makeRevealProgress(QWidget* parent) {
@@ -152,22 +155,32 @@ int CommitGraphView::laneCount() const {
     return graph_ ? graph_->laneCount : 0;
 }
 
+int CommitGraphView::lanesInView() const {
+    int lanes = 1;
+    if (!graph_) return lanes;
+    const auto [first, last] = rowsInView();
+    for (int i = first; i < last; ++i)
+        lanes = std::max(lanes, CommitLaneDrawing::laneExtent(graph_->rows[static_cast<std::size_t>(i)]));
+    return lanes;
+}
+
 double CommitGraphView::graphWidth() const {
-    return columns().graphWidth(laneCount(), viewport()->width());
+    return columns().graphWidth(laneCount(), fittedLanes_, viewport()->width());
 }
 
 double CommitGraphView::contentWidth() const {
-    return columns().contentWidth(viewport()->width(), laneCount());
+    return columns().contentWidth(viewport()->width(), graphWidth());
 }
 
 GraphRowContext CommitGraphView::context() const {
     const GraphColumns shown = columns();
+    const double graph = shown.graphWidth(laneCount(), fittedLanes_, viewport()->width());
     return {.style = *style_,
             .columns = shown,
             .laneCount = laneCount(),
-            .graphWidth = shown.graphWidth(laneCount(), viewport()->width()),
-            .cutsLanes = shown.cutsLanes(laneCount(), viewport()->width()),
-            .width = contentWidth(),
+            .graphWidth = graph,
+            .cutsLanes = graph < GraphColumns::laneWidth(laneCount()),
+            .width = shown.contentWidth(viewport()->width(), graph),
             .showNotes = showNotes_,
             .tagsByCommit = &tags_};
 }
@@ -248,6 +261,7 @@ void CommitGraphView::showFooterWhole() {
 }
 
 void CommitGraphView::relayout() {
+    fittedLanes_ = lanesInView();
     const int width = static_cast<int>(std::ceil(contentWidth()));
     const int footerHeight = this->footerHeight();
     const QSize view = viewport()->size();
@@ -314,11 +328,19 @@ void CommitGraphView::resizeEvent(QResizeEvent* event) {
     if (centredRow_) centre(*centredRow_);
 }
 
+// While the rows scroll, the Graph column keeps its width, so that the
+// subjects do not slide sideways row by row; once scrolling rests, it fits
+// the rows then in view in one step. A click selects its row wherever the
+// subject stands, so no click goes astray for it.
 void CommitGraphView::scrollContentsBy(int /*dx*/, int /*dy*/) {
     if (!centring_) centredRow_.reset();
     placeChildren();
     viewport()->update();
     followPointer();
+    scrollRest_ = clock_->after(scrollRest, [this] {
+        scrollRest_.reset();
+        if (lanesInView() != fittedLanes_) relayout();
+    });
 }
 
 void CommitGraphView::showEvent(QShowEvent* event) {
@@ -435,4 +457,6 @@ void CommitGraphView::centre(int row) {
     const int middle = layout_.top(row) + layout_.height(row) / 2;
     verticalScrollBar()->setValue(middle - viewport()->height() / 2);
     horizontalScrollBar()->setValue(0);
+    // The jump is change enough: the column fits the rows around the commit with it.
+    if (lanesInView() != fittedLanes_) relayout();
 }

@@ -14,6 +14,7 @@
 #include "git/model/Tag.h"
 #include "ui/history/GraphLayout.h"
 #include "ui/history/GraphRow.h"
+#include "ui/kit/Clock.h"
 
 class GraphHeader;
 class QLabel;
@@ -70,10 +71,15 @@ public:
     void revealTipChanged();
     void selectedCommitChanged();
 
+    // Tests pass a ManualClock to move past the rest after scrolling by hand.
+    void setClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
+
     // ----- what is shown
 
     GraphColumns columns() const;
-    // The Graph column's width now: it follows the view's width until dragged.
+    // The Graph column's width now: until dragged, it follows the lanes of the
+    // rows in view, within a share of the view's width. A change of the graph
+    // or of the view's size refits it at once; scrolling, once it rests.
     double graphWidth() const;
     const GraphRowLayout& rowLayout() const { return layout_; }
     // A row's rectangle in the viewport's coordinates.
@@ -113,6 +119,7 @@ private:
     GraphRowContext context() const;
     GraphRow row(int index, const GraphRowContext& context) const;
     int laneCount() const;
+    int lanesInView() const;
     double contentWidth() const;
     QPointF contentPoint(const QPoint& position) const;
     // The row and note line under a point in content coordinates.
@@ -159,4 +166,9 @@ private:
     std::optional<int> centredRow_;
     bool centring_ = false;
     bool shown_ = false;
+    // The lanes the Graph column fits until dragged: those of the rows in view
+    // when the layout last settled.
+    int fittedLanes_ = 1;
+    std::shared_ptr<Clock> clock_ = Clock::system();
+    Clock::Pending scrollRest_;
 };

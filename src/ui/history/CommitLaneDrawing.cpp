@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <algorithm>
 #include <array>
 
 namespace CommitLaneDrawing {
@@ -53,10 +54,22 @@ void stroke(QPainter& painter, const QPainterPath& path, const QColor& color) {
     painter.strokePath(path, QPen(color, lineWidth, Qt::SolidLine, Qt::FlatCap));
 }
 
+template <typename Segments>
+int rightmost(const Segments& segments) {
+    int lane = -1;
+    for (const auto& segment : segments) lane = std::max(lane, segment.lane);
+    return lane;
+}
+
 }  // namespace
 
 QPointF point(int lane, double y) {
     return {spacing + spacing * lane, y};
+}
+
+int laneExtent(const CommitGraph::Row& row) {
+    return 1 + std::max({row.lane, rightmost(row.incomingLanes), rightmost(row.passingLanes),
+                         rightmost(row.parentLanes)});
 }
 
 QColor color(int index, const QPalette& palette) {

@@ -22,6 +22,9 @@ inline constexpr double spacing = 13;
 // Where a lane runs at height `y`: lane 0 at x 13, lane 3 at x 52.
 QPointF point(int lane, double y);
 
+// The lanes a row reaches: one past the rightmost of its dot and its lines.
+int laneExtent(const CommitGraph::Row& row);
+
 // The colour of a colour index in the appearance of `palette`: indices 0 to
 // 9 follow light and dark, 10 to 15 look the same in both. An index outside
 // the palette gets a neutral grey.

@@ -40,15 +40,15 @@ double GraphColumns::automaticGraphCap(double viewWidth) {
 }
 
 // A width of 0 was never dragged. A hundred lanes would otherwise push every
-// subject out of the view.
-double GraphColumns::graphWidth(int laneCount, double viewWidth) const {
-    const double lanes = laneWidth(laneCount);
-    if (preferredGraph > 0) return std::clamp(preferredGraph, laneWidth(1), lanes);
-    return std::min(lanes, automaticGraphCap(viewWidth));
+// subject out of the view; the lanes of rows far away would leave the rows
+// in view a column mostly empty.
+double GraphColumns::graphWidth(int laneCount, int lanesInView, double viewWidth) const {
+    if (preferredGraph > 0) return std::clamp(preferredGraph, laneWidth(1), laneWidth(laneCount));
+    return std::min(laneWidth(lanesInView), automaticGraphCap(viewWidth));
 }
 
-double GraphColumns::contentWidth(double viewWidth, int laneCount) const {
-    return std::max(viewWidth, branch + graphWidth(laneCount, viewWidth) + date + otherWidth);
+double GraphColumns::contentWidth(double viewWidth, double graphWidth) const {
+    return std::max(viewWidth, branch + graphWidth + date + otherWidth);
 }
 
 GraphRowLayout::GraphRowLayout(const CommitGraph& graph, bool showNotes) {

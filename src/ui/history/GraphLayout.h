@@ -10,9 +10,9 @@ class Preferences;
 
 // The commit graph's columns: three widths the user drags, kept in the
 // preferences, and what follows from them. Until the user drags it, the Graph
-// column follows the lane count up to a cap that leaves the Commit and Date
-// columns their room; a dragged width holds up to the width of all lanes.
-// Lanes beyond the column are cut at its edge.
+// column follows the lanes of the rows in view up to a cap that leaves the
+// Commit and Date columns their room; a dragged width holds up to the width
+// of all lanes. Lanes beyond the column are cut at its edge.
 struct GraphColumns {
     static constexpr double defaultBranch = 158;
     static constexpr double minimumBranch = 60;
@@ -47,14 +47,11 @@ struct GraphColumns {
     static double automaticGraphCap(double viewWidth);
 
     // The Graph column in a view `viewWidth` wide: the dragged width, within
-    // one lane and all lanes; else the lanes, within the cap.
-    double graphWidth(int laneCount, double viewWidth) const;
-    bool cutsLanes(int laneCount, double viewWidth) const {
-        return graphWidth(laneCount, viewWidth) < laneWidth(laneCount);
-    }
+    // one lane and all `laneCount` lanes; else the `lanesInView`, within the cap.
+    double graphWidth(int laneCount, int lanesInView, double viewWidth) const;
     // The width of the rows and the header for a view `viewWidth` wide: a
     // wider view stretches the Commit column, a narrower one scrolls.
-    double contentWidth(double viewWidth, int laneCount) const;
+    double contentWidth(double viewWidth, double graphWidth) const;
 
     // Left edges of the cells in content `width` points wide.
     double graphX() const { return branch + gap; }

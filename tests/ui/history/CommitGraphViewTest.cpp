@@ -360,6 +360,7 @@ TEST_F(CommitGraphViewTest, NotesChangeTheRowHeightAndTheDotStaysLevelWithTheTex
 
 TEST_F(CommitGraphViewTest, DividersStoreTheirWidthsWithinTheirLimits) {
     auto wide = straight(3);
+    for (auto& each : wide.rows) each.passingLanes = {{29, 1}};
     wide.laneCount = 30;  // 402 points of lanes
     make(wide, {900, 300});
     const auto drag = [&](GraphHeader::Column column, int distance) {
@@ -455,6 +456,61 @@ TEST_F(CommitGraphViewTest, LanesBeyondTheGraphColumnFadeOutAtItsEdge) {
     saveScreenshot(view.get(), QStringLiteral("graph-cut-lanes"));
 }
 
+// Until dragged, the Graph column fits the lanes of the rows in view, not the
+// widest row loaded: at once when the graph or the view's size changes or a
+// reveal jumps, and after scrolling only once it rests, so that the subjects
+// do not slide sideways while the rows go by.
+TEST_F(CommitGraphViewTest, TheGraphColumnFitsTheLanesOfTheRowsInView) {
+    using namespace std::chrono_literals;
+    auto rows = straight(60);
+    for (int i = 0; i < 60; ++i) rows.rows[static_cast<std::size_t>(i)].passingLanes = {{i < 20 ? 2 : 29, 1}};
+    rows.laneCount = 30;
+    auto clock = std::make_shared<ManualClock>();
+    make(rows, {900, 300});
+    view->setClock(clock);
+    const double narrow = GraphColumns::laneWidth(3);
+    const auto wide = [&] {
+        return std::min(GraphColumns::laneWidth(30),
+                        GraphColumns::automaticGraphCap(view->viewport()->width()));
+    };
+    const auto dividerX = [&] { return view->header()->divider(GraphHeader::Column::graph)->x(); };
+    ASSERT_LT(narrow, wide());
+    EXPECT_EQ(view->graphWidth(), narrow);
+    EXPECT_EQ(dividerX(), static_cast<int>(view->columns().graphX() + narrow));
+
+    // Steps closer together than the rest keep the width.
+    for (const int row : {15, 30, 40}) {
+        view->verticalScrollBar()->setValue(38 * row);
+        clock->advance(200ms);
+        EXPECT_EQ(view->graphWidth(), narrow) << row;
+    }
+    clock->advance(100ms);
+    EXPECT_EQ(view->graphWidth(), wide());
+    EXPECT_EQ(dividerX(), static_cast<int>(view->columns().graphX() + wide()));
+    view->verticalScrollBar()->setValue(0);
+    clock->advance(300ms);
+    EXPECT_EQ(view->graphWidth(), narrow);
+
+    // A reveal refits with its jump.
+    ask("c45");
+    EXPECT_EQ(view->graphWidth(), wide());
+    view->verticalScrollBar()->setValue(0);
+    clock->advance(300ms);
+    ASSERT_EQ(view->graphWidth(), narrow);
+
+    // A taller view brings wider rows in at once.
+    view->resize(900, 1000);
+    EXPECT_EQ(view->graphWidth(), wide());
+    view->resize(900, 300);
+    EXPECT_EQ(view->graphWidth(), narrow);
+
+    // So does a new graph.
+    auto wider = rows;
+    for (auto& each : wider.rows) each.passingLanes = {{29, 1}};
+    view->setGraph(&wider);
+    EXPECT_EQ(view->graphWidth(), wide());
+}
+
 TEST_F(CommitGraphViewTest, ANewGraphKeepsTheScrollPositionAndTheSelection) {
     const auto first = straight(300, true);
     make(first);
@@ -531,7 +587,7 @@ TEST_F(CommitGraphViewTest, CellsAndRowsShowTheirTooltipsAfterTheDelay) {
 
     const GraphColumns columns = view->columns();
     const double titleX = columns.titleX(view->graphWidth());
-    const double dateX = columns.dateX(columns.contentWidth(view->viewport()->width(), 2));
+    const double dateX = columns.dateX(columns.contentWidth(view->viewport()->width(), view->graphWidth()));
     const auto middle = [&](int r) { return view->rowRect(r).center().y(); };
     struct Case {
         const char* name;

@@ -20,40 +20,42 @@ TEST(GraphColumns, DefaultsAndTheWidthOfAllLanes) {
     const std::pair<int, double> lanes[] = {{0, 25}, {1, 25}, {2, 38}, {10, 142}, {20, 272}};
     for (const auto& [count, width] : lanes) EXPECT_EQ(GraphColumns::laneWidth(count), width) << count;
     // 158 + 142 + 112 + 160: wider views stretch the Commit column.
-    EXPECT_EQ(columns.contentWidth(800, 10), 800);
-    EXPECT_EQ(columns.contentWidth(500, 10), 572);
+    EXPECT_EQ(columns.contentWidth(800, 142), 800);
+    EXPECT_EQ(columns.contentWidth(500, 142), 572);
 }
 
-// Until dragged, the Graph column follows the lanes up to the larger of 142
-// and a third of the view; a dragged width holds between one lane and all.
-TEST(GraphColumns, TheGraphColumnFollowsTheLanesUpToACapAndADraggedWidthHolds) {
+// Until dragged, the Graph column follows the lanes of the rows in view up to
+// the larger of 142 and a third of the view; a dragged width holds between one
+// lane and all lanes, whatever is in view.
+TEST(GraphColumns, TheGraphColumnFollowsTheLanesInViewUpToACapAndADraggedWidthHolds) {
     struct Case {
         double dragged;  // 0: never dragged
         int lanes;
+        int inView;
         double view;
         double width;
     };
     const Case cases[] = {
-        {0, 1, 900, 25},
-        {0, 10, 900, 142},
-        {0, 20, 900, 272},     // under a third of the view
-        {0, 90, 900, 300},     // a third of the view
-        {0, 90, 300, 142},     // a narrow view keeps the ten lanes' width
-        {0, 90, 1500, 500},
-        {200, 90, 900, 200},   // narrower than the cap
-        {400, 90, 900, 400},   // wider than the cap
-        {200, 10, 900, 142},   // never wider than all lanes
-        {200, 20, 300, 200},
-        {10, 20, 900, 25},     // one lane at least
+        {0, 1, 1, 900, 25},
+        {0, 10, 10, 900, 142},
+        {0, 20, 20, 900, 272},     // under a third of the view
+        {0, 90, 90, 900, 300},     // a third of the view
+        {0, 90, 90, 300, 142},     // a narrow view keeps the ten lanes' width
+        {0, 90, 90, 1500, 500},
+        {0, 90, 9, 900, 129},      // the rows in view, not the widest row loaded
+        {0, 90, 1, 900, 25},
+        {200, 90, 9, 900, 200},    // narrower than the cap
+        {400, 90, 90, 900, 400},   // wider than the cap
+        {200, 10, 10, 900, 142},   // never wider than all lanes
+        {200, 20, 1, 300, 200},
+        {10, 20, 20, 900, 25},     // one lane at least
     };
     for (const auto& c : cases) {
         MemoryPreferences preferences;
         if (c.dragged > 0) preferences.setValue(GraphColumns::lanesKey, c.dragged);
         const auto columns = GraphColumns::stored(preferences);
-        EXPECT_EQ(columns.graphWidth(c.lanes, c.view), c.width)
-            << c.dragged << " " << c.lanes << " " << c.view;
-        EXPECT_EQ(columns.cutsLanes(c.lanes, c.view), c.width < GraphColumns::laneWidth(c.lanes))
-            << c.dragged << " " << c.lanes << " " << c.view;
+        EXPECT_EQ(columns.graphWidth(c.lanes, c.inView, c.view), c.width)
+            << c.dragged << " " << c.lanes << " " << c.inView << " " << c.view;
     }
 }
 
@@ -77,13 +79,13 @@ TEST(GraphColumns, StoredWidthsAreClampedToTheirColumns) {
             preferences.setValue(key, c.stored);
         const auto columns = GraphColumns::stored(preferences);
         EXPECT_EQ(columns.branch, c.branch) << c.stored.toString().toStdString();
-        EXPECT_EQ(columns.graphWidth(20, 900), c.graph) << c.stored.toString().toStdString();
+        EXPECT_EQ(columns.graphWidth(20, 20, 900), c.graph) << c.stored.toString().toStdString();
         EXPECT_EQ(columns.date, c.date) << c.stored.toString().toStdString();
     }
     // Reading never rewrites the preference.
     MemoryPreferences preferences;
     preferences.setValue(GraphColumns::lanesKey, 200.0);
-    EXPECT_EQ(GraphColumns::stored(preferences).graphWidth(10, 900), 142);
+    EXPECT_EQ(GraphColumns::stored(preferences).graphWidth(10, 10, 900), 142);
     EXPECT_EQ(preferences.value(GraphColumns::lanesKey).toDouble(), 200);
 }
 

@@ -254,7 +254,7 @@ TEST_F(WorkspaceViewTest, AWideHistoryKeepsTheSubjectsInSightUntilTheGraphIsDrag
 
     const GraphColumns columns = graph->columns();
     const double titleX = columns.titleX(graph->graphWidth());
-    const double dateX = columns.dateX(columns.contentWidth(graph->viewport()->width(), lanes));
+    const double dateX = columns.dateX(columns.contentWidth(graph->viewport()->width(), graph->graphWidth()));
     EXPECT_GE(dateX - GraphColumns::gap - titleX, 200);
     EXPECT_EQ(graph->horizontalScrollBar()->maximum(), 0);
     // Each subject in view is drawn: dark text at the start of its title.
