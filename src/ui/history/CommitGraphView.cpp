@@ -179,7 +179,6 @@ GraphRowContext CommitGraphView::context() const {
             .columns = shown,
             .laneCount = laneCount(),
             .graphWidth = graph,
-            .cutsLanes = graph < GraphColumns::laneWidth(laneCount()),
             .width = shown.contentWidth(viewport()->width(), graph),
             .showNotes = showNotes_,
             .tagsByCommit = &tags_};

@@ -32,7 +32,7 @@ GraphColumns GraphColumns::stored(const Preferences& preferences) {
 }
 
 double GraphColumns::laneWidth(int laneCount) {
-    return std::max(1, laneCount) * CommitLaneDrawing::spacing + 12;
+    return CommitLaneDrawing::width(laneCount);
 }
 
 double GraphColumns::automaticGraphCap(double viewWidth) {

@@ -2,8 +2,6 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -30,8 +28,6 @@ constexpr double selectedTint = 0.18;
 constexpr double hoveredTint = 0.12;
 constexpr double noteHoverTint = 0.18;
 constexpr double noteOpacity = 0.72;
-// How far before the Graph column's edge cut lanes start to fade out.
-constexpr double laneFade = 16;
 
 double widthOf(const QFont& font, const QString& text) {
     return TruncatingText::fullWidth(font, text);
@@ -39,28 +35,6 @@ double widthOf(const QFont& font, const QString& text) {
 
 QRectF band(double x, double width, double centerY, double height) {
     return {x, centerY - height / 2, std::max(0.0, width), height};
-}
-
-// The row's lanes cut at the Graph column's edge, fading out over its last
-// points so that the lanes are seen to go on. They are drawn into a layer of
-// their own first: the fade must not reach the row's tints underneath.
-void paintCutLanes(QPainter& painter, const CommitGraph::Row& row, const QRectF& frame,
-                   double centerY, const QPalette& palette) {
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage layer((frame.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull()) return;
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-    QPainter lanes(&layer);
-    CommitLaneDrawing::paint(lanes, row, QRectF(QPointF(), frame.size()), centerY, palette);
-    const double fade = std::min(laneFade, frame.width());
-    QLinearGradient edge(frame.width() - fade, 0, frame.width(), 0);
-    edge.setColorAt(0, Qt::black);
-    edge.setColorAt(1, Qt::transparent);
-    lanes.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    lanes.fillRect(QRectF(frame.width() - fade, 0, fade, frame.height()), edge);
-    lanes.end();
-    painter.drawImage(frame.topLeft(), layer);
 }
 
 void fillCapsule(QPainter& painter, const QRectF& rect, QColor color, double opacity) {
@@ -180,10 +154,7 @@ void GraphRow::paint(QPainter& painter, const State& state) const {
     paintHoverTint(painter, rect_, palette, state.selected ? selectedTint : 0);
     paintHoverTint(painter, rect_, palette, state.hovered ? hoveredTint : 0);
 
-    if (context_.cutsLanes)
-        paintCutLanes(painter, row_, lanes_, centerY_ - rect_.top(), palette);
-    else
-        CommitLaneDrawing::paint(painter, row_, lanes_, centerY_ - rect_.top(), palette);
+    CommitLaneDrawing::paint(painter, row_, lanes_, centerY_ - rect_.top(), palette);
 
     TruncatingText::paint(painter, branchLabel_.toAlignedRect(), style.caption, palette, secondary,
                           branch_.name, nullptr, TruncationMode::middle);

@@ -33,8 +33,6 @@ struct GraphRowContext {
     GraphColumns columns;
     int laneCount = 0;
     double graphWidth = 0;
-    // Lanes lie beyond the Graph column: they fade out at its edge.
-    bool cutsLanes = false;
     double width = 0;  // of the content
     bool showNotes = true;
     const std::map<std::string, std::vector<Git::Tag>>* tagsByCommit = nullptr;

@@ -9,11 +9,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 #include <memory>
+#include <set>
 
 #include "GraphTesting.h"
 #include "git/history/HistoryLoading.h"
 #include "support/FixtureRepository.h"
+#include "support/GeneratedHistory.h"
 #include "support/qt/ManualClock.h"
 #include "support/qt/Screenshot.h"
 #include "ui/kit/TooltipContainer.h"
@@ -454,6 +457,108 @@ TEST_F(CommitGraphViewTest, LanesBeyondTheGraphColumnFadeOutAtItsEdge) {
     const auto [beyond, beyondColor] = laneAt(edge + 20);
     EXPECT_EQ(beyondColor, background) << beyond;
     saveScreenshot(view.get(), QStringLiteral("graph-cut-lanes"));
+}
+
+// Sixty branches merged one after another: a narrow Graph column cuts the
+// lanes of most rows, and every row still shows its commit in the row's
+// colour, in its lane or marked at the column's edge.
+TEST_F(CommitGraphViewTest, EveryRowShowsItsCommitInANarrowGraphColumn) {
+    const auto fixture = parallelBranches(60);
+    const auto wide = Git::commitGraph(fixture.repository(), 300);
+    ASSERT_GE(wide.laneCount, 60);
+    const struct {
+        const char* name;
+        double dragged;  // 0: never dragged
+        QSize size;
+    } cases[] = {
+        {"dragged to four lanes", GraphColumns::laneWidth(4), {900, 400}},
+        {"fitted within a third of the view", 0, {600, 400}},
+    };
+    for (const auto& c : cases) {
+        if (c.dragged > 0)
+            preferences->setValue(GraphColumns::lanesKey, c.dragged);
+        else
+            preferences->remove(GraphColumns::lanesKey);
+        auto clock = std::make_shared<ManualClock>();
+        make(wide, c.size);
+        view->setClock(clock);
+        QScrollBar* bar = view->verticalScrollBar();
+        std::set<int> seen;
+        int cutOff = 0;
+        // Half a page at a time, so that every mark is seen whole.
+        for (int top = 0;; top += bar->pageStep() / 2) {
+            bar->setValue(top);
+            clock->advance(std::chrono::seconds(1));  // the column fits the rows in view
+            const QImage image = view->viewport()->grab().toImage();
+            const auto [first, last] = view->rowsInView();
+            for (int index = first; index < last; ++index) {
+                const QRect rect = view->rowRect(index);
+                const int centerY = GraphRowLayout::commitHeight / 2 + view->rowLayout().extra(index);
+                // The mark wholly in view (the row may be taller than the view).
+                if (rect.top() + centerY - 6 < 0 || rect.top() + centerY + 6 >= image.height()) continue;
+                if (!seen.insert(index).second) continue;
+                const auto& row = wide.rows[static_cast<std::size_t>(index)];
+                const auto mark = CommitLaneDrawing::commitMark(row, view->graphWidth(), centerY);
+                EXPECT_LE(mark.center.x() + mark.radius, view->graphWidth()) << c.name << " " << index;
+                const QPointF origin(view->columns().graphX(), rect.top());
+                const QColor color = CommitLaneDrawing::color(row.color, view->palette());
+                EXPECT_EQ(image.pixelColor((origin + mark.center).toPoint()).name(), color.name())
+                    << c.name << " row " << index;
+                if (mark.isCutOff()) {
+                    ++cutOff;
+                    // The first pixel wholly inside the arrow, level with the dot.
+                    const QPoint arrow(static_cast<int>(std::ceil(origin.x() + mark.arrow.boundingRect().left())),
+                                       static_cast<int>(origin.y() + mark.center.y()));
+                    EXPECT_EQ(image.pixelColor(arrow).name(), color.name())
+                        << c.name << " arrow of row " << index;
+                }
+            }
+            if (top >= bar->maximum()) break;
+        }
+        EXPECT_EQ(seen.size(), wide.rows.size()) << c.name;
+        EXPECT_GT(cutOff, static_cast<int>(wide.rows.size()) / 3) << c.name;
+        bar->setValue(bar->maximum() / 2);
+        clock->advance(std::chrono::seconds(1));
+        saveScreenshot(view.get(), QStringLiteral("graph-marks-%1").arg(c.size.width()));
+    }
+}
+
+// A commit marked at the column's edge is its row's like any other: the
+// row's tooltip tells its history and a click there selects it.
+TEST_F(CommitGraphViewTest, ACommitMarkedAtTheEdgeKeepsItsRowsTooltipAndClick) {
+    using namespace std::chrono_literals;
+    auto rows = straight(3);
+    rows.rows[1].lane = 20;
+    rows.rows[1].color = 3;
+    rows.rows[1].incomingLanes = {{20, 3}};
+    rows.rows[1].passingLanes = {{0, 0}};
+    rows.rows[1].branchNames = {"topic"};
+    rows.laneCount = 21;
+    preferences->setValue(GraphColumns::lanesKey, GraphColumns::laneWidth(4));
+    QWidget root;
+    root.resize(900, 300);
+    auto clock = std::make_shared<ManualClock>();
+    TooltipContainer* container = tooltipContainer(&root, clock);
+    make(rows, {900, 300});
+    view->setParent(&root);
+    root.show();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+
+    const auto mark = CommitLaneDrawing::commitMark(rows.rows[1], view->graphWidth(), 19);
+    ASSERT_TRUE(mark.isCutOff());
+    const QPoint at = (QPointF(view->columns().graphX(), view->rowRect(1).top()) + mark.center).toPoint();
+    QTest::mouseMove(view->viewport(), at);
+    clock->advance(450ms);
+    const auto bubble = container->shown();
+    ASSERT_TRUE(bubble);
+    EXPECT_EQ(bubble->content.sections,
+              (QList<TooltipSection>{{QStringLiteral("First-parent history"), {QStringLiteral("topic")}}}));
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->id, "c1");
+    view->setParent(nullptr);
 }
 
 // Until dragged, the Graph column fits the lanes of the rows in view, not the

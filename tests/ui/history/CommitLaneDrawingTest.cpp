@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -33,10 +34,13 @@ struct Drawing {
     }
 };
 
+// A frame `width` wide at the left of an image `imageWidth` wide (as wide
+// as the frame when 0), so that what is drawn past the frame shows.
 Drawing draw(const CommitGraph::Row& row, double width, double height,
-             std::optional<double> centerY = std::nullopt, bool dark = false) {
-    Drawing drawing{QImage(static_cast<int>(width * scale), static_cast<int>(height * scale),
-                           QImage::Format_ARGB32)};
+             std::optional<double> centerY = std::nullopt, bool dark = false,
+             double imageWidth = 0) {
+    Drawing drawing{QImage(static_cast<int>(std::max(width, imageWidth) * scale),
+                           static_cast<int>(height * scale), QImage::Format_ARGB32)};
     drawing.image.fill(background);
     QPainter painter(&drawing.image);
     painter.scale(scale, scale);
@@ -129,6 +133,76 @@ TEST(CommitLaneDrawing, DrawsTheRowsSegmentsAndDotWhereTheyBelong) {
                 << c.name << " at " << probe.x << "," << probe.y;
         }
     }
+}
+
+// In a drawing four lanes wide (64 points), a commit whose dot does not fit
+// stands at the right edge with an arrow pointing on, the lines stopping
+// short of it; lines fade out at the edge and nothing is drawn past it. A dot
+// that fits stays in its lane, whole even where the lines fade.
+TEST(CommitLaneDrawing, ACommitBeyondTheRightEdgeIsMarkedAtTheEdge) {
+    struct MarkCase {
+        const char* name;
+        CommitGraph::Row row;
+        int extent;
+        double centerX;  // of the dot drawn
+        bool cutOff;
+        std::vector<Probe> probes;
+    };
+    const MarkCase cases[] = {
+        {"lane 9, straight through; lane 3 stops short of the mark",
+         row(9, 4, {{9, 4}}, {{0, 1}, {3, 2}}, {{9, 4}}),
+         10,
+         54,
+         true,
+         {{54, 19, 4}, {60, 19, 4}, {61, 19, 4}, {60, 15, {}}, {52, 14.8, {}}, {66, 19, {}},
+          {130, 19, {}}, {13, 5, 1}}},
+        {"a fork in lane 9 has its wider dot at the edge",
+         row(9, 2, {{8, 2}, {9, 3}}),
+         10,
+         52.5,
+         true,
+         {{52.5, 19, 2}, {48, 19, 2}, {60, 19, 2}, {66, 19, {}}}},
+        {"lane 4 is half past the edge",
+         row(4, 6),
+         5,
+         54,
+         true,
+         {{54, 19, 6}, {60, 19, 6}, {65, 19, {}}}},
+        {"lane 3 fits while lane 8 passes by",
+         row(3, 5, {}, {{8, 7}}),
+         9,
+         52,
+         false,
+         {{52, 19, 5}, {55, 19, 5}, {60, 19, {}}, {104, 10, {}}}},
+        {"lane 3 with no lane past the edge",
+         row(3, 5, {{3, 5}}, {}, {{3, 5}}),
+         4,
+         52,
+         false,
+         {{52, 19, 5}, {52, 2, 5}, {52, 36, 5}, {60, 19, {}}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CommitLaneDrawing::laneExtent(c.row), c.extent) << c.name;
+        const auto mark = CommitLaneDrawing::commitMark(c.row, 64, 19);
+        EXPECT_EQ(mark.center, QPointF(c.centerX, 19)) << c.name;
+        EXPECT_EQ(mark.isCutOff(), c.cutOff) << c.name;
+        // The whole mark lies inside the drawing.
+        const QRectF bounds = mark.arrow.boundingRect().united(
+            QRectF(mark.center, QSizeF()).adjusted(-mark.radius, -mark.radius, mark.radius, mark.radius));
+        EXPECT_LE(bounds.right(), 64) << c.name;
+
+        const auto drawing = draw(c.row, 64, 38, 19, false, 140);
+        for (const auto& probe : c.probes) {
+            const QColor expected = probe.color ? lane(*probe.color) : background;
+            EXPECT_EQ(drawing.at(probe.x, probe.y).name(), expected.name())
+                << c.name << " at " << probe.x << "," << probe.y;
+        }
+    }
+    // Faded, the lines are neither their colour nor gone just inside the edge.
+    const auto cut = draw(row(9, 4, {}, {{3, 1}, {9, 0}}), 64, 38, 19);
+    const QColor fading = cut.at(52, 5);
+    EXPECT_NE(fading.name(), lane(1).name());
+    EXPECT_NE(fading.name(), background.name());
 }
 
 TEST(CommitLaneDrawing, PaletteFollowsTheAppearanceExceptItsFixedColours) {
