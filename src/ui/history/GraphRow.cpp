@@ -129,9 +129,12 @@ GraphRow::GraphRow(const CommitGraph::Row& row, double top, double height,
     if (context.showNotes) {
         for (const auto& note : row.branchNotes()) notes_.push_back(GraphRowCells::noteLine(note));
         const double noteX = titleX - noteIndent;
+        // A long note ends where the Commit column does; its tooltip holds it whole.
+        const double room = std::max(0.0, dateX - GraphColumns::gap - noteX);
         double noteTop = top - GraphRowLayout::noteHeight / 2.0;
         for (const auto& note : notes_) {
-            const double width = TruncatingText::fullWidth(style.caption, {}, &note.runs);
+            const double width =
+                std::min(room, TruncatingText::fullWidth(style.caption, {}, &note.runs));
             noteRects_.emplace_back(noteX, noteTop, width, GraphRowLayout::noteHeight);
             noteTop += GraphRowLayout::noteHeight;
         }

@@ -616,6 +616,31 @@ TEST_F(CommitGraphViewTest, TheGraphColumnFitsTheLanesOfTheRowsInView) {
     EXPECT_EQ(view->graphWidth(), wide());
 }
 
+// A note longer than the Commit column ends with an ellipsis at its edge,
+// clear of the Date column, and shows whole in its tooltip.
+TEST_F(CommitGraphViewTest, ALongNoteEndsAtTheCommitColumnAndShowsWholeInItsTooltip) {
+    const std::string name = "feature/" + std::string(120, 'n');
+    auto rows = straight(3);
+    rows.rows[1].branchCreations = {{.name = name, .startingPoint = "HEAD"}};
+    make(rows, {700, 300});
+    const GraphColumns columns = view->columns();
+    const double dateX = columns.dateX(columns.contentWidth(view->viewport()->width(), view->graphWidth()));
+    const int lineY = view->rowRect(1).top();  // the middle of the first note line
+
+    const QImage image = view->viewport()->grab().toImage();
+    const QColor background = image.pixelColor(image.width() - 2, lineY);
+    for (int x = static_cast<int>(dateX) - static_cast<int>(GraphColumns::gap); x < image.width(); ++x)
+        for (int y = lineY - 5; y <= lineY + 5; ++y)
+            ASSERT_EQ(image.pixelColor(x, y), background) << x << "," << y;
+
+    const auto targets = view->tooltipsAt(QPoint(static_cast<int>(dateX) - 14, lineY));
+    ASSERT_FALSE(targets.empty());
+    EXPECT_LE(targets.front().rect.right(), dateX - GraphColumns::gap);
+    EXPECT_EQ(targets.front().content.text,
+              QString::fromStdString(name) + QStringLiteral(" created\nCreated · Date unavailable"));
+    saveScreenshot(view.get(), QStringLiteral("graph-long-note"));
+}
+
 TEST_F(CommitGraphViewTest, ANewGraphKeepsTheScrollPositionAndTheSelection) {
     const auto first = straight(300, true);
     make(first);
