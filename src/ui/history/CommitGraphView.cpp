@@ -159,8 +159,10 @@ int CommitGraphView::lanesInView() const {
     int lanes = 1;
     if (!graph_) return lanes;
     const auto [first, last] = rowsInView();
-    for (int i = first; i < last; ++i)
-        lanes = std::max(lanes, CommitLaneDrawing::laneExtent(graph_->rows[static_cast<std::size_t>(i)]));
+    for (int i = first; i < last; ++i) {
+        const auto& row = graph_->rows[static_cast<std::size_t>(i)];
+        lanes = std::max(lanes, CommitLaneDrawing::laneExtent(row));
+    }
     return lanes;
 }
 

@@ -507,7 +507,8 @@ TEST_F(CommitGraphViewTest, EveryRowShowsItsCommitInANarrowGraphColumn) {
                 if (mark.isCutOff()) {
                     ++cutOff;
                     // The first pixel wholly inside the arrow, level with the dot.
-                    const QPoint arrow(static_cast<int>(std::ceil(origin.x() + mark.arrow.boundingRect().left())),
+                    const double arrowX = origin.x() + mark.arrow.boundingRect().left();
+                    const QPoint arrow(static_cast<int>(std::ceil(arrowX)),
                                        static_cast<int>(origin.y() + mark.center.y()));
                     EXPECT_EQ(image.pixelColor(arrow).name(), color.name())
                         << c.name << " arrow of row " << index;
@@ -547,7 +548,8 @@ TEST_F(CommitGraphViewTest, ACommitMarkedAtTheEdgeKeepsItsRowsTooltipAndClick) {
 
     const auto mark = CommitLaneDrawing::commitMark(rows.rows[1], view->graphWidth(), 19);
     ASSERT_TRUE(mark.isCutOff());
-    const QPoint at = (QPointF(view->columns().graphX(), view->rowRect(1).top()) + mark.center).toPoint();
+    const QPointF origin(view->columns().graphX(), view->rowRect(1).top());
+    const QPoint at = (origin + mark.center).toPoint();
     QTest::mouseMove(view->viewport(), at);
     clock->advance(450ms);
     const auto bubble = container->shown();
@@ -568,7 +570,8 @@ TEST_F(CommitGraphViewTest, ACommitMarkedAtTheEdgeKeepsItsRowsTooltipAndClick) {
 TEST_F(CommitGraphViewTest, TheGraphColumnFitsTheLanesOfTheRowsInView) {
     using namespace std::chrono_literals;
     auto rows = straight(60);
-    for (int i = 0; i < 60; ++i) rows.rows[static_cast<std::size_t>(i)].passingLanes = {{i < 20 ? 2 : 29, 1}};
+    for (std::size_t i = 0; i < rows.rows.size(); ++i)
+        rows.rows[i].passingLanes = {{i < 20 ? 2 : 29, 1}};
     rows.laneCount = 30;
     auto clock = std::make_shared<ManualClock>();
     make(rows, {900, 300});
