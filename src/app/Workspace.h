@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <type_traits>
 #include <string>
 #include <unordered_map>
@@ -207,6 +208,10 @@ public:
     // that a deep commit costs one reading, not one per page. The graph is
     // the one that loadMoreHistory() page after page would end on.
     void loadHistoryReaching(const std::string& commitID);
+    // Ends the reading loadHistoryReaching() started, once nobody waits for
+    // its commit: its git runs stop, nothing of it is written and the loading
+    // flag goes down. A later reading that replaces it ends it the same way.
+    void cancelHistoryReaching();
     // The limit that loading page after page from `loaded` rows ends on: the
     // first that takes in the commit at `position`, else the whole history.
     static int pagedLimit(int loaded, const Git::HistoryPosition& position);
@@ -324,9 +329,10 @@ private:
     void loadBranches(const Repository& repository);
     void loadPendingMerge(const Repository& repository);
     void readGraph(const Repository& repository, int limit, bool expanding = false);
-    // readGraph() with the limit worked out on the pool thread.
+    // readGraph() with the limit worked out on the pool thread; `reaching`
+    // for the reading of loadHistoryReaching().
     void readGraph(const Repository& repository, bool expanding,
-                   std::function<int(WorkspaceBackend&)> limit);
+                   std::function<int(WorkspaceBackend&)> limit, bool reaching = false);
     // The loaded graph when a further page may be read now.
     const CommitGraph* extensibleGraph() const;
     void countBadges(std::shared_ptr<const std::vector<Repository>> snapshot, std::size_t index,
@@ -423,6 +429,9 @@ private:
     Background::Loader referencesTask_;
     Background::Loader branchesTask_;
     Background::Loader graphTask_;
+    // The stop of the graph reading under way when loadHistoryReaching()
+    // started it; none otherwise.
+    std::stop_source historyReachingStop_{std::nostopstate};
     Background::Loader diffTask_;
     std::shared_ptr<Preferences> preferences_;
     StashConflictRecords stashConflicts_;

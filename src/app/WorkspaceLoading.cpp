@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/JobStop.h"
+
 // Every loader follows one pattern: start() cancels the loader's previous run
 // and names the new one; the result is written on the main thread only while
 // that run is still current, so a later refresh always wins over an earlier
@@ -120,18 +122,29 @@ void Workspace::readGraph(const Repository& repository, int limit, bool expandin
 }
 
 void Workspace::readGraph(const Repository& repository, bool expanding,
-                          std::function<int(WorkspaceBackend&)> limit) {
+                          std::function<int(WorkspaceBackend&)> limit, bool reaching) {
     const auto generation = graphTask_.start();
+    // A reading up to a commit may take seconds of git over the whole
+    // history: once replaced, it serves nobody and ends. Other readings run
+    // to their end, their results dropped.
+    std::exchange(historyReachingStop_,
+                  reaching ? std::stop_source() : std::stop_source(std::nostopstate))
+        .request_stop();
     isLoadingMoreHistory_ = expanding;
     historyLoadError_.reset();
     emit historyChanged();
     Background::run(
         this,
-        [backend = backend_, repository, limit = std::move(limit)] {
+        [backend = backend_, repository, limit = std::move(limit),
+         stop = historyReachingStop_.get_token()] {
+            // Its git runs end at quit, as every job's, or at this stop.
+            const JobStop::Either either(JobStop::current(), stop);
+            const JobStop::Scope scope(either.token());
             return backend->commitGraph(repository, limit(*backend));
         },
         [this, generation, expanding](Result<CommitGraph> result) {
             if (!graphTask_.isCurrent(generation)) return;
+            historyReachingStop_ = std::stop_source(std::nostopstate);
             isLoadingMoreHistory_ = false;
             // A further page that fails keeps the history already shown.
             if (!result.hasValue() && expanding)
@@ -160,10 +173,20 @@ void Workspace::loadHistoryReaching(const std::string& commitID) {
     const int rows = static_cast<int>(loaded->rows.size());
     // The position and the page are read in one job, so the loading flag and
     // a failure of either cover both.
-    readGraph(*activeRepository_, true,
-              [repository = *activeRepository_, commitID, rows](WorkspaceBackend& backend) {
-                  return pagedLimit(rows, backend.historyPosition(repository, commitID));
-              });
+    readGraph(
+        *activeRepository_, true,
+        [repository = *activeRepository_, commitID, rows](WorkspaceBackend& backend) {
+            return pagedLimit(rows, backend.historyPosition(repository, commitID));
+        },
+        true);
+}
+
+void Workspace::cancelHistoryReaching() {
+    if (!historyReachingStop_.stop_possible()) return;
+    std::exchange(historyReachingStop_, std::stop_source(std::nostopstate)).request_stop();
+    graphTask_.cancel();
+    isLoadingMoreHistory_ = false;
+    emit historyChanged();
 }
 
 int Workspace::pagedLimit(int loaded, const Git::HistoryPosition& position) {

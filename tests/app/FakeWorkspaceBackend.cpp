@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "git/model/Failure.h"
+#include "platform/JobStop.h"
 
 void FakeWorkspaceBackend::Call::succeed(std::any value) {
     std::call_once(answered_, [&] { promise_.set_value(std::move(value)); });
@@ -119,7 +120,8 @@ T FakeWorkspaceBackend::call(const std::string& name, const Repository& reposito
         if (found != responders_.rend() && !isHeld) {
             responder = found->second;
         } else if (!useGit_ || isHeld) {
-            held = std::make_shared<Call>(function, repository, std::move(argument));
+            held = std::make_shared<Call>(function, repository, std::move(argument),
+                                          JobStop::current());
             waiting_.push_back(held);
             held_.push_back(held);
         }

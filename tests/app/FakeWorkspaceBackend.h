@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,15 +28,19 @@ class FakeWorkspaceBackend final : public WorkspaceBackend {
 public:
     class Call {
     public:
-        Call(std::string function, Repository repository, std::string argument)
+        Call(std::string function, Repository repository, std::string argument,
+             std::stop_token stop)
             : function(std::move(function)),
               repository(std::move(repository)),
               argument(std::move(argument)),
+              stop(std::move(stop)),
               answer_(promise_.get_future()) {}
 
         const std::string function;
         const Repository repository;
         const std::string argument;  // what the call is about, e.g. the limit or a path
+        // The stop its git runs would obey: the job's, as the call was made.
+        const std::stop_token stop;
 
         // Only the first answer counts.
         void succeed(std::any value);

@@ -269,6 +269,62 @@ TEST_F(WorkspaceTest, AFailedPositionReadingIsALoadErrorAndKeepsTheGraph) {
     EXPECT_EQ(callsOf({"commitGraph"}).size(), 1u);
 }
 
+// How a reading of further history is ended: whether its job's stop, which
+// ends its git runs, is requested, and whether the reading still shows as
+// loading afterwards.
+struct EndedReading {
+    const char* name;
+    bool reaching;  // up to a commit, else one page for the button
+    std::function<void(Workspace&)> end;
+    bool stopped;
+};
+
+void PrintTo(const EndedReading& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EndedReadings : public WorkspaceTest, public testing::WithParamInterface<EndedReading> {};
+
+// A reading up to a deep commit can take seconds of git over the whole
+// history: it ends once nobody waits for it. A page for the button runs on.
+TEST_P(EndedReadings, StopOnlyAReadingUpToACommit) {
+    const EndedReading& c = GetParam();
+    showFirstPage();
+    const std::string held = c.reaching ? "historyPosition" : "commitGraph";
+    backend->hold(held);
+    if (c.reaching)
+        workspace->loadHistoryReaching("deep");
+    else
+        workspace->loadMoreHistory();
+    const auto reading = backend->take(held, a);
+    ASSERT_TRUE(reading);
+    ASSERT_FALSE(reading->stop.stop_requested());
+
+    c.end(*workspace);
+    EXPECT_EQ(reading->stop.stop_requested(), c.stopped);
+    EXPECT_EQ(workspace->isLoadingMoreHistory(), !c.stopped);
+    if (c.stopped) {
+        // What the git layer throws once stopped: nothing of it shows.
+        reading->fail("Git was stopped before it finished.");
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(workspace->historyLoadError(), std::nullopt);
+        EXPECT_EQ(workspace->graph()->value().rows.size(), 300u);
+    } else {
+        reading->succeed(Values::graph("page", 600, true));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(workspace->graph()->value().rows.size(), 600u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EndedReadings,
+    testing::Values(
+        EndedReading{"Cancelled", true, [](Workspace& w) { w.cancelHistoryReaching(); }, true},
+        EndedReading{"ReplacedByARefresh", true, [](Workspace& w) { w.refresh(); }, true},
+        EndedReading{"PageForTheButtonCancelled", false,
+                     [](Workspace& w) { w.cancelHistoryReaching(); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Reading a deep commit's pages at once ends on the very graph that loading
 // page after page does: same rows, lanes and colours, same "more" flag.
 TEST_F(WorkspaceTest, ReachingACommitGivesTheGraphOfPageAfterPage) {

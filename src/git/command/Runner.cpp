@@ -330,6 +330,7 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& enviro
     std::vector<std::string> result;
     result.reserve(environment.size() + 3);
     bool hasAskPass = false;
+    bool hasReflogAction = false;
     for (const auto& entry : environment) {
         const auto name = variableName(entry);
         if (std::find(repositorySelectingVariables.begin(), repositorySelectingVariables.end(),
@@ -339,6 +340,7 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& enviro
         if (interactiveNetwork && name == "GIT_TERMINAL_PROMPT") continue;
         if (options.untranslated && (name == "LC_ALL" || name == "LANGUAGE")) continue;
         if (name == "GIT_ASKPASS") hasAskPass = true;
+        if (name == "GIT_REFLOG_ACTION") hasReflogAction = true;
         result.push_back(entry);
     }
     if (interactiveNetwork) {
@@ -352,6 +354,10 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& enviro
     // LC_ALL outranks every other locale variable; LANGUAGE, which gettext
     // would otherwise still honour, goes.
     if (options.untranslated) result.emplace_back("LC_ALL=C");
+    // An inherited action wins, as it does over git's own commands.
+    if (options.reflogAction && !hasReflogAction) {
+        result.push_back("GIT_REFLOG_ACTION=" + *options.reflogAction);
+    }
     return result;
 }
 
@@ -477,12 +483,15 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
         }
         return std::move(bytes);
     };
-    if (exited && WEXITSTATUS(status) == 0) return result();
+    const bool succeeded = exited && WEXITSTATUS(status) == 0;
+    if (succeeded && !options.errorLog) return result();
     const std::string errorOutput = readErrorFile(errorFile);
+    if (options.errorLog) *options.errorLog += errorOutput;
+    if (succeeded) return result();
     if (exited && WEXITSTATUS(status) == 1 && options.allowDifferences && !reportsError(errorOutput)) {
         return result();
     }
-    throw Failure(failureMessage(errorOutput, status));
+    throw Failure(failureMessage(options.errorLog ? *options.errorLog : errorOutput, status));
 }
 
 std::string run(const std::vector<std::string>& arguments, const std::string& in,

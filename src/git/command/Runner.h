@@ -38,6 +38,14 @@ struct RunOptions {
     // local write ignores every stop. A network one (interactiveNetwork)
     // stays stoppable, since a remote may never answer.
     bool writes = false;
+    // What git writes into the reflogs as the command that moved a reference
+    // (GIT_REFLOG_ACTION), unless the application's environment names one:
+    // a command carried out in several runs records itself as that command.
+    std::optional<std::string> reflogAction;
+    // The error output of the runs that make up one command: each run adds
+    // its own, and a failure's message is made from all of it, as the one
+    // command's would be.
+    std::string* errorLog = nullptr;
 };
 
 // Every transfer over HTTP(S) that moves less than a byte a second for this
@@ -87,8 +95,8 @@ std::optional<std::string> runDataOrNothing(const std::vector<std::string>& argu
 
 // The child's environment for a run: the application's environment without
 // the repository-selecting variables; for network runs with the credential
-// prompt settings, for untranslated runs with the C locale. `environment`
-// holds "NAME=value" entries.
+// prompt settings, for untranslated runs with the C locale, with the reflog
+// action when one is given. `environment` holds "NAME=value" entries.
 std::vector<std::string> childEnvironment(const std::vector<std::string>& environment,
                                           const RunOptions& options);
 

@@ -132,9 +132,24 @@ public:
         finish({"reset", "--soft", *current_.undoParent, "--"});
     }
 
+    // git's pull --ff-only in its two steps, so that a stop (quitting) can
+    // end the fetch, which waits on a remote, but never the fast-forward of
+    // what it fetched, which writes the working tree like any local write.
+    // Both record themselves in the reflogs as the pull, and share one error
+    // log, so a refusal reads as the pull's: what was fetched, then why.
     void operator()(const Pull&) const {
-        finish({"pull", "--ff-only", "--", current_.upstreamRemote, current_.upstreamRef},
-               Network::yes);
+        const auto& remote = current_.upstreamRemote;
+        const auto& reference = current_.upstreamRef;
+        const std::string pull = "pull --ff-only -- " + remote + " " + reference;
+        std::string errors;
+        runData({"fetch", "--", remote, reference}, repository_.path,
+                {.literalPaths = false,
+                 .interactiveNetwork = true,
+                 .writes = true,
+                 .reflogAction = pull,
+                 .errorLog = &errors});
+        runData({"merge", "--ff-only", "FETCH_HEAD"}, repository_.path,
+                {.literalPaths = false, .writes = true, .reflogAction = pull, .errorLog = &errors});
     }
 
     void operator()(const Fetch&) const { finish({"fetch", "--all"}, Network::yes); }

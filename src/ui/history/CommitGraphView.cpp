@@ -424,8 +424,8 @@ void CommitGraphView::select(int row) {
     showRevealProgress();
 }
 
-// A deep commit can take seconds to read; a click on a row drops the request
-// and with it the panel, while the reading goes on in the background.
+// A deep commit can take seconds to read; a click on a row drops the request,
+// and with it the panel and the window's reading.
 void CommitGraphView::showRevealProgress() {
     revealProgress_->setVisible(isLoadingMore_ && bindings_.revealTip().has_value());
 }

@@ -169,7 +169,11 @@ void WorkspaceView::setFileView(bool shown) {
 }
 
 void WorkspaceView::setRevealTip(std::optional<BranchTipRequest> request) {
+    const bool dropped = revealTip_ && (!request || request->commitID() != revealTip_->commitID());
     revealTip_ = std::move(request);
+    // Nobody waits for the dropped request's commit any more: its reading
+    // ends. The graph, told that no page loads now, may ask for the new one.
+    if (dropped) model_.cancelHistoryReaching();
     emit revealTipChanged();
 }
 

@@ -271,6 +271,13 @@ TEST(Runner, EnvironmentRules) {
             << "an inherited " << entry << " stays as it was";
     }
 
+    // A reflog action is added unless one is inherited, as git's pull does.
+    EXPECT_EQ(Git::childEnvironment(plain, {.reflogAction = "pull --ff-only"}),
+              with(plain, {"GIT_REFLOG_ACTION=pull --ff-only"}));
+    EXPECT_EQ(Git::childEnvironment(with(plain, {"GIT_REFLOG_ACTION=mine"}),
+                                    {.reflogAction = "pull --ff-only"}),
+              with(plain, {"GIT_REFLOG_ACTION=mine"}));
+
     // The same rules as a child sees them.
     const ScopedVariable prompt("GIT_TERMINAL_PROMPT", "1");
     {

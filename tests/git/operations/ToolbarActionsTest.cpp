@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "git/command/Runner.h"
 #include "git/command/Stashes.h"
 #include "git/command/Tags.h"
 #include "github/GitHubHosts.h"
@@ -113,7 +114,8 @@ TEST(Perform, EveryActionIsRefusedWhenACommitWasMadeSinceTheStateWasRead) {
 
     EXPECT_EQ(references(clone), before);
     for (const auto* command : {"reset", "switch", "check-ref-format", "show-ref", "stash",
-                                "update-ref", "push", "pull", "fetch", "branch", "ls-files"}) {
+                                "update-ref", "push", "pull", "fetch", "merge", "branch",
+                                "ls-files"}) {
         EXPECT_FALSE(trace.ran(command)) << command;
     }
 }
@@ -243,6 +245,63 @@ TEST(Perform, PullFastForwardsAndFetchReadsEveryRemote) {
     const auto local = clone.commitFile("local", "l\n", "Local");
     EXPECT_THAT(failureOf([&] { perform(clone, Git::Pull{}); }), HasSubstr("fast-forward"));
     EXPECT_EQ(clone.head(), local);
+}
+
+// Pull ends as git's own pull of the upstream with --ff-only does: the same
+// history, working tree and FETCH_HEAD, the same reflog entries (which the
+// graph reads), and for a refusal the same message.
+TEST(Perform, PullEndsAsGitsOwnPullDoes) {
+    struct Case {
+        const char* what;
+        std::function<void(const FixtureRepository& other)> remote;  // pushes from another clone
+        std::function<void(const FixtureRepository& clone)> local;
+    };
+    const auto pushAhead = [](const FixtureRepository& other) {
+        other.commitFile("file", "2\n", "Ahead");
+        other.git({"push", "-q", "origin", "main"});
+    };
+    const std::vector<Case> cases{
+        {"fast-forward", pushAhead, [](const FixtureRepository&) {}},
+        {"diverged", pushAhead,
+         [](const FixtureRepository& clone) { clone.commitFile("local", "l\n", "Local"); }},
+        {"a change in the way", pushAhead,
+         [](const FixtureRepository& clone) { clone.write("file", "mine\n"); }},
+        {"up to date, a commit ahead", [](const FixtureRepository&) {},
+         [](const FixtureRepository& clone) { clone.commitFile("local", "l\n", "Local"); }},
+        {"upstream branch gone", pushAhead,
+         [](const FixtureRepository& clone) {
+             clone.git({"config", "branch.main.merge", "refs/heads/gone"});
+         }},
+    };
+    const auto endState = [](const FixtureRepository& fixture) {
+        const bool fetched = std::filesystem::exists(fixture.path() / ".git" / "FETCH_HEAD");
+        return std::vector<std::string>{
+            fixture.git({"log", "--format=%s"}),
+            fixture.git({"status", "--porcelain", "--untracked-files=all"}),
+            fixture.read("file"),
+            fixture.git({"reflog", "--format=%gs", "main"}),
+            fixture.git({"reflog", "--format=%gs", "refs/remotes/origin/main"}),
+            fetched ? fixture.read(".git/FETCH_HEAD") : "(none)",
+        };
+    };
+    for (const auto& c : cases) {
+        const auto remote = FixtureRepository::createBare();
+        const auto clone = FixtureRepository::publishedClone(remote);
+        const auto twin = FixtureRepository::cloneOf(remote, "twin");
+        c.remote(FixtureRepository::cloneOf(remote, "other"));
+        c.local(clone);
+        c.local(twin);
+
+        const auto ours = failureOf([&] { perform(clone, Git::Pull{}); });
+        const auto state = Git::toolbarState(twin.repository());
+        const auto gits = failureOf([&] {
+            Git::runData({"pull", "--ff-only", "--", state.upstreamRemote, state.upstreamRef},
+                         twin.path().string(),
+                         {.literalPaths = false, .interactiveNetwork = true, .writes = true});
+        });
+        EXPECT_EQ(ours, gits) << c.what;
+        EXPECT_EQ(endState(clone), endState(twin)) << c.what;
+    }
 }
 
 TEST(Perform, CreateBranchSwitchesToANewBranchAtTheTip) {

@@ -16,6 +16,8 @@
 #include "git/command/IndexUpdate.h"
 #include "git/command/RunFolders.h"
 #include "git/command/Runner.h"
+#include "git/operations/ToolbarActions.h"
+#include "git/operations/ToolbarState.h"
 #include "support/FixtureRepository.h"
 #include "support/ScopeExit.h"
 #include "support/TestEnvironment.h"
@@ -452,6 +454,79 @@ TEST_F(TarnwickAppTest, QuittingClosesTheWindowsAndLetsARunningCommitFinish) {
     EXPECT_FALSE(std::filesystem::exists(fixture.path() / ".git" / "index.lock"));
     ASSERT_TRUE(settle());
     EXPECT_FALSE(applied);  // nothing is handed to a window that has gone
+}
+
+// Quitting while Pull runs: the fetch, which waits on a remote that may never
+// answer, is stopped; the fast-forward that follows writes the working tree
+// and is waited for. Either way the branch stands at one tip with nothing
+// half written.
+TEST_F(TarnwickAppTest, QuittingStopsAPullsFetchButWaitsForItsFastForward) {
+    struct Case {
+        const char* what;
+        const char* setting;  // makes git run the holding script
+        const char* then;     // what the script does once let go
+        bool pulled;
+    };
+    makeApp({a}, a);
+    for (const Case& c : {Case{"held while it fetches", "remote.origin.uploadpack",
+                               "exec git upload-pack \"$@\"", false},
+                          Case{"held while it fast-forwards", "filter.hold.smudge", "exec cat",
+                               true}}) {
+        const auto remote = FixtureRepository::createBare();
+        // "a" is written before "slow", which the filter holds.
+        const auto clone =
+            FixtureRepository::publishedClone(remote, [](const FixtureRepository& work) {
+                work.write(".gitattributes", "slow filter=hold\n");
+                work.write("a", "old\n");
+                work.write("slow", "old\n");
+                work.commit("Files");
+            });
+        const auto other = FixtureRepository::cloneOf(remote, "other");
+        other.write("a", "new\n");
+        other.write("slow", "new\n");
+        const auto ahead = other.commit("Changed");
+        other.git({"push", "-q", "origin", "main"});
+        const auto before = clone.head();
+
+        const auto hold = TestEnvironment::makeFolder("hold");
+        const auto script = hold / "hold";
+        std::ofstream(script) << "#!/bin/sh\ntouch '" << (hold / "started").string() << "'\n"
+                              << "while [ ! -e '" << (hold / "release").string()
+                              << "' ]; do sleep 0.05; done\n"
+                              << c.then << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        clone.git({"config", c.setting, script.string()});
+        const auto state = Git::toolbarState(clone.repository());
+
+        // However the case ends, the script lets git go.
+        const ScopeExit letGo([&] { std::ofstream(hold / "release") << ""; });
+        bool applied = false;
+        Background::run(
+            app.get(),
+            [state, repository = clone.repository()] {
+                Git::perform(Git::Pull{}, state, repository, std::nullopt);
+                return 0;
+            },
+            [&](const Result<int>&) { applied = true; });
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return std::filesystem::exists(hold / "started"); }, 10000))
+            << c.what;
+
+        // Let go well after a stop would have ended git.
+        std::thread release([&] {
+            std::this_thread::sleep_for(Git::stopGrace + std::chrono::milliseconds(500));
+            std::ofstream(hold / "release") << "";
+        });
+        app->prepareToQuit();
+        release.join();
+
+        EXPECT_EQ(clone.head(), c.pulled ? ahead : before) << c.what;
+        EXPECT_EQ(clone.git({"status", "--porcelain", "--untracked-files=all"}), "") << c.what;
+        EXPECT_EQ(clone.read("a"), c.pulled ? "new\n" : "old\n") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(clone.path() / ".git" / "index.lock")) << c.what;
+        ASSERT_TRUE(settle()) << c.what;
+        EXPECT_FALSE(applied) << c.what;
+    }
 }
 
 struct TitleCase {

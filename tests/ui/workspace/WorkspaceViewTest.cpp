@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 #include "app/Background.h"
 #include "app/FakeFolderChooser.h"
@@ -233,6 +235,82 @@ TEST_F(WorkspaceViewTest, RevealingADeepCommitReadsUpToItAndSelectsIt) {
     QTest::mouseClick(graph->viewport(), Qt::LeftButton, {}, graph->rowRect(701).center());
     EXPECT_EQ(view->selectedCommit()->id, order.substr(701 * 41, 40));
 }
+
+// A reveal that ends before its deep commit is read: how it ends, and what
+// is read in the end.
+struct EndedReveal {
+    const char* name;
+    // Ends the reveal; returns the commit then selected.
+    std::function<std::string(WorkspaceView&, CommitGraphView&, FakeWorkspaceBackend&,
+                              const Repository&, const std::string& order)>
+        end;
+    int rows;          // in the graph in the end
+    int graphReadings; // the first page's, and the new request's when there is one
+};
+
+void PrintTo(const EndedReveal& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WorkspaceViewEndedReveal : public WorkspaceViewTest,
+                                 public testing::WithParamInterface<EndedReveal> {};
+
+// The reading of a reveal that ends ends with it. The held reading then meets
+// its stop in git, and nothing of it is shown.
+TEST_P(WorkspaceViewEndedReveal, StopsItsReading) {
+    const EndedReveal& c = GetParam();
+    const auto fixture = generatedHistory();
+    const std::string order = fixture.git({"rev-list", "--all", "--topo-order"});
+    make({fixture.repository()});
+    ASSERT_TRUE(settle());
+    auto* graph = view->findChild<CommitGraphView*>(QStringLiteral("commitGraph"));
+    ASSERT_NE(graph, nullptr);
+    backend->hold("historyPosition");
+    view->selectTip(order.substr(700 * 41, 40));
+    const auto reading = backend->take("historyPosition", fixture.repository());
+    ASSERT_TRUE(reading);
+    ASSERT_TRUE(graph->revealProgress()->isVisible());
+
+    const std::string selected = c.end(*view, *graph, *backend, fixture.repository(), order);
+    EXPECT_TRUE(reading->stop.stop_requested());
+    reading->proceed();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(graph->revealProgress()->isVisible());
+    EXPECT_EQ(graph->rowLayout().count(), c.rows);
+    ASSERT_TRUE(view->selectedCommit());
+    EXPECT_EQ(view->selectedCommit()->id, selected);
+    EXPECT_FALSE(view->revealTip());
+    const auto log = backend->log();
+    const auto isGraphReading = [](const std::string& call) {
+        return call.starts_with("commitGraph ");
+    };
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), isGraphReading), c.graphReadings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WorkspaceViewEndedReveal,
+    testing::Values(
+        EndedReveal{"ClickOnARow",
+                    [](WorkspaceView&, CommitGraphView& graph, FakeWorkspaceBackend&,
+                       const Repository&, const std::string& order) {
+                        QTest::mouseClick(graph.viewport(), Qt::LeftButton, {},
+                                          graph.rowRect(5).center());
+                        return order.substr(5 * 41, 40);
+                    },
+                    300, 1},
+        EndedReveal{"RequestForAnotherCommit",
+                    [](WorkspaceView& view, CommitGraphView&, FakeWorkspaceBackend& backend,
+                       const Repository& repository, const std::string& order) {
+                        const std::string other = order.substr(650 * 41, 40);
+                        view.selectTip(other);
+                        // Read at once, not after the dropped reading.
+                        const auto reading = backend.take("historyPosition", repository);
+                        EXPECT_TRUE(reading);
+                        if (reading) reading->proceed();
+                        return other;
+                    },
+                    900, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Sixty lanes at once: the Graph column stops at a third of the history
 // column, so that the subjects of the first screen are in sight, until the
