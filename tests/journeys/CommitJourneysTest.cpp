@@ -43,17 +43,32 @@ protected:
                rowTexts(shownList->view()).join(QStringLiteral(", "));
     }
 
-    // Points at the row of `path` and clicks the button that comes onto it.
-    Assertion stageWithRowButton(const QString& path) {
+    // Points at the row of `path` until its Stage File button shows.
+    Assertion pointAtStageFile(const QString& path) {
         WorkingFileList* unstaged = list(false);
         if (!unstaged) return testing::AssertionFailure() << "no unstaged list";
         RowActions& actions = unstaged->rowAction();
         if (actions.button()->text() != QStringLiteral("Stage File"))
             return testing::AssertionFailure() << "the button says " << actions.button()->text().toStdString();
-        return clickRowButton(unstaged->view(), rowWithText(unstaged->view(), path), actions, actions.button());
+        return pointAtRowButton(unstaged->view(), rowWithText(unstaged->view(), path), actions,
+                                actions.button());
+    }
+    // The same, then clicks it.
+    Assertion stageWithRowButton(const QString& path) {
+        if (auto shown = pointAtStageFile(path); !shown) return shown;
+        return click(list(false)->rowAction().button());
     }
 
     DiffPane* diffPane() const { return shown<DiffPane>("diffPane"); }
+    // The lines of the shown diff that carry a Stage hunk button.
+    std::vector<std::size_t> hunks() const {
+        std::vector<std::size_t> headers;
+        if (!diffPane() || !diffPane()->diffView()) return headers;
+        DiffView* view = diffPane()->diffView();
+        for (std::size_t line = 0; line < view->lines().size(); ++line)
+            if (view->hasStageButton(line)) headers.push_back(line);
+        return headers;
+    }
     PlainButton* tool(Tool which) const { return toolbar() ? toolbar()->button(which) : nullptr; }
     bool enabled(Tool which) const { return tool(which) && tool(which)->isEnabled(); }
 
@@ -90,14 +105,6 @@ TEST_F(CommitJourney, StageAFileAHunkAndALineThenCommit) {
         return diffPane() && diffPane()->diffView() && diffPane()->diffView()->stagesHunks();
     }));
     EXPECT_EQ(textOf(diffPane(), "diffPath"), "notes.txt");
-    const auto hunks = [&] {
-        std::vector<std::size_t> headers;
-        if (!diffPane() || !diffPane()->diffView()) return headers;
-        DiffView* view = diffPane()->diffView();
-        for (std::size_t line = 0; line < view->lines().size(); ++line)
-            if (view->hasStageButton(line)) headers.push_back(line);
-        return headers;
-    };
     ASSERT_EQ(hunks().size(), 3u);
     picture(QStringLiteral("3-hunks"));
     ASSERT_TRUE(click(diffPane()->diffView()->stageButton(hunks().front())));
@@ -213,6 +220,73 @@ TEST_F(CommitJourney, UndoRedoAndPushACommit) {
     EXPECT_EQ(remote.revParse("refs/heads/main"), commit);
     EXPECT_EQ(repository.revParse("refs/remotes/origin/main"), commit);
     EXPECT_EQ(git(repository, {"status", "--porcelain"}), "");
+}
+
+// ----- a double-click acts once
+//
+// Git is quicker here than a double-click: the first click's work, and the
+// reading after it, end before the second press, which finds the button
+// offered again, or another one that the reading brought under the pointer.
+
+TEST_F(CommitJourney, ADoubleClickOnUndoUndoesOneCommit) {
+    const auto repository = FixtureRepository::create();
+    repository.commitFile("todo.txt", "1\n", "First");
+    const std::string second = repository.commitFile("todo.txt", "2\n", "Second");
+    const std::string third = repository.commitFile("todo.txt", "3\n", "Third");
+    launch({repository.repository()}, repository.repository());
+    ASSERT_TRUE(shows([&] { return enabled(Tool::undo); }, true));
+
+    ASSERT_TRUE(doubleClick(tool(Tool::undo), "Undo offered for Second", [&] {
+        return graphRows().size() == 2 && enabled(Tool::undo) && enabled(Tool::redo);
+    }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(repository.head(), second);
+    EXPECT_EQ(git(repository, {"diff", "--cached", "--name-only"}), "todo.txt");
+    picture(QStringLiteral("5-undo-double-clicked"));
+
+    ASSERT_TRUE(click(tool(Tool::redo)));
+    ASSERT_TRUE(shows([&] { return graphRows().size(); }, 3));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(repository.head(), third);
+}
+
+TEST_F(CommitJourney, ADoubleClickOnStageFileStagesThatFileAlone) {
+    const auto repository = FixtureRepository::create();
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) repository.write(name, "1\n");
+    repository.commit("Base");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) repository.write(name, "2\n");
+    launch({repository.repository()}, repository.repository());
+    ASSERT_TRUE(shows([&] { return listed(false); }, QString("Unstaged · 3: a.txt, b.txt, c.txt")));
+
+    ASSERT_TRUE(pointAtStageFile(QStringLiteral("a.txt")));
+    RowActions& actions = list(false)->rowAction();
+    ASSERT_TRUE(doubleClick(actions.button(), "b.txt's row under the pointer with its button", [&] {
+        return listed(true) == "Staged · 1: a.txt" && actions.row().data().toString() == "b.txt" &&
+               actions.shown() == 1;
+    }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(git(repository, {"diff", "--cached", "--name-only"}), "a.txt");
+    EXPECT_EQ(listed(false), "Unstaged · 2: b.txt, c.txt");
+    picture(QStringLiteral("5-stage-file-double-clicked"));
+}
+
+TEST_F(CommitJourney, ADoubleClickOnStageHunkStagesOneHunk) {
+    const auto repository = FixtureRepository::create();
+    repository.commitFile("notes.txt", numberedLines(30), "Add notes");
+    repository.write("notes.txt", numberedLines(30, {3, 15, 27}));
+    launch({repository.repository()}, repository.repository());
+    ASSERT_TRUE(shows([&] { return listed(false); }, QString("Unstaged · 1: notes.txt")));
+    ASSERT_TRUE(clickRow(list(false)->view(), rowWithText(list(false)->view(), "notes.txt")));
+    ASSERT_TRUE(shows([&] { return hunks().size(); }, 3u));
+
+    ASSERT_TRUE(doubleClick(diffPane()->diffView()->stageButton(hunks().front()),
+                            "the diff read again with two hunks", [&] {
+                                return hunks().size() == 2 && !diffPane()->diffView()->stagingBusy();
+                            }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(repository.git({"show", ":notes.txt"}), numberedLines(30, {3}));
+    EXPECT_EQ(hunks().size(), 2u);
+    picture(QStringLiteral("5-stage-hunk-double-clicked"));
 }
 
 }  // namespace

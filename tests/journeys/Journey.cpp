@@ -363,15 +363,40 @@ Journey::Assertion Journey::dragRow(QAbstractItemView* view, const QModelIndex& 
     return testing::AssertionSuccess();
 }
 
-Journey::Assertion Journey::clickRowButton(QAbstractItemView* view, const QModelIndex& index,
-                                           RowActions& actions, QAbstractButton* button) {
-    if (!view || !index.isValid() || !button) return testing::AssertionFailure() << "no such row or button";
-    movePointer(view->viewport(), rowCentre(view, index));
-    if (auto came = waitUntil("the row's buttons", [&] {
-            return actions.row() == index && actions.bar()->isVisible() && button->isVisible();
+Journey::Assertion Journey::doubleClick(QAbstractButton* button, const std::string& between,
+                                        const std::function<bool()>& condition) {
+    if (!button) return testing::AssertionFailure() << "no such button";
+    QWidget* window = button->window();
+    const QPoint spot = button->mapTo(window, button->rect().center());
+    if (auto clicked = click(button); !clicked) return clicked;
+    const auto buttonThere = [&] {
+        auto* there = qobject_cast<QAbstractButton*>(window->childAt(spot));
+        return there && there->isEnabled() ? there : nullptr;
+    };
+    if (auto came = waitUntil(between + ", and a button to press", [&] {
+            return condition() && buttonThere();
         });
         !came)
         return came;
+    QAbstractButton* second = buttonThere();
+    const QPoint at = second->mapFrom(window, spot);
+    QTest::mouseDClick(second, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(second, Qt::LeftButton, {}, at);
+    return testing::AssertionSuccess();
+}
+
+Journey::Assertion Journey::pointAtRowButton(QAbstractItemView* view, const QModelIndex& index,
+                                             RowActions& actions, QAbstractButton* button) {
+    if (!view || !index.isValid() || !button) return testing::AssertionFailure() << "no such row or button";
+    movePointer(view->viewport(), rowCentre(view, index));
+    return waitUntil("the row's buttons", [&] {
+        return actions.row() == index && actions.shown() == 1 && button->isVisible();
+    });
+}
+
+Journey::Assertion Journey::clickRowButton(QAbstractItemView* view, const QModelIndex& index,
+                                           RowActions& actions, QAbstractButton* button) {
+    if (auto shown = pointAtRowButton(view, index, actions, button); !shown) return shown;
     return click(button);
 }
 

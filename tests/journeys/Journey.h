@@ -161,8 +161,18 @@ protected:
     // it starts a drag (a real display's drag would wait for the real pointer,
     // so there the row's data is carried as its drag would carry it).
     static Assertion dragRow(QAbstractItemView* view, const QModelIndex& from, const QModelIndex& to);
-    // Points at the row of `index` and clicks `button` of the hover buttons
-    // `actions` bring onto it.
+    // Double-clicks `button` as a person does when git is quicker than their
+    // finger: the first click; then, once `condition` (told as `between`)
+    // holds and an enabled button stands at that spot (the same, or one a
+    // reload brought there), the second press, which the window system
+    // reports as a double click, and its release, on that button.
+    static Assertion doubleClick(QAbstractButton* button, const std::string& between,
+                                 const std::function<bool()>& condition);
+    // Points at the row of `index` until `button` of the hover buttons
+    // `actions` bring onto it shows.
+    static Assertion pointAtRowButton(QAbstractItemView* view, const QModelIndex& index,
+                                      RowActions& actions, QAbstractButton* button);
+    // The same, then clicks the button.
     static Assertion clickRowButton(QAbstractItemView* view, const QModelIndex& index,
                                     RowActions& actions, QAbstractButton* button);
     // Clicks the commit graph's row that holds `subject`.

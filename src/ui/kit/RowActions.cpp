@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 RowActions::RowActions(QAbstractItemView* view, int inset)
     : QObject(view), view_(view), bar_(new QWidget(view->viewport())), inset_(inset) {
@@ -44,8 +45,13 @@ RowActions::RowActions(QAbstractItemView* view, int inset)
 void RowActions::addButton(QAbstractButton* button) {
     bar_->layout()->addWidget(button);
     buttons_.push_back(button);
+    // A reload may bring another row under the bar between the press and the
+    // click: the click is for the row the button was pressed on, and for none
+    // once that row has gone.
+    connect(button, &QAbstractButton::pressed, this, [this] { pressedRow_ = row_; });
     connect(button, &QAbstractButton::clicked, this, [this, button] {
-        if (row_.isValid()) emit triggered(button, row_);
+        const QPersistentModelIndex row = std::exchange(pressedRow_, {});
+        if (row.isValid()) emit triggered(button, row);
     });
 }
 

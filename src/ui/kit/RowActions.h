@@ -69,7 +69,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
-    // `button` was clicked on this row.
+    // `button` was clicked on this row: the one it was pressed on.
     void triggered(QAbstractButton* button, const QModelIndex& index);
 
 private:
@@ -88,6 +88,8 @@ private:
     int inset_;
     bool pinned_ = false;
     QPersistentModelIndex row_;
+    // The row under the bar when one of its buttons was pressed.
+    QPersistentModelIndex pressedRow_;
     double shown_ = 0;
     QVariantAnimation animation_;
 };

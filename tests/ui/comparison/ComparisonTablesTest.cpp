@@ -304,6 +304,20 @@ INSTANTIATE_TEST_SUITE_P(
                     StageClick{"ReadOnly", false, false, after, 2, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The second press of a double click neither stages again nor opens the line.
+TEST_F(ComparisonTablesTest, ADoubleClickOnAStageButtonStagesItsLineOnce) {
+    make(numberedComparison(12, {2}));
+    QWidget* viewport = pane(after)->viewport();
+    const QPoint point = onButton(after, 2);
+    hover(after, point);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+    EXPECT_EQ(staged, (std::vector<std::set<std::size_t>>{{2}}));
+    EXPECT_TRUE(tables->selectedRows().empty());
+    EXPECT_EQ(pane(after)->findChild<QLineEdit*>(), nullptr);
+}
+
 TEST_F(ComparisonTablesTest, TheStageTooltipWaitsForThePointerToRest) {
     make(numberedComparison(40, {2, 30}));
     const QPoint button = onButton(after, 2);

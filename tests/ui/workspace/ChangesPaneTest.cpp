@@ -14,6 +14,7 @@
 #include "support/Changes.h"
 #include "support/Conflicts.h"
 #include "support/FixtureRepository.h"
+#include "support/ScopeExit.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
 #include "ui/kit/FileChangeRow.h"
@@ -279,6 +280,53 @@ TEST_F(ChangesPaneWindow, RowButtonsAndStageAllChangeGitsIndex) {
     EXPECT_EQ(header(false), QStringLiteral("Unstaged · 0"));
     EXPECT_FALSE(stageAll()->isEnabled());
 }
+
+// A reading that ends between the press on a row's button and its release
+// brings another row under the resting pointer, and the bar with its pressed
+// button along (in place where animations are off): the release acts on the
+// row the button was pressed on, or on none once that row is gone.
+struct PressedRowCase {
+    const char* name;
+    const char* restored;  // the file whose edit goes before the release
+    const char* staged;
+};
+
+class RowButtonPressedRow : public ChangesPaneWindow,
+                            public testing::WithParamInterface<PressedRowCase> {};
+
+TEST_P(RowButtonPressedRow, TheReleaseActsOnTheRowThePressWasOn) {
+    const auto& c = GetParam();
+    const auto fixture = FixtureRepository::create();
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) fixture.write(name, "1\n");
+    fixture.commit("Base");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) fixture.write(name, "2\n");
+    open({fixture.repository()}, fixture.repository());
+    RowActions& action = list(false).rowAction();
+    StillStyle still;
+    list(false).view()->setStyle(&still);
+    const ScopeExit restyle([&] { list(false).view()->setStyle(nullptr); });
+    const auto pathUnderBar = [&] {
+        return action.row().isValid() ? list(false).model().change(action.row()).path : "";
+    };
+
+    hover(false, rowOf(false, "unstaged:b.txt"));
+    ASSERT_EQ(pathUnderBar(), "b.txt");
+    QAbstractButton* button = action.button();
+    QTest::mousePress(button, Qt::LeftButton);
+    fixture.git({"checkout", "--", c.restored});
+    workspace->refresh();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pathUnderBar() == "c.txt"; })) << pathUnderBar();
+    ASSERT_TRUE(button->isDown() && button->isVisible());
+    QTest::mouseRelease(button, Qt::LeftButton);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(stagedPaths(fixture), c.staged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RowButtonPressedRow,
+                         testing::Values(PressedRowCase{"ARowAboveWent", "a.txt", "b.txt\n"},
+                                         PressedRowCase{"ThePressedRowWent", "b.txt", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChangesPaneWindow, AClickShowsThatEntrysDiffAndTheHighlightFollowsItWhenStaged) {
     const auto fixture = FixtureRepository::create();
