@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QSysInfo>
 #include <QTest>
 #include <QWebEngineView>
+#include <csignal>
 #include <cstdlib>
 
 #include "app/Preferences.h"
@@ -465,6 +467,27 @@ TEST_F(ContactSheetTest, AMissingPageStillLetsThePersonLeave) {
 
     open(missing);
     sheet->findChild<EmptyState*>()->findChild<QPushButton*>()->click();
+    EXPECT_TRUE(closes());
+}
+
+// A renderer that cannot run leaves no page to type into or to ask: the
+// sheet says so and closes at once, the message typed before included.
+TEST_F(ContactSheetTest, ARendererThatEndsShowsTheFormUnavailable) {
+    open(options(std::nullopt));
+    type(page(), "#message", QStringLiteral("The graph hides a branch"));
+    const qint64 renderer = page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+
+    QLabel* title = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (auto* label : sheet->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == QStringLiteral("Contact form unavailable")) title = label;
+        return title != nullptr;
+    }, 10000));
+    EXPECT_TRUE(sheet->form()->unavailable());
+    saveScreenshot(sheet, QStringLiteral("contact-sheet-renderer-ended"));
+    QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(closes());
 }
 
