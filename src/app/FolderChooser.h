@@ -22,6 +22,10 @@ public:
     // folder.
     virtual std::optional<FolderChoice> choose(bool create, const std::string& initialBranch) = 0;
 
+    // Runs modally on the main thread: whether to go on creating (or opening)
+    // a repository whose working folder is the whole file system.
+    virtual bool confirmRootRepository(bool create) = 0;
+
     // Runs modally on the main thread: the folder to clone into, starting in
     // `start` when there is one. None when the user cancelled.
     virtual std::optional<std::string> chooseCloneParent(const std::optional<std::string>& start) = 0;

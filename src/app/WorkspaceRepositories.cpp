@@ -1,5 +1,21 @@
 #include "app/Workspace.h"
+
+#include <filesystem>
+#include <system_error>
+
 #include "platform/Text.h"
+
+namespace {
+
+// A repository there takes the whole file system for its working folder.
+bool isFileSystemRoot(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+    if (error) resolved = std::filesystem::path(folder).lexically_normal();
+    return resolved.has_root_directory() && !resolved.has_relative_path();
+}
+
+}  // namespace
 
 void Workspace::openRepository() {
     chooseRepositoryFolder(false);
@@ -17,6 +33,8 @@ void Workspace::chooseRepositoryFolder(bool create) {
     const auto choice = folderChooser_->choose(create, proposed);
     if (!choice) return;
     const std::string branch = create ? std::string(Text::trimmed(choice->initialBranch)) : "";
+    // Asked before git writes anything there.
+    if (create && isFileSystemRoot(choice->folder) && !folderChooser_->confirmRootRepository(true)) return;
 
     // Not cancellable: the repository is added even when the user has
     // selected another one meanwhile.
@@ -30,6 +48,10 @@ void Workspace::chooseRepositoryFolder(bool create) {
                 setOpenError(result.error());
                 return;
             }
+            // Git names the top level of the folder opened only now.
+            if (!create && isFileSystemRoot(result.value().path) &&
+                !folderChooser_->confirmRootRepository(false))
+                return;
             if (create) preferences_->setString(initialBranchKey, branch);
             addAndSelect(result.value());
         });

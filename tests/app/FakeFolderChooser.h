@@ -8,7 +8,8 @@
 #include "app/FolderChooser.h"
 
 // A folder panel that answers at once with the choices the test queued (none
-// once they run out) and notes what each opening proposed. A clone's parent
+// once they run out) and notes what each opening proposed and each question
+// it was asked. A clone's parent
 // folder is the next choice's folder.
 class FakeFolderChooser final : public FolderChooser {
 public:
@@ -25,6 +26,15 @@ public:
         return choice;
     }
 
+    // The next queued answer; declined once they run out.
+    bool confirmRootRepository(bool create) override {
+        rootQuestions.push_back(create);
+        if (rootAnswers.empty()) return false;
+        const bool answer = rootAnswers.front();
+        rootAnswers.pop_front();
+        return answer;
+    }
+
     std::optional<std::string> chooseCloneParent(const std::optional<std::string>& start) override {
         cloneParentStarts.push_back(start);
         if (choices.empty()) return std::nullopt;
@@ -36,5 +46,7 @@ public:
 
     std::deque<std::optional<FolderChoice>> choices;
     std::vector<Opening> openings;
+    std::deque<bool> rootAnswers;
+    std::vector<bool> rootQuestions;  // the mode of each question asked
     std::vector<std::optional<std::string>> cloneParentStarts;
 };

@@ -146,6 +146,55 @@ TEST_F(WorkspaceList, ACancelledPanelRunsNothing) {
     EXPECT_EQ(backend->callCount(), 0);
 }
 
+// Over the fake alone: no git may ever run at the root of this machine. It
+// creates where it is asked and finds every opened folder inside a repository
+// at the root, as git would were there one.
+using WorkspaceRootRepository = WorkspaceTest;
+
+TEST_F(WorkspaceRootRepository, IsAskedForBeforeItIsCreatedOrAdded) {
+    answerBadgesAtOnce();
+    answerReadingsAtOnce("read");
+    backend->respond("create", [](const Repository& folder) -> std::any { return folder; });
+    backend->respond("open", [](const Repository&) -> std::any { return Repository{"/"}; });
+    const auto plain = TestEnvironment::makeFolder("plain");
+    struct Case {
+        const char* name;
+        bool create;
+        std::string folder;
+        std::optional<bool> answer;  // none: not asked
+    };
+    const Case cases[] = {
+        {"create at the root, declined", true, "/", false},
+        {"create at a path that leads to the root, declined", true,
+         plain.string() + "/../../../../../../../../..", false},
+        {"create at the root, confirmed", true, "/", true},
+        {"create elsewhere", true, plain.string(), std::nullopt},
+        {"open inside the root's repository, declined", false, plain.string(), false},
+        {"open inside the root's repository, confirmed", false, plain.string(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeWorkspace({}, std::nullopt);
+        chooser->choices.push_back(FolderChoice{.folder = c.folder, .initialBranch = "main"});
+        chooser->rootQuestions.clear();
+        if (c.answer) chooser->rootAnswers = {*c.answer};
+        const auto createdBefore = callsOf({"create"}).size();
+        if (c.create)
+            workspace->createRepository();
+        else
+            workspace->openRepository();
+        ASSERT_TRUE(settle());
+
+        EXPECT_EQ(chooser->rootQuestions,
+                  c.answer ? std::vector<bool>{c.create} : std::vector<bool>{});
+        const bool goesOn = c.answer.value_or(true);
+        EXPECT_EQ(callsOf({"create"}).size() - createdBefore, c.create && goesOn ? 1u : 0u);
+        EXPECT_EQ(workspace->repositories().size(), goesOn ? 1u : 0u);
+        EXPECT_EQ(workspace->activeRepository().has_value(), goesOn);
+        EXPECT_FALSE(workspace->openError());
+    }
+}
+
 TEST_F(WorkspaceList, RemovingTheLastRepositoryLeavesNothingActive) {
     const auto fixture = FixtureRepository::create();
     fixture.commitFile("a.txt", "one\n", "one");

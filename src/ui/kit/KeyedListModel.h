@@ -113,41 +113,55 @@ private:
     }
 
     // With every remaining row listed in `rows`, walks `rows` in order: a
-    // row in its place is updated, a row further down is moved up, and a run
-    // of rows that did not exist before is inserted at once.
+    // row in its place is updated, a row further down is moved up and then
+    // updated, and a run of rows that did not exist before is inserted at
+    // once. Every round settles at least one position of `rows`, so the walk
+    // ends after rows.size() rounds at most.
     void placeAndInsert(std::vector<Row>& rows, const std::vector<bool>& existed) {
         Changes changes(*this);
         std::size_t at = 0;
         while (at < rows.size()) {
-            if (at < rows_.size() && keyOf_(rows_[at]) == keyOf_(rows[at])) {
-                if (!(rows_[at] == rows[at])) {
-                    rows_[at] = std::move(rows[at]);
-                    changes.add(at);
+            if (at >= rows_.size() || !(keyOf_(rows_[at]) == keyOf_(rows[at]))) {
+                // Rows are about to move: what changed so far is told first.
+                changes.flush();
+                if (!existed[at]) {
+                    std::size_t end = at + 1;
+                    while (end < rows.size() && !existed[end]) ++end;
+                    beginInsertRows({}, static_cast<int>(at), static_cast<int>(end) - 1);
+                    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at),
+                                 std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(at)),
+                                 std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(end)));
+                    endInsertRows();
+                    at = end;
+                    continue;
                 }
-                ++at;
-                continue;
-            }
-            // Rows are about to move: what changed so far is told first.
-            changes.flush();
-            if (existed[at]) {
+                // The rows before `at` are settled, so it is further down...
                 const auto from =
                     std::find_if(rows_.begin() + static_cast<std::ptrdiff_t>(at), rows_.end(),
                                  [&](const Row& row) { return keyOf_(row) == keyOf_(rows[at]); });
+                // ...unless a hash told apart identities that compare equal:
+                // the rest of the list is then shown as it is.
+                if (from == rows_.end()) return replaceFrom(at, rows);
                 const int source = static_cast<int>(from - rows_.begin());
                 beginMoveRows({}, source, source, {}, static_cast<int>(at));
                 std::rotate(rows_.begin() + static_cast<std::ptrdiff_t>(at), from, from + 1);
                 endMoveRows();
-                continue;  // now in place; its fields are compared next round
             }
-            std::size_t end = at + 1;
-            while (end < rows.size() && !existed[end]) ++end;
-            beginInsertRows({}, static_cast<int>(at), static_cast<int>(end) - 1);
-            rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at),
-                         std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(at)),
-                         std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(end)));
-            endInsertRows();
-            at = end;
+            if (!(rows_[at] == rows[at])) {
+                rows_[at] = std::move(rows[at]);
+                changes.add(at);
+            }
+            ++at;
         }
+    }
+
+    // Shows the rows from `at` on as `rows` has them, all at once.
+    void replaceFrom(std::size_t at, std::vector<Row>& rows) {
+        beginResetModel();
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(at), rows_.end());
+        rows_.insert(rows_.end(), std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(at)),
+                     std::make_move_iterator(rows.end()));
+        endResetModel();
     }
 
     // Rows whose fields changed, told in runs of neighbours: a reading that

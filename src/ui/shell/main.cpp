@@ -4,8 +4,7 @@
 #include "ui/support/contact/ContactSheet.h"
 
 int main(int argc, char* argv[]) {
-    // The contact form's web view shares the application's graphics contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ContactForm::prepareProcess();
     QApplication application(argc, argv);
     TarnwickApp::prepareProcess();
 

@@ -1,13 +1,17 @@
 #include "ui/workspace/RepositoryFolderDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <vector>
+
+#include "ui/kit/Alert.h"
 
 namespace {
 
@@ -48,10 +52,33 @@ QWidget* initialBranchRow(const QString& initialBranch) {
     return row;
 }
 
+// Qt's dialog can end up with several folders chosen: its name field takes
+// quoted names ("a" "b") as that many, and selects each of them in its list,
+// where a selection can outlive the text that made it. It would hand back
+// the first alone ("/" at worst): such a choice is refused, and the panel
+// stays open with the list's selection let go, so that the folder named
+// next is the one taken.
+class OneFolderDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        if (selectedFiles().size() <= 1) return QFileDialog::accept();
+        if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView")))
+            list->selectionModel()->clearSelection();
+        Alert::present(this,
+                       {.message = QStringLiteral("Choose a single folder"),
+                        .detail = QStringLiteral("More than one folder is chosen. Type one folder’s name, "
+                                                 "or choose one in the list."),
+                        .buttons = {QStringLiteral("OK")}},
+                       Qt::WindowModal, [](int) {});
+    }
+};
+
 // Qt's own dialog, choosing one folder: a platform dialog takes no accessory
 // widgets, and the panels should look alike.
 std::unique_ptr<QFileDialog> folderDialog(QWidget* parent) {
-    auto dialog = std::make_unique<QFileDialog>(parent);
+    auto dialog = std::make_unique<OneFolderDialog>(parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
@@ -107,6 +134,29 @@ std::optional<FolderChoice> RepositoryFolderDialog::choose(bool create,
     if (const QComboBox* box = initialBranchBox(*dialog))
         choice.initialBranch = box->currentText().toStdString();
     return choice;
+}
+
+bool RepositoryFolderDialog::confirmRootRepository(bool create) {
+    QEventLoop answering;
+    bool goOn = false;
+    // Return and Escape both keep the file system as it is.
+    Alert::present(QApplication::activeWindow(),
+                   {.message = create ? QStringLiteral("Create a repository at “/”?")
+                                      : QStringLiteral("Open the repository at “/”?"),
+                    .detail = create ? QStringLiteral("Its working folder would be the whole file system: every "
+                                                      "reading of its changes would go through every file on "
+                                                      "this computer.")
+                                     : QStringLiteral("Its working folder is the whole file system: every reading "
+                                                      "of its changes goes through every file on this computer."),
+                    .buttons = {create ? QStringLiteral("Create Repository") : QStringLiteral("Open Repository"),
+                                QStringLiteral("Cancel")},
+                    .destructive = true},
+                   Qt::ApplicationModal, [&](int button) {
+                       goOn = button == 0;
+                       answering.quit();
+                   });
+    answering.exec();
+    return goOn;
 }
 
 std::unique_ptr<QFileDialog> RepositoryFolderDialog::makeCloneParent(

@@ -14,9 +14,12 @@ class QWidget;
 // The folder panels for opening an existing repository, creating a new one and
 // choosing where a clone goes: Qt's own (non-native) file dialog in directory
 // mode, with the initial-branch box below the folder browser in create mode.
+// Each hands back one folder: a name field that lists several is refused.
 class RepositoryFolderDialog final : public FolderChooser {
 public:
     std::optional<FolderChoice> choose(bool create, const std::string& initialBranch) override;
+    // An alert over the active window; only its first button goes on.
+    bool confirmRootRepository(bool create) override;
     std::optional<std::string> chooseCloneParent(const std::optional<std::string>& start) override;
 
     // The panel set up for `create` mode, not shown yet.

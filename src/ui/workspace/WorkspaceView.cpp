@@ -21,6 +21,7 @@
 #include "ui/history/CommitGraphView.h"
 #include "ui/history/GraphToolbar.h"
 #include "ui/history/HistorySearchView.h"
+#include "ui/kit/ContentSlot.h"
 #include "ui/kit/Divider.h"
 #include "ui/kit/EmptyState.h"
 #include "ui/kit/ErrorAlert.h"
@@ -40,12 +41,9 @@ const QString WorkspaceView::creationNotesKey = QStringLiteral("showBranchCreati
 
 namespace {
 
-// Takes a pane out of the window. It may be the one whose action led here,
-// still inside its own event handler, so it goes once that has returned.
-void discard(QWidget* widget) {
-    widget->hide();
-    widget->deleteLater();
-}
+using ContentSlot::clear;
+using ContentSlot::discard;
+using ContentSlot::fill;
 
 QVBoxLayout* stack(QWidget* widget) {
     auto* layout = new QVBoxLayout(widget);
@@ -60,20 +58,6 @@ QWidget* makeSlot(const char* name) {
     slot->setObjectName(QString::fromUtf8(name));
     stack(slot);
     return slot;
-}
-
-// Takes every widget out of `layout` and discards it.
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        discard(item->widget());
-        delete item;
-    }
-}
-
-void fill(QWidget* slot, QWidget* content) {
-    clear(slot->layout());
-    slot->layout()->addWidget(content);
-    content->show();
 }
 
 // Shows the sheet `make` builds while it is `requested` (once), and closes it

@@ -1,5 +1,6 @@
 #include "ui/support/contact/ContactForm.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <unistd.h>
 
 #include "app/Background.h"
 #include "app/Preferences.h"
@@ -85,6 +87,11 @@ ContactForm::Options ContactForm::Options::bundled() {
     return options;
 }
 
+void ContactForm::prepareProcess() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (::getuid() == 0 || ::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
 ContactForm::ContactForm(std::shared_ptr<Preferences> preferences, Options options, QWidget* parent)
     : QWidget(parent),
       preferences_(std::move(preferences)),
@@ -116,6 +123,8 @@ ContactForm::ContactForm(std::shared_ptr<Preferences> preferences, Options optio
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) fillIn();
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) setUnavailable();
     });
+    // A renderer that could not start, or ended, leaves nothing to type into.
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this, &ContactForm::setUnavailable);
 
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         unavailable_ = true;
@@ -124,8 +133,10 @@ ContactForm::ContactForm(std::shared_ptr<Preferences> preferences, Options optio
     page_->load(url);
 }
 
-// The page goes before the profile it runs in.
+// The page goes before the profile it runs in, and its renderer's end then
+// is no news.
 ContactForm::~ContactForm() {
+    page_->disconnect(this);
     delete view_;
 }
 

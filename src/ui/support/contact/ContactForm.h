@@ -44,12 +44,18 @@ public:
     ContactForm(std::shared_ptr<Preferences> preferences, Options options, QWidget* parent = nullptr);
     ~ContactForm() override;
 
+    // Once, before the QApplication is made. The web view shares the
+    // application's graphics contexts. Chromium refuses its sandbox to root
+    // and then ends the whole process, so as root WebEngine starts without it:
+    // the form loads nothing but its own page.
+    static void prepareProcess();
+
     // Set once, when the form is made.
     const QString& diagnostics() const { return diagnostics_; }
     // True from the moment the page's form arrives until the page has been
     // told how the sending went; every message is ignored meanwhile.
     bool sending() const { return sending_; }
-    // The page is missing, or it failed to load.
+    // The page is missing, it failed to load, or its renderer ended.
     bool unavailable() const { return unavailable_; }
 
     QWebEngineView* view() const { return view_; }

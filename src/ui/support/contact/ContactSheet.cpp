@@ -32,7 +32,7 @@ ContactSheet::ContactSheet(std::shared_ptr<Preferences> preferences, ContactForm
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QDialog::reject);
 
-    connect(form_, &ContactForm::closeRequested, this, &QDialog::accept);
+    connect(form_, &ContactForm::closeRequested, this, [this] { leave(QDialog::Accepted); });
     connect(form_, &ContactForm::sendingChanged, this, &Sheet::setDismissalBlocked);
     connect(form_, &ContactForm::becameUnavailable, this, &ContactSheet::showUnavailable);
     if (form_->unavailable()) showUnavailable();
@@ -44,22 +44,27 @@ void ContactSheet::showEvent(QShowEvent* event) {
 }
 
 void ContactSheet::reject() {
+    leave(QDialog::Rejected);
+}
+
+void ContactSheet::leave(int result) {
     if (dismissalBlocked() || leaving_) return;
     leaving_ = true;
-    form_->holdsDraft([this](bool draft) {
-        if (!draft) {
-            leaving_ = false;
-            return Sheet::reject();
-        }
+    const auto close = [this, result] {
+        leaving_ = false;
+        if (!dismissalBlocked()) done(result);
+    };
+    form_->holdsDraft([this, close](bool draft) {
+        if (!draft) return close();
         Alert::present(this,
                        {.message = QStringLiteral("Discard this message?"),
                         .detail = QStringLiteral("The message you wrote and the images you added will be lost."),
                         .buttons = {QStringLiteral("Discard"), QStringLiteral("Cancel")},
                         .destructive = true},
-                       Qt::WindowModal, [this, sheet = QPointer(this)](int button) {
+                       Qt::WindowModal, [this, close, sheet = QPointer(this)](int button) {
                            if (!sheet) return;
                            leaving_ = false;
-                           if (button == 0) Sheet::reject();
+                           if (button == 0) close();
                        });
     });
 }

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QSysInfo>
 #include <QTest>
 #include <QWebEngineView>
+#include <csignal>
 #include <cstdlib>
 
 #include "app/Preferences.h"
@@ -143,11 +145,12 @@ protected:
 
     void pressEscape() { QTest::keyClick(sheet->form()->view()->focusProxy(), Qt::Key_Escape); }
 
-    // A person's click on "Add Image…": the page may open the chooser only on one.
-    void clickAddImage() {
+    // A person's click on the page's button: the page may open the image
+    // chooser only on one.
+    void click(const char* selector) {
         const QVariantList box = evaluate(page(), QStringLiteral(
             "(function (r) { return [r.x + r.width / 2, r.y + r.height / 2]; })"
-            "(document.querySelector('#add-image').getBoundingClientRect())")).toList();
+            "(document.querySelector('%1').getBoundingClientRect())").arg(QLatin1String(selector))).toList();
         ASSERT_EQ(box.size(), 2);
         QTest::mouseClick(sheet->form()->view()->focusProxy(), Qt::LeftButton, {},
                           QPoint(box[0].toInt(), box[1].toInt()));
@@ -166,10 +169,12 @@ protected:
         return file;
     }
 
-    // The question asked before the form's content is discarded, once shown.
+    // The question asked before the form's content is discarded, once shown;
+    // none when the sheet closed without asking.
     QMessageBox* discardQuestion() {
         QMessageBox* shown = nullptr;
         QTest::qWaitFor([&] {
+            if (!sheet) return true;
             for (auto* box : sheet->findChildren<QMessageBox*>())
                 if (box->isVisible()) shown = box;
             return shown != nullptr;
@@ -384,30 +389,37 @@ TEST_F(ContactSheetTest, ThePageOrTheWindowCloseItWhileIdle) {
     EXPECT_TRUE(closes());
 }
 
-// Escape or the window's close button: an empty form closes at once; one
-// that holds a message or an image asks first, and Return keeps it.
+// Escape, the window's close button or the page's Cancel: an empty form
+// closes at once; one that holds a message or an image asks first, and
+// Return keeps it.
 TEST_F(ContactSheetTest, LeavingAFormThatHoldsAMessageOrAnImageAsksFirst) {
     open(options(std::nullopt));
     pressEscape();
     ASSERT_TRUE(closes());
     EXPECT_EQ(sheet, nullptr);  // no question was left behind
 
+    open(options(std::nullopt));
+    click("#cancel");
+    ASSERT_TRUE(closes());
+    EXPECT_EQ(sheet, nullptr);
+
     struct Case {
         const char* name;
         std::function<void()> fill;
         std::function<void()> leave;
+        QDialog::DialogCode result;
     };
+    const auto typeMessage = [this] { type(page(), "#message", QStringLiteral("The graph hides a branch")); };
     const Case cases[] = {
-        {"a typed message, Escape",
-         [this] { type(page(), "#message", QStringLiteral("The graph hides a branch")); },
-         [this] { pressEscape(); }},
+        {"a typed message, Escape", typeMessage, [this] { pressEscape(); }, QDialog::Rejected},
         {"an image alone, the window's close button",
          [this] {
              chosen = QString::fromStdString(imageFile().string());
-             clickAddImage();
+             click("#add-image");
              ASSERT_TRUE(QTest::qWaitFor([&] { return shownImages() == 1; }));
          },
-         [this] { sheet->close(); }},
+         [this] { sheet->close(); }, QDialog::Rejected},
+        {"a typed message, the page's Cancel", typeMessage, [this] { click("#cancel"); }, QDialog::Accepted},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,7 +450,7 @@ TEST_F(ContactSheetTest, LeavingAFormThatHoldsAMessageOrAnImageAsksFirst) {
         for (auto* button : question->buttons())
             if (button->text() == QStringLiteral("Discard")) button->click();
         ASSERT_TRUE(closes());
-        EXPECT_EQ(finished.value(0).value(0).toInt(), QDialog::Rejected);
+        EXPECT_EQ(finished.value(0).value(0).toInt(), c.result);
     }
 }
 
@@ -455,6 +467,27 @@ TEST_F(ContactSheetTest, AMissingPageStillLetsThePersonLeave) {
 
     open(missing);
     sheet->findChild<EmptyState*>()->findChild<QPushButton*>()->click();
+    EXPECT_TRUE(closes());
+}
+
+// A renderer that cannot run leaves no page to type into or to ask: the
+// sheet says so and closes at once, the message typed before included.
+TEST_F(ContactSheetTest, ARendererThatEndsShowsTheFormUnavailable) {
+    open(options(std::nullopt));
+    type(page(), "#message", QStringLiteral("The graph hides a branch"));
+    const qint64 renderer = page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+
+    QLabel* title = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (auto* label : sheet->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == QStringLiteral("Contact form unavailable")) title = label;
+        return title != nullptr;
+    }, 10000));
+    EXPECT_TRUE(sheet->form()->unavailable());
+    saveScreenshot(sheet, QStringLiteral("contact-sheet-renderer-ended"));
+    QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_TRUE(closes());
 }
 
@@ -486,10 +519,10 @@ TEST_F(ContactSheetTest, TheImageButtonChoosesOneImageThatIsSentAlong) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray png = saved.readAll();
 
-    clickAddImage();
+    click("#add-image");
     ASSERT_TRUE(QTest::qWaitFor([&] { return choices == 1; }));
     chosen = QString::fromStdString(file.string());
-    clickAddImage();
+    click("#add-image");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownImages() == 1; }));
     EXPECT_EQ(choices, 2);
     saveScreenshot(sheet, QStringLiteral("contact-sheet-image"));
