@@ -17,6 +17,7 @@
 #include "ui/history/CommitGraphAccessible.h"
 #include "ui/history/GraphHeader.h"
 #include "ui/kit/BusyLine.h"
+#include "ui/kit/PointerPosition.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/WrappingText.h"
@@ -91,6 +92,7 @@ CommitGraphView::CommitGraphView(std::shared_ptr<Preferences> preferences, Bindi
     loadErrorLabel_->hide();
     footerStack->addWidget(loadErrorLabel_, 0, Qt::AlignLeft);
     footer_->hide();
+    footer_->installEventFilter(this);
     revealProgress_ = makeRevealProgress(viewport());
     tooltips_ = std::make_unique<PaintedTooltips>(viewport());
 }
@@ -109,7 +111,7 @@ void CommitGraphView::setGraph(const CommitGraph* graph) {
 void CommitGraphView::setTagsByCommit(std::map<std::string, std::vector<Git::Tag>> tags) {
     tags_ = std::move(tags);
     viewport()->update();
-    followPointer();
+    followRestingPointer();
 }
 
 void CommitGraphView::setShowCreationNotes(bool shown) {
@@ -257,7 +259,7 @@ void CommitGraphView::relayout() {
     horizontalScrollBar()->setRange(0, std::max(0, width - view.width()));
     placeChildren();
     viewport()->update();
-    followPointer();
+    followRestingPointer();
 }
 
 void CommitGraphView::placeChildren() {
@@ -318,7 +320,7 @@ void CommitGraphView::scrollContentsBy(int /*dx*/, int /*dy*/) {
     if (!centring_) centredRow_.reset();
     placeChildren();
     viewport()->update();
-    followPointer();
+    followRestingPointer();
 }
 
 void CommitGraphView::showEvent(QShowEvent* event) {
@@ -372,6 +374,18 @@ void CommitGraphView::contextMenuEvent(QContextMenuEvent* event) {
                     if (actions_.requestRevert) actions_.requestRevert(commit);
                 });
     menu->popup(event->globalPos());
+}
+
+// Rows moved under a resting pointer, or it went onto the footer, whose
+// moves the viewport does not hear of: where it rests now is asked again.
+void CommitGraphView::followRestingPointer() {
+    pointer_ = pointerOver(viewport());
+    followPointer();
+}
+
+bool CommitGraphView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == footer_ && event->type() == QEvent::Enter) followRestingPointer();
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void CommitGraphView::followPointer() {

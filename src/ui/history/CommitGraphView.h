@@ -99,6 +99,7 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -124,6 +125,7 @@ private:
     void placeChildren();
     // Hover, cursor and tooltips after the pointer or what lies under it moved.
     void followPointer();
+    void followRestingPointer();
     void storeWidth(const QString& key, double width);
     void reveal();
     void showRevealProgress();
