@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -374,6 +375,19 @@ void CommitGraphView::contextMenuEvent(QContextMenuEvent* event) {
                     if (actions_.requestRevert) actions_.requestRevert(commit);
                 });
     menu->popup(event->globalPos());
+}
+
+// Home and End go to the first and the last loaded row; the scroll area
+// already pages with Page Up and Page Down.
+void CommitGraphView::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_Home
+                                               ? QAbstractSlider::SliderToMinimum
+                                               : QAbstractSlider::SliderToMaximum);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 // Rows moved under a resting pointer, or it went onto the footer, whose

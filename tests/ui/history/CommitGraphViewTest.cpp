@@ -649,6 +649,31 @@ TEST_F(CommitGraphViewTest, ARowsBubbleFollowsThePointerOntoLoadMoreAndThroughTh
     view->setParent(nullptr);
 }
 
+// Home and End go to the first and the last loaded row, from anywhere.
+TEST_F(CommitGraphViewTest, HomeAndEndGoToTheFirstAndTheLastLoadedRow) {
+    const auto rows = straight(60, true);
+    make(rows, {600, 300});
+    view->setFocus();
+    QScrollBar* bar = view->verticalScrollBar();
+    const QRect viewport = view->viewport()->rect();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int value;
+        int shownRow;
+    } cases[] = {
+        {"end", Qt::Key_End, bar->maximum(), 59},
+        {"home", Qt::Key_Home, 0, 0},
+    };
+    for (const auto& c : cases) {
+        bar->setValue(bar->maximum() / 2);
+        QTest::keyClick(view.get(), c.key);
+        EXPECT_EQ(bar->value(), c.value) << c.name;
+        EXPECT_TRUE(viewport.contains(view->rowRect(c.shownRow))) << c.name;
+        saveScreenshot(view.get(), QStringLiteral("graph-key-%1").arg(c.name));
+    }
+}
+
 // A column narrower than its title cuts it with an ellipsis and shows it
 // whole in the title's tooltip; a whole title has none.
 TEST_F(CommitGraphViewTest, AColumnTitleCutShortShowsWholeInItsTooltip) {
