@@ -335,6 +335,9 @@ private:
                    std::function<int(WorkspaceBackend&)> limit, bool reaching = false);
     // The loaded graph when a further page may be read now.
     const CommitGraph* extensibleGraph() const;
+    // Marks each graph commit that is a listed stash's as a stash, and no
+    // other; whether a mark changed. A stash list not read (or failed) marks nothing.
+    bool markStashCommits();
     void countBadges(std::shared_ptr<const std::vector<Repository>> snapshot, std::size_t index,
                      std::optional<Repository> excluding,
                      Background::Loader::Generation generation);

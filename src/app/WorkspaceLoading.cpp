@@ -1,6 +1,7 @@
 #include "app/Workspace.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/JobStop.h"
@@ -100,6 +101,7 @@ void Workspace::loadReferences(const Repository& repository) {
             if (!referencesTask_.isCurrent(generation) || activeRepository_ != repository) return;
             stashes_ = std::move(result.value().first);
             tags_ = std::move(result.value().second);
+            if (markStashCommits()) emit historyChanged();
             emit referencesChanged();
         });
 }
@@ -151,8 +153,24 @@ void Workspace::readGraph(const Repository& repository, bool expanding,
                 historyLoadError_ = result.error();
             else
                 graph_ = std::move(result);
+            markStashCommits();
             emit historyChanged();
         });
+}
+
+// The history and the stash list arrive separately and in either order; the
+// stash's commit is read by the history like any other.
+bool Workspace::markStashCommits() {
+    if (!graph_ || !graph_->hasValue() || !stashes_ || !stashes_->hasValue()) return false;
+    std::unordered_set<std::string> listed;
+    for (const auto& stash : stashes_->value()) listed.insert(stash.id());
+    bool changed = false;
+    for (auto& row : graph_->value().rows) {
+        const bool isStash = listed.contains(row.id());
+        changed = changed || row.commit.isStash != isStash;
+        row.commit.isStash = isStash;
+    }
+    return changed;
 }
 
 const CommitGraph* Workspace::extensibleGraph() const {

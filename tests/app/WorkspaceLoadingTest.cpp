@@ -87,6 +87,67 @@ TEST_F(WorkspaceTest, SelectingTheActiveRepositoryKeepsItsReadingsUntilReplaced)
     EXPECT_TRUE(shows("new"));
 }
 
+// The history reads a stash's commit like any other. Whichever of the history
+// and the stash list arrives last, the commit of a listed stash ends marked as
+// a stash; a later list without it unmarks it in the history still shown.
+TEST_F(WorkspaceTest, AGraphCommitThatIsAListedStashIsMarkedAsOne) {
+    const auto marked = [this] {
+        std::vector<std::string> ids;
+        for (const auto& row : workspace->graph()->value().rows)
+            if (row.commit.isStash) ids.push_back(row.id());
+        return ids;
+    };
+    // Each answers its reading of `calls` and waits until the Workspace has it.
+    const auto readHistory = [this](const RefreshCalls& calls, const std::string& mark) {
+        calls.commitGraph->succeed(Values::graph(mark, 3));
+        return QTest::qWaitFor([&] {
+            const auto& graph = workspace->graph();
+            return graph && graph->hasValue() && graph->value().rows[0].id() == mark + "-0";
+        });
+    };
+    const auto readStashes = [this](const RefreshCalls& calls,
+                                    const std::vector<std::string>& commits) {
+        std::vector<Git::Stash> list;
+        for (const auto& commit : commits)
+            list.push_back({.selector = "stash@{0}", .commit = {.id = commit, .isStash = true}});
+        calls.stashes->succeed(list);
+        backend->take("tags", a)->succeed(Values::tags("x"));
+        return QTest::qWaitFor(
+            [&] { return workspace->stashes() && workspace->stashes()->value() == list; });
+    };
+    answerBadgesAtOnce();
+    backend->respond("toolbarState",
+                     [](const Repository&) -> std::any { return Values::toolbarState("x"); });
+    backend->respond("workingChanges",
+                     [](const Repository&) -> std::any { return Values::workingChanges("x"); });
+    backend->respond("branches",
+                     [](const Repository&) -> std::any { return Values::branches("x"); });
+    for (const bool historyFirst : {true, false}) {
+        SCOPED_TRACE(historyFirst ? "history first" : "stash list first");
+        makeWorkspace({a}, a).refresh();
+        const RefreshCalls first{.stashes = backend->take("stashes", a),
+                                 .commitGraph = backend->take("commitGraph", a)};
+        if (historyFirst) {
+            ASSERT_TRUE(readHistory(first, "x"));
+            EXPECT_EQ(marked(), std::vector<std::string>{});
+            ASSERT_TRUE(readStashes(first, {"x-1"}));
+        } else {
+            ASSERT_TRUE(readStashes(first, {"x-1"}));
+            ASSERT_TRUE(readHistory(first, "x"));
+        }
+        EXPECT_EQ(marked(), std::vector<std::string>{"x-1"});
+
+        // Dropped: the new list unmarks it before the new history comes.
+        workspace->refresh();
+        const RefreshCalls second{.stashes = backend->take("stashes", a),
+                                  .commitGraph = backend->take("commitGraph", a)};
+        ASSERT_TRUE(readStashes(second, {}));
+        EXPECT_EQ(marked(), std::vector<std::string>{});
+        ASSERT_TRUE(readHistory(second, "y"));
+        ASSERT_TRUE(settle());
+    }
+}
+
 struct FailingReading {
     const char* function;
     std::function<void(const Workspace&)> expect;

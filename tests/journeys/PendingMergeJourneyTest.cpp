@@ -38,7 +38,7 @@ TEST_F(PendingMergeJourney, AMergeCutShortIsShownAndFinishedThroughTheResolver) 
     EXPECT_FALSE(shown<QPushButton>("commitButton")->isEnabled());
     picture(QStringLiteral("pending-merge"));
 
-    ASSERT_TRUE(click(shown<QPushButton>("finishPendingMerge")));
+    ASSERT_TRUE(click(shown<QPushButton>("resolvePendingMerge")));
     QPointer<MergeResolutionView> resolver;
     ASSERT_TRUE(waitUntil("the resolver", [&] { return (resolver = shownWindow<MergeResolutionView>()); }));
     EXPECT_EQ(textOf(resolver, "subtitle"), "spicy → main");
@@ -63,5 +63,53 @@ TEST_F(PendingMergeJourney, AMergeCutShortIsShownAndFinishedThroughTheResolver) 
     ASSERT_TRUE(waitUntil("the commit", [&] { return repository.head() != merge; }));
     ASSERT_TRUE(settled());
     EXPECT_EQ(git(repository, {"log", "-1", "--format=%P %s"}), merge + " Tasting notes");
+    EXPECT_EQ(git(repository, {"status", "--porcelain"}), "");
+}
+
+// A merge left with its conflicts ("Continue later") is found again above the
+// working changes: its button opens the resolver where the merge was left, and
+// once its file is resolved the merge is finished there.
+TEST_F(PendingMergeJourney, AMergeLeftWithConflictsIsFoundAgainAboveTheChanges) {
+    const auto repository = FixtureRepository::create("main", "recipes");
+    mergeStoppedOnConflict(repository, "soup.txt");
+    const auto tip = repository.head();
+    launch({repository.repository()}, repository.repository());
+
+    ASSERT_TRUE(shows([&] { return textOf(shown("pendingMerge"), "pendingMergeTitle"); },
+                      QString("Merging feature into main")));
+    EXPECT_EQ(textOf(shown("commitFooter"), "commitStatus"), "Resolve conflicts to commit");
+    picture(QStringLiteral("merge-with-conflicts"));
+    for (const bool leftForLater : {true, false}) {
+        SCOPED_TRACE(leftForLater ? "left for later" : "resolved");
+        auto* resolve = shown<QPushButton>("resolvePendingMerge");
+        ASSERT_NE(resolve, nullptr);
+        EXPECT_EQ(resolve->text(), QStringLiteral("Resolve conflicts…"));
+        ASSERT_TRUE(click(resolve));
+        QPointer<MergeResolutionView> resolver;
+        ASSERT_TRUE(waitUntil("the resolver",
+                              [&] { return (resolver = shownWindow<MergeResolutionView>()); }));
+        EXPECT_EQ(textOf(resolver, "subtitle"), "feature → main");
+        ASSERT_TRUE(shows([&] { return unresolved(resolver); }, QStringList{"soup.txt"}));
+        if (leftForLater) {
+            ASSERT_TRUE(click(button(resolver, QStringLiteral("Continue later"))));
+            ASSERT_TRUE(waitUntil("the resolver closing",
+                                  [&] { return !resolver || !resolver->isVisible(); }));
+            ASSERT_TRUE(settled());
+            continue;
+        }
+        ASSERT_TRUE(shows([&] { return resolving(resolver); }, QString("soup.txt")));
+        ASSERT_TRUE(click(resolver->findChild<QPushButton*>("useTheirs")));
+        QPointer<QPushButton> finish = resolver->findChild<QPushButton*>("finish");
+        ASSERT_TRUE(shows([&] { return finish && finish->isEnabled(); }, true));
+        ASSERT_TRUE(click(finish));
+        ASSERT_TRUE(waitUntil("the resolver closing",
+                              [&] { return !resolver || !resolver->isVisible(); }));
+    }
+
+    ASSERT_TRUE(waitUntil("the merge line going", [&] { return !shown("pendingMerge"); }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(git(repository, {"log", "-1", "--format=%P"}),
+              tip + " " + repository.revParse("feature"));
+    EXPECT_EQ(repository.read("soup.txt"), "feature\n");
     EXPECT_EQ(git(repository, {"status", "--porcelain"}), "");
 }

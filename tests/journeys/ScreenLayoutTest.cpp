@@ -217,14 +217,14 @@ public:
         fixture.git({"merge", "-q", "--no-ff", "--no-commit", longBranch});
         mainOver(fixture);
         EXPECT_TRUE(waitUntil("the merge under way", [&] {
-            auto* finish = shown<QPushButton>("finishPendingMerge");
+            auto* finish = shown<QPushButton>("resolvePendingMerge");
             return finish && finish->isVisible();
         }));
         return window();
     }
     QWidget* finishMerge() {
         mergeUnderWay();
-        EXPECT_TRUE(click(shown<QPushButton>("finishPendingMerge")));
+        EXPECT_TRUE(click(shown<QPushButton>("resolvePendingMerge")));
         MergeResolutionView* resolver = nullptr;
         EXPECT_TRUE(waitUntil("the resolver", [&] { return (resolver = shownWindow<MergeResolutionView>()); }));
         EXPECT_TRUE(settled());

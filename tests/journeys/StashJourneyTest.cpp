@@ -1,4 +1,6 @@
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -8,6 +10,8 @@
 #include "ui/browser/StashList.h"
 #include "ui/comparison/ConflictFileView.h"
 #include "ui/comparison/MergeResolutionView.h"
+#include "ui/history/CommitDetailView.h"
+#include "ui/history/CommitGraphView.h"
 #include "ui/history/GraphToolbar.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/StatePane.h"
@@ -122,6 +126,40 @@ TEST_F(StashJourney, StashChangeTheSameLinesAndPopIntoTheResolver) {
     EXPECT_EQ(git(repository, {"diff", "--cached", "--name-only"}), "diary.txt");
     EXPECT_EQ(git(repository, {"ls-files", "-u"}), "");
     EXPECT_EQ(git(repository, {"log", "-1", "--format=%s"}), "Sunny tuesday");
+}
+
+// The stash's commit shows in the graph as the stash it is: its menu offers a
+// tag but no revert, and its details read as the Stashes page shows them.
+TEST_F(StashJourney, TheStashsRowInTheGraphIsTheStash) {
+    const auto repository = FixtureRepository::create("main", "diary");
+    repository.commitFile("diary.txt", "monday\n", "Start the diary");
+    repository.write("diary.txt", "monday: sun\n");
+    repository.git({"stash", "push", "-q", "-m", "Weather"});
+    launch({repository.repository()}, repository.repository());
+    ASSERT_TRUE(waitUntil("the stash's row", [&] { return graphRow("On main: Weather") >= 0; }));
+    ASSERT_TRUE(settled());
+
+    CommitGraphView* view = graph();
+    const QPoint at = view->rowRect(graphRow("On main: Weather")).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    QPointer<QMenu> menu;
+    ASSERT_TRUE(waitUntil("the row's menu", [&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    }));
+    QStringList items;
+    for (const QAction* action : menu->actions()) items << action->text();
+    EXPECT_EQ(items, QStringList{"Create Tag…"});
+    menu->close();
+
+    ASSERT_TRUE(clickGraphRow("On main: Weather"));
+    ASSERT_TRUE(shows([&] { return textOf(shown<CommitDetailView>(), "title"); },
+                      QString("Stash details")));
+    ASSERT_TRUE(
+        waitUntil("the stash's files", [&] { return shown<QLabel>("filesHeader") != nullptr; }));
+    EXPECT_EQ(shown<QLabel>("firstParentNote"), nullptr);
+    picture(QStringLiteral("stash-in-graph"));
 }
 
 }  // namespace

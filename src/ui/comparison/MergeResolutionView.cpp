@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -241,6 +242,9 @@ void MergeResolutionView::showEditorColumn() {
             fileView_ = new ConflictFileView(
                 file_->conflict, file_->sides, destination(context_), incoming(context_),
                 [this](const Git::Resolution& resolution) { apply(resolution); });
+            // After a refused choice typing goes on in the merged result, not
+            // on the button that was clicked.
+            setEditedField(fileView_->editor());
         }
         editorColumn_->showContent(fileView_);
     } else if (loaded_ && model_->rowCount() == 0) {

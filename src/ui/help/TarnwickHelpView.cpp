@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -101,6 +102,14 @@ TarnwickHelpView::TarnwickHelpView(QWidget* parent) : QWidget(parent) {
                 setSelection(model_->topics()[static_cast<std::size_t>(current.row())]->id());
             });
     connect(searchField_, &QLineEdit::textChanged, this, &TarnwickHelpView::setQuery);
+
+    // Closed from the keyboard as other windows here are, from any of its parts.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { window()->close(); });
+    }
 
     selection_ = helpTopics().front().id();
     refresh();

@@ -16,7 +16,8 @@ class QSplitter;
 
 // The help window's content: on the left the guide's topics with a search
 // field, on the right the page of the shown topic with each section's
-// example. It reads no repository and keeps nothing after it closes.
+// example. Ctrl+W and Escape close its window. It reads no repository and
+// keeps nothing after it closes.
 class TarnwickHelpView final : public QWidget {
     Q_OBJECT
 public:

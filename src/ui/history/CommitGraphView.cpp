@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include "ui/history/CommitLaneDrawing.h"
 #include "ui/history/GraphHeader.h"
 #include "ui/kit/BusyLine.h"
+#include "ui/kit/PointerPosition.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/WrappingText.h"
@@ -94,6 +96,7 @@ CommitGraphView::CommitGraphView(std::shared_ptr<Preferences> preferences, Bindi
     loadErrorLabel_->hide();
     footerStack->addWidget(loadErrorLabel_, 0, Qt::AlignLeft);
     footer_->hide();
+    footer_->installEventFilter(this);
     revealProgress_ = makeRevealProgress(viewport());
     tooltips_ = std::make_unique<PaintedTooltips>(viewport());
 }
@@ -112,7 +115,7 @@ void CommitGraphView::setGraph(const CommitGraph* graph) {
 void CommitGraphView::setTagsByCommit(std::map<std::string, std::vector<Git::Tag>> tags) {
     tags_ = std::move(tags);
     viewport()->update();
-    followPointer();
+    followRestingPointer();
 }
 
 void CommitGraphView::setShowCreationNotes(bool shown) {
@@ -272,7 +275,7 @@ void CommitGraphView::relayout() {
     horizontalScrollBar()->setRange(0, std::max(0, width - view.width()));
     placeChildren();
     viewport()->update();
-    followPointer();
+    followRestingPointer();
 }
 
 void CommitGraphView::placeChildren() {
@@ -337,7 +340,7 @@ void CommitGraphView::scrollContentsBy(int /*dx*/, int /*dy*/) {
     if (!centring_) centredRow_.reset();
     placeChildren();
     viewport()->update();
-    followPointer();
+    followRestingPointer();
     scrollRest_ = clock_->after(scrollRest, [this] {
         scrollRest_.reset();
         if (lanesInView() != fittedLanes_) relayout();
@@ -395,6 +398,31 @@ void CommitGraphView::contextMenuEvent(QContextMenuEvent* event) {
                     if (actions_.requestRevert) actions_.requestRevert(commit);
                 });
     menu->popup(event->globalPos());
+}
+
+// Home and End go to the first and the last loaded row; the scroll area
+// already pages with Page Up and Page Down.
+void CommitGraphView::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_Home
+                                               ? QAbstractSlider::SliderToMinimum
+                                               : QAbstractSlider::SliderToMaximum);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+// Rows moved under a resting pointer, or it went onto the footer, whose
+// moves the viewport does not hear of: where it rests now is asked again.
+void CommitGraphView::followRestingPointer() {
+    pointer_ = pointerOver(viewport());
+    followPointer();
+}
+
+bool CommitGraphView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == footer_ && event->type() == QEvent::Enter) followRestingPointer();
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void CommitGraphView::followPointer() {

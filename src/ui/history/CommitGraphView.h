@@ -105,6 +105,7 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -114,6 +115,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     GraphRowContext context() const;
@@ -131,6 +133,7 @@ private:
     void placeChildren();
     // Hover, cursor and tooltips after the pointer or what lies under it moved.
     void followPointer();
+    void followRestingPointer();
     void storeWidth(const QString& key, double width);
     void reveal();
     void showRevealProgress();

@@ -5,13 +5,17 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "ui/kit/PointerPosition.h"
+
 ItemViewPointer::ItemViewPointer(QAbstractItemView* view, std::function<void()> changed)
     : QObject(view), view_(view), changed_(std::move(changed)) {
     view->viewport()->setMouseTracking(true);
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
-    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ItemViewPointer::follow);
-    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ItemViewPointer::follow);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &ItemViewPointer::followResting);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &ItemViewPointer::followResting);
     watchModel();
 }
 
@@ -24,10 +28,10 @@ void ItemViewPointer::watchModel() {
     if (!model) return;
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
                         &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
-        connect(model, signal, this, &ItemViewPointer::follow);
-    connect(model, &QAbstractItemModel::modelReset, this, &ItemViewPointer::follow);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &ItemViewPointer::follow);
-    connect(model, &QAbstractItemModel::dataChanged, this, &ItemViewPointer::follow);
+        connect(model, signal, this, &ItemViewPointer::followResting);
+    connect(model, &QAbstractItemModel::modelReset, this, &ItemViewPointer::followResting);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &ItemViewPointer::followResting);
+    connect(model, &QAbstractItemModel::dataChanged, this, &ItemViewPointer::followResting);
 }
 
 void ItemViewPointer::follow() {
@@ -35,9 +39,17 @@ void ItemViewPointer::follow() {
     changed_();
 }
 
+// Rows moved under the pointer without its moving: where it rests is asked
+// again, since a menu, a sheet or a child of the viewport may have taken its
+// moves and leaving meanwhile.
+void ItemViewPointer::followResting() {
+    position_ = pointerOver(view_->viewport());
+    follow();
+}
+
 bool ItemViewPointer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_) {
-        if (event->type() == QEvent::EnabledChange) follow();
+        if (event->type() == QEvent::EnabledChange) followResting();
         return false;
     }
     switch (event->type()) {
@@ -51,7 +63,7 @@ bool ItemViewPointer::eventFilter(QObject* watched, QEvent* event) {
         follow();
         break;
     case QEvent::Resize:
-        follow();
+        followResting();
         break;
     default:
         break;

@@ -25,6 +25,7 @@ public:
 
 private:
     void follow();
+    void followResting();
     void watchModel();
 
     QAbstractItemView* view_;

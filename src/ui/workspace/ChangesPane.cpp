@@ -71,13 +71,13 @@ ChangesPane::ChangesPane(Workspace& model, QWidget* parent) : QWidget(parent), m
     pendingMergeTitle_->setObjectName(QStringLiteral("pendingMergeTitle"));
     truncationTooltip(pendingMergeTitle_);
     mergeLayout->addWidget(pendingMergeTitle_);
-    auto* finish = new QPushButton(QStringLiteral("Finish merge…"), pendingMerge_);
-    finish->setObjectName(QStringLiteral("finishPendingMerge"));
-    finish->setAutoDefault(false);
-    InteractiveHover::attach(finish);
-    mergeLayout->addWidget(finish, 0, Qt::AlignLeft);
+    pendingMergeButton_ = new QPushButton(pendingMerge_);
+    pendingMergeButton_->setObjectName(QStringLiteral("resolvePendingMerge"));
+    pendingMergeButton_->setAutoDefault(false);
+    InteractiveHover::attach(pendingMergeButton_);
+    mergeLayout->addWidget(pendingMergeButton_, 0, Qt::AlignLeft);
     layout->addWidget(pendingMerge_);
-    connect(finish, &QPushButton::clicked, this, &ChangesPane::finishMerge);
+    connect(pendingMergeButton_, &QPushButton::clicked, this, &ChangesPane::resolveMerge);
 
     states_ = new StatePane(this);
     // Kept while another state is shown, so that coming back to the lists
@@ -160,8 +160,13 @@ void ChangesPane::showStashConflict() {
 void ChangesPane::showPendingMerge() {
     const auto& merge = model_.pendingMerge();
     const auto& changes = model_.workingChanges();
-    const bool shown = merge && changes && !anyIn(changes->changes, Change::Area::conflict);
+    const bool shown = merge && changes;
     if (shown) {
+        // With conflicts left the resolver is where they are resolved; the
+        // button keeps its place either way.
+        pendingMergeButton_->setText(anyIn(changes->changes, Change::Area::conflict)
+                                         ? QStringLiteral("Resolve conflicts…")
+                                         : QStringLiteral("Finish merge…"));
         const QString source = QString::fromStdString(merge->request.source);
         const QString destination = QString::fromStdString(merge->request.destination);
         pendingMergeTitle_->setText(QStringLiteral("Merging ") + source + QStringLiteral(" into ") +

@@ -17,7 +17,8 @@ class WorkingFileList;
 // list (with the untracked and conflicted entries) over the staged list,
 // sharing the height. Above them, "Resolve stash conflicts…" while an
 // interrupted stash restore of this branch and tip is still in conflict, and
-// the merge under way with "Finish merge…" while it has no conflict left.
+// the merge under way, with "Resolve conflicts…" while it has conflicts left
+// and "Finish merge…" once it has none.
 // Every action is a Workspace operation, except the file history and the
 // merge's resolver, which the window opens.
 class ChangesPane final : public QWidget {
@@ -31,8 +32,8 @@ public:
 signals:
     // "Show File History…" on a row.
     void showHistory(const Change& change);
-    // "Finish merge…": the resolver of the pending merge.
-    void finishMerge();
+    // "Resolve conflicts…" or "Finish merge…": the resolver of the pending merge.
+    void resolveMerge();
 
 private:
     void showChanges();
@@ -45,6 +46,7 @@ private:
     QWidget* stashConflict_;
     QWidget* pendingMerge_;
     TruncatingLabel* pendingMergeTitle_;
+    QPushButton* pendingMergeButton_;
     StatePane* states_;
     QWidget* lists_;
     WorkingFileList* unstaged_;

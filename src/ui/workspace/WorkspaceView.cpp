@@ -444,7 +444,7 @@ QWidget* WorkspaceView::graphFooter() {
 QWidget* WorkspaceView::changesPane() {
     auto* pane = new ChangesPane(model_);
     connect(pane, &ChangesPane::showHistory, this, &WorkspaceView::showWorkingFileHistory);
-    connect(pane, &ChangesPane::finishMerge, this, [this] {
+    connect(pane, &ChangesPane::resolveMerge, this, [this] {
         if (const auto& merge = model_.pendingMerge()) resolveMerge(*merge);
     });
     return pane;

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -253,6 +254,38 @@ TEST_F(MergeResolutionViewTest, AppliesTheWorkingBytesUnlessEdited) {
         EXPECT_EQ(unmerged(conflict.fixture, "notes.txt"), "");
         EXPECT_EQ(conflict.fixture.read("notes.txt"), c.written);
         EXPECT_EQ(conflict.fixture.git({"show", ":notes.txt"}), c.written);
+        window.reset();
+        ASSERT_TRUE(settle());
+    }
+}
+
+// A refused "Use edited result" gives the keyboard back to the merged result,
+// in a merge and in a stash restore: what is typed next goes on there.
+TEST_F(MergeResolutionViewTest, AfterARefusalTypingGoesOnInTheMergedResult) {
+    const struct {
+        const char* name;
+        ConflictFixture (*conflict)();
+    } cases[] = {{"merge", pendingMerge}, {"stash", stashRestoreConflict}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto conflict = c.conflict();
+        auto& view = open(conflict.context);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        clickRow(view, "shared");
+        ConflictFileView* file = view.fileView();
+        ASSERT_NE(file, nullptr);
+        typeLines(file->editor(), {"1", "2", "both"});
+        // Resolved behind the sheet's back.
+        conflict.fixture.git({"add", "shared"});
+
+        click(file->useEditedButton());
+        ASSERT_TRUE(view.error());
+        EXPECT_EQ(*view.error(), QStringLiteral("This file is already resolved."));
+        EXPECT_EQ(QApplication::focusWidget(), file->editor());
+        if (QWidget* focused = QApplication::focusWidget())
+            QTest::keyClicks(focused, QStringLiteral("and more"));
+        EXPECT_EQ(file->editor()->toPlainText(), QStringLiteral("1\n2\nboth\nand more"));
+        saveScreenshot(&view, QStringLiteral("resolver-refused-%1").arg(c.name));
         window.reset();
         ASSERT_TRUE(settle());
     }

@@ -1,13 +1,17 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 #include "app/ReleaseStatus.h"
 #include "app/WorkspaceTesting.h"
@@ -140,4 +144,37 @@ TEST_F(HelpWindowTest, LessonsAndExamplesInTheWindow) {
         saveScreenshot(panel, QStringLiteral("help-example-") + block->objectName().toLower().replace(' ', '-'));
     }
     saveScreenshot(app->helpWindow(), QStringLiteral("help-stash-examples"));
+}
+
+// Ctrl+W and Escape close the help window wherever its keyboard is, and leave
+// the main window open.
+TEST_F(HelpWindowTest, CtrlWAndEscapeCloseTheWindow) {
+    const struct {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
+                {"Escape", Qt::Key_Escape, Qt::NoModifier}};
+    const std::function<QWidget*(TarnwickHelpView*)> focused[] = {
+        [](TarnwickHelpView* view) -> QWidget* { return view->searchField(); },
+        [](TarnwickHelpView* view) -> QWidget* { return view->topicList(); },
+    };
+    for (const auto& k : keys) {
+        for (const auto& part : focused) {
+            SCOPED_TRACE(k.keys);
+            TarnwickHelpView* view = openHelp();
+            ASSERT_NE(view, nullptr);
+            QPointer<QWidget> window = app->helpWindow();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            QWidget* target = part(view);
+            target->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), target);
+            QTest::keyClick(target, k.key, k.modifiers);
+            // Closing ends the window.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window; }))
+                << target->objectName().toStdString();
+            EXPECT_TRUE(app->mainWindow()->isVisible());
+        }
+    }
 }

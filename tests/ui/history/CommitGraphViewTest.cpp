@@ -791,6 +791,78 @@ TEST_F(CommitGraphViewTest, ARowsTooltipPointsAtTheRowsVisiblePart) {
     view->setParent(nullptr);
 }
 
+// The viewport hears nothing of the pointer while it is on "Load More
+// Commits": the last row's bubble goes when the pointer reaches the button,
+// and once the page has arrived the bubble is the new row's now under it.
+TEST_F(CommitGraphViewTest, ARowsBubbleFollowsThePointerOntoLoadMoreAndThroughTheNewPage) {
+    using namespace std::chrono_literals;
+    const auto named = [](CommitGraph rows) {
+        for (auto& each : rows.rows) each.branchNames = {"main"};
+        return rows;
+    };
+    const auto first = named(straight(3, true));
+    const auto longer = named(straight(12, false));
+    QWidget root;
+    root.resize(900, 500);
+    auto clock = std::make_shared<ManualClock>();
+    TooltipContainer* container = tooltipContainer(&root, clock);
+    make(first, {900, 500});
+    view->setParent(&root);
+    root.show();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    const auto rowInRoot = [&](int row) {
+        const QRect rect = view->rowRect(row);
+        return QRect(view->viewport()->mapTo(&root, rect.topLeft()), rect.size());
+    };
+
+    QTest::mouseMove(view->viewport(), view->rowRect(2).center());
+    clock->advance(450ms);
+    ASSERT_TRUE(container->shown());
+    EXPECT_EQ(container->shown()->rect.top(), rowInRoot(2).top());
+
+    QPushButton* button = view->loadMoreButton();
+    QTest::mouseMove(button, button->rect().center());
+    clock->advance(450ms);
+    EXPECT_FALSE(container->shown());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    arrive(longer);
+    clock->advance(450ms);
+    const QPoint pointer = view->viewport()->mapFromGlobal(QCursor::pos());
+    const auto bubble = container->shown();
+    ASSERT_TRUE(bubble);
+    EXPECT_TRUE(bubble->rect.contains(view->viewport()->mapTo(&root, pointer)));
+    EXPECT_GT(bubble->rect.top(), rowInRoot(2).top());
+    saveScreenshot(&root, QStringLiteral("graph-bubble-after-load-more"));
+    view->setParent(nullptr);
+}
+
+// Home and End go to the first and the last loaded row, from anywhere.
+TEST_F(CommitGraphViewTest, HomeAndEndGoToTheFirstAndTheLastLoadedRow) {
+    const auto rows = straight(60, true);
+    make(rows, {600, 300});
+    view->setFocus();
+    QScrollBar* bar = view->verticalScrollBar();
+    const QRect viewport = view->viewport()->rect();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int value;
+        int shownRow;
+    } cases[] = {
+        {"end", Qt::Key_End, bar->maximum(), 59},
+        {"home", Qt::Key_Home, 0, 0},
+    };
+    for (const auto& c : cases) {
+        bar->setValue(bar->maximum() / 2);
+        QTest::keyClick(view.get(), c.key);
+        EXPECT_EQ(bar->value(), c.value) << c.name;
+        EXPECT_TRUE(viewport.contains(view->rowRect(c.shownRow))) << c.name;
+        saveScreenshot(view.get(), QStringLiteral("graph-key-%1").arg(c.name));
+    }
+}
+
 // A column narrower than its title cuts it with an ellipsis and shows it
 // whole in the title's tooltip; a whole title has none.
 TEST_F(CommitGraphViewTest, AColumnTitleCutShortShowsWholeInItsTooltip) {

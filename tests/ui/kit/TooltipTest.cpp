@@ -2,11 +2,13 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTest>
 #include <functional>
 
@@ -17,6 +19,7 @@
 #include "support/qt/Screenshot.h"
 #include "ui/kit/Alert.h"
 #include "ui/kit/AppTooltipBubble.h"
+#include "ui/kit/ItemViewTooltips.h"
 #include "ui/kit/PaintedTooltips.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/Tooltip.h"
@@ -319,6 +322,63 @@ TEST_F(TooltipTest, ScrollingHidesTheBubbleUntilThePointerRestsAgain) {
     EXPECT_TRUE(paintedBubbles(paintedPixels(&window)).empty());
     clock->advance(450ms);
     EXPECT_EQ(shownText(), QStringLiteral("A long list"));
+}
+
+// Keeps the leave events from the object it watches, as a display does whose
+// menu grabs the pointer: the list under the menu never hears it left.
+class LeaveKeptAway final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Leave; }
+};
+
+// A row's context menu opens a sheet; by the time the sheet is done the
+// pointer is elsewhere and the rows move: no bubble comes up for the row now
+// at the old place, and resting on a row again shows that row's.
+TEST_F(TooltipTest, AfterAMenuAndItsSheetOnlyTheRowUnderThePointerNowShowsABubble) {
+    QStandardItemModel model;
+    for (int i = 0; i < 5; ++i) {
+        auto* item = new QStandardItem(QStringLiteral("row %1").arg(i));
+        item->setData(QVariant::fromValue(TooltipContent{QStringLiteral("row %1").arg(i), {}}),
+                      TooltipRole);
+        model.appendRow(item);
+    }
+    auto* list = new QListView(&window);
+    list->setGeometry(220, 60, 170, 200);
+    list->setModel(&model);
+    ItemViewTooltips::attach(list);
+    list->show();
+    const auto rowCentre = [&](int row) { return list->visualRect(model.index(row, 0)).center(); };
+
+    movePointer(list->viewport(), rowCentre(1));
+    clock->advance(450ms);
+    ASSERT_EQ(shownText(), QStringLiteral("row 1"));
+
+    LeaveKeptAway grab;
+    list->viewport()->installEventFilter(&grab);
+    QMenu menu(list);
+    QAction* rename = menu.addAction(QStringLiteral("Rename Branch…"));
+    QPointer<Sheet> sheet;
+    QObject::connect(rename, &QAction::triggered, [&] {
+        sheet = new Sheet(&window);
+        sheet->resize(100, 80);
+        sheet->open();
+    });
+    menu.popup(QCursor::pos());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(rename).center());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->move(window.geometry().right() + 50, 0);  // off its parent, for the pointer
+    movePointer(sheet);
+    sheet->accept();
+    list->viewport()->removeEventFilter(&grab);
+    model.removeRow(0);
+    clock->advance(1s);
+    EXPECT_EQ(container->shown(), std::nullopt);
+
+    movePointer(list->viewport(), rowCentre(2));
+    clock->advance(450ms);
+    EXPECT_EQ(shownText(), QStringLiteral("row 3"));
 }
 
 TEST(TooltipContent, DescriptionJoinsNonEmptyLines) {

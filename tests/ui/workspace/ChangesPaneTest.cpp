@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 #include "git/operations/StashConflict.h"
 #include "support/Changes.h"
@@ -17,6 +18,7 @@
 #include "support/ScopeExit.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "ui/comparison/MergeResolutionView.h"
 #include "ui/kit/FileChangeRow.h"
 #include "ui/workspace/ChangesPane.h"
 #include "ui/kit/RowActions.h"
@@ -441,6 +443,59 @@ TEST_F(ChangesPaneWindow, ResolveStashConflictsOnlyWithTheSavedRecord) {
     ASSERT_NE(resolve, nullptr);
     QTest::mouseClick(resolve, Qt::LeftButton);
     EXPECT_EQ(workspace->stashResolver(), record);
+}
+
+// A merge under way shows above the changes whether conflicts are left or
+// not, and its button opens the merge's resolver; a stash restore in conflict
+// is no merge.
+TEST_F(ChangesPaneWindow, AMergeUnderWayOffersItsResolverWithOrWithoutConflicts) {
+    const struct {
+        const char* name;
+        std::function<FixtureRepository()> make;
+        QString button;  // empty: no merge line
+        QStringList unresolved;
+    } cases[] = {
+        {"conflicts left",
+         [] {
+             auto fixture = FixtureRepository::create();
+             mergeStoppedOnConflict(fixture, "shared.txt");
+             return fixture;
+         },
+         QStringLiteral("Resolve conflicts…"), {QStringLiteral("shared.txt")}},
+        {"no conflict left",
+         [] {
+             auto fixture = FixtureRepository::create();
+             mergeStoppedBeforeCommit(fixture);
+             return fixture;
+         },
+         QStringLiteral("Finish merge…"), {}},
+        {"stash restore", [] { return stashRestoreConflict().fixture; }, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fixture = c.make();
+        open({fixture.repository()}, fixture.repository());
+        auto* button = visible<QPushButton>("resolvePendingMerge");
+        if (c.button.isEmpty()) {
+            EXPECT_EQ(visible("pendingMerge"), nullptr);
+            EXPECT_EQ(button, nullptr);
+            continue;
+        }
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(labels("pendingMerge"), QStringList{QStringLiteral("Merging feature into main")});
+        EXPECT_EQ(button->text(), c.button);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(settle());
+        auto* resolver = view->findChild<MergeResolutionView*>();
+        ASSERT_NE(resolver, nullptr);
+        EXPECT_TRUE(resolver->isVisible());
+        QStringList unresolved;
+        for (const auto& path : resolver->paths()) unresolved << QString::fromStdString(path);
+        EXPECT_EQ(unresolved, c.unresolved);
+        resolver->continueLater();
+        ASSERT_TRUE(settle());
+    }
 }
 
 TEST_F(ChangesPaneWindow, TheRowButtonSlidesInUnlessAnimationsAreOff) {
