@@ -363,13 +363,25 @@ public:
         EXPECT_TRUE(type(sheet->nameField(), QString::fromStdString(longBranch + "-follow-up")));
         return sheet;
     }
-    QWidget* firstPushSheet() {
-        mainOver(longNamed());
+    // The sheet that Push opens over `fixture`, which has no upstream to push to.
+    QWidget* firstPushOver(const FixtureRepository& fixture) {
+        mainOver(fixture);
         EXPECT_TRUE(useTool(GraphToolbar::Tool::push));
         QWidget* sheet = nullptr;
         EXPECT_TRUE(waitUntil("the first push sheet", [&] { return (sheet = shownWindow<FirstPushSheet>()); }));
         return sheet;
     }
+    QWidget* firstPushToRemote() {
+        const auto fixture = longNamed();
+        const auto one = FixtureRepository::createBare("main", longParent + "/one.git");
+        const auto other = FixtureRepository::createBare("main", longParent + "/other.git");
+        // Neither is the branch's upstream: the sheet asks which to push to,
+        // the long one first.
+        fixture.addRemote("upstream-remote-with-a-very-long-name-for-the-settlement-platform-team", one.url());
+        fixture.addRemote("vendor", other.url());
+        return firstPushOver(fixture);
+    }
+    QWidget* firstPushSheet() { return firstPushOver(longNamed()); }
     QWidget* failedPushAlert() {
         firstPushSheet();
         auto* sheet = shownWindow<FirstPushSheet>();
@@ -792,6 +804,7 @@ const Screen screens[] = {
     {"CreateTagSheet", &ScreenLayout::tagSheet},
     {"CreateBranchSheet", &ScreenLayout::branchSheet},
     {"FirstPushSheet", &ScreenLayout::firstPushSheet},
+    {"FirstPushToRemote", &ScreenLayout::firstPushToRemote},
     {"FailedPushAlert", &ScreenLayout::failedPushAlert},
     {"CloneSheet", &ScreenLayout::cloneSheet},
     {"ClonePickerList", &ScreenLayout::clonePickerList},
