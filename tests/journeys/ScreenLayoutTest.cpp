@@ -62,6 +62,11 @@ const std::string longBranch =
     "feature/settlement-4821-rework-the-batch-scheduler-for-every-region-and-time-zone-of-the-quarterly-close";
 const std::string longPath =
     "src/services/settlement/scheduling/adapters/legacy/RegionalSettlementBatchSchedulerAdapter.cpp";
+// The folder every repository here lies in, long on purpose: whatever
+// shows a path or a parent folder ("Clone into", the list's tooltips, git's
+// messages) shows a long one, however short the machine's temporary folder.
+const std::string longParent =
+    "settlement-engineering-workspaces/quarterly-close-and-regional-reconciliation-projects";
 const std::string longAuthor =
     "Maximiliane Alexandra Featherstonehaugh-Wolfeschlegelsteinhausen "
     "<maximiliane.featherstonehaugh@settlement-engineering.example.com>";
@@ -75,7 +80,7 @@ void commitAs(const FixtureRepository& fixture, const std::string& message) {
 // The long-named repository: main with two commits, then the long branch,
 // checked out, with a commit of its own to the file at the long path.
 FixtureRepository longNamed() {
-    auto fixture = FixtureRepository::create("main", longRepository);
+    auto fixture = FixtureRepository::create("main", longParent + "/" + longRepository);
     fixture.write(longPath, "schedule();\n");
     commitAs(fixture, "Start the settlement scheduler");
     fixture.write("README.md", "# Settlement\n");
@@ -281,7 +286,7 @@ public:
     }
     QWidget* deleteRemoteSheet() {
         const auto fixture = longNamed();
-        const auto origin = FixtureRepository::createBare("main", "settlement-origin.git");
+        const auto origin = FixtureRepository::createBare("main", longParent + "/settlement-origin.git");
         fixture.addRemote("origin", origin.url());
         fixture.git({"push", "-q", "origin", longBranch});
         // The remote moved away since: git's answer runs over several lines.
@@ -325,7 +330,7 @@ public:
     QWidget* tagsPage() {
         const auto fixture = longNamed();
         fixture.git({"tag", "-a", "-m", "Every region", "release/settlement-scheduler-for-every-region-and-time-zone"});
-        const auto origin = FixtureRepository::createBare("main", "settlement-origin.git");
+        const auto origin = FixtureRepository::createBare("main", longParent + "/settlement-origin.git");
         fixture.addRemote("origin", origin.url());
         return browserPage(fixture, BrowserTab::tags);
     }
@@ -358,13 +363,25 @@ public:
         EXPECT_TRUE(type(sheet->nameField(), QString::fromStdString(longBranch + "-follow-up")));
         return sheet;
     }
-    QWidget* firstPushSheet() {
-        mainOver(longNamed());
+    // The sheet that Push opens over `fixture`, which has no upstream to push to.
+    QWidget* firstPushOver(const FixtureRepository& fixture) {
+        mainOver(fixture);
         EXPECT_TRUE(useTool(GraphToolbar::Tool::push));
         QWidget* sheet = nullptr;
         EXPECT_TRUE(waitUntil("the first push sheet", [&] { return (sheet = shownWindow<FirstPushSheet>()); }));
         return sheet;
     }
+    QWidget* firstPushToRemote() {
+        const auto fixture = longNamed();
+        const auto one = FixtureRepository::createBare("main", longParent + "/one.git");
+        const auto other = FixtureRepository::createBare("main", longParent + "/other.git");
+        // Neither is the branch's upstream: the sheet asks which to push to,
+        // the long one first.
+        fixture.addRemote("upstream-remote-with-a-very-long-name-for-the-settlement-platform-team", one.url());
+        fixture.addRemote("vendor", other.url());
+        return firstPushOver(fixture);
+    }
+    QWidget* firstPushSheet() { return firstPushOver(longNamed()); }
     QWidget* failedPushAlert() {
         firstPushSheet();
         auto* sheet = shownWindow<FirstPushSheet>();
@@ -460,8 +477,8 @@ public:
     QWidget* tagPushChoice() {
         const auto fixture = longNamed();
         fixture.git({"tag", "-a", "-m", "Every region", "release/settlement-scheduler-for-every-region"});
-        const auto one = FixtureRepository::createBare("main", "one.git");
-        const auto other = FixtureRepository::createBare("main", "other.git");
+        const auto one = FixtureRepository::createBare("main", longParent + "/one.git");
+        const auto other = FixtureRepository::createBare("main", longParent + "/other.git");
         fixture.addRemote("origin-settlement-engineering-" + longRepository, one.url());
         fixture.addRemote("upstream-settlement-platform-" + longRepository, other.url());
         mainOver(fixture);
@@ -555,7 +572,7 @@ public:
     }
     QWidget* addFailedAlert() {
         launchFilled();
-        const auto folder = TestEnvironment::makeFolder("plain") / longRepository;
+        const auto folder = TestEnvironment::makeFolder("plain") / longParent / longRepository;
         std::filesystem::create_directories(folder);
         chooser->choices.push_back(FolderChoice{folder.string(), {}});
         EXPECT_TRUE(chooseCommand(QStringLiteral("&File"), QStringLiteral("Open Repository…")));
@@ -787,6 +804,7 @@ const Screen screens[] = {
     {"CreateTagSheet", &ScreenLayout::tagSheet},
     {"CreateBranchSheet", &ScreenLayout::branchSheet},
     {"FirstPushSheet", &ScreenLayout::firstPushSheet},
+    {"FirstPushToRemote", &ScreenLayout::firstPushToRemote},
     {"FailedPushAlert", &ScreenLayout::failedPushAlert},
     {"CloneSheet", &ScreenLayout::cloneSheet},
     {"ClonePickerList", &ScreenLayout::clonePickerList},

@@ -56,6 +56,7 @@ BrowserListPage::BrowserListPage(const char* name, QAbstractItemModel* model,
     using namespace BrowserListRoles;
     view_->setItemDelegate(new TextRowDelegate({.mode = TruncationMode::middle,
                                                 .captionRole = CaptionRole,
+                                                .captionKeptEndRole = CaptionKeptEndRole,
                                                 .symbolRole = SymbolRole,
                                                 .selectedRole = SelectedRole,
                                                 .tooltipFallbackRole = TooltipFallbackRole,

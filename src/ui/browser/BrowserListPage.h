@@ -26,6 +26,7 @@ enum Role {
     SelectedRole,                    // bool
     TooltipFallbackRole,             // QString; the tooltip while the text fits
     TooltipDetailRole,               // QString; under the cut text's full text
+    CaptionKeptEndRole,              // QString; the caption's end that is never cut
 };
 }  // namespace BrowserListRoles
 

@@ -41,6 +41,9 @@ QVariant StashListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return decoded(stash.message);
         case BrowserListRoles::CaptionRole: return caption(stash);
+        // A long branch name gives way to the date.
+        case BrowserListRoles::CaptionKeptEndRole:
+            return stash.branch ? QStringLiteral(" · ") + QString::fromStdString(stash.date) : QString();
         case BrowserListRoles::SelectedRole: return isSelected(stash);
         default: return {};
     }

@@ -132,10 +132,9 @@ QWidget* CloneRepositorySheet::makeGrid() {
     auto* place = new QWidget;
     auto* placeLayout = new QHBoxLayout(place);
     placeLayout->setContentsMargins(0, 0, 0, 0);
-    parentPath_ = new TruncatingLabel;
+    parentPath_ = TruncatingLabel::fitted({}, place);
     parentPath_->setObjectName(QStringLiteral("parentPath"));
     parentPath_->setForegroundRole(QPalette::PlaceholderText);
-    parentPath_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     placeLayout->addWidget(parentPath_, 1);
     auto* choose = new QPushButton(QStringLiteral("Choose…"));
     choose->setObjectName(QStringLiteral("chooseParent"));

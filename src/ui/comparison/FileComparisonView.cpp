@@ -59,24 +59,38 @@ QWidget* FileComparisonView::makeHeader() {
     header->setObjectName(QStringLiteral("comparisonHeader"));
     header->setAutoFillBackground(true);
     header->setBackgroundRole(QPalette::Window);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 6, 0, 6);
+    auto* lines = new QVBoxLayout(header);
+    lines->setContentsMargins(0, 6, 0, 6);
+    lines->setSpacing(4);
+    auto* titles = new QWidget(header);
+    auto* row = new QHBoxLayout(titles);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    lines->addWidget(titles);
 
     // Two halves of equal width, over the two panes (see fitHeader()).
-    auto* left = new QWidget(header);
+    auto* left = new QWidget(titles);
     headerLeft_ = left;
     auto* leftRow = new QHBoxLayout(left);
     leftRow->setContentsMargins(8, 0, 8, 0);
     leftRow->addWidget(captionLabel(QStringLiteral("Before"), left));
     leftRow->addStretch(1);
 
-    auto* right = new QWidget(header);
+    auto* right = new QWidget(titles);
     headerRight_ = right;
     auto* rightRow = new QHBoxLayout(right);
     rightRow->setContentsMargins(8, 0, 8, 0);
     rightRow->addWidget(captionLabel(QStringLiteral("After"), right));
     rightRow->addStretch(1);
+
+    // Where the controls go when the halves cannot hold them.
+    controlsLine_ = new QWidget(header);
+    controlsLine_->setObjectName(QStringLiteral("controlsLine"));
+    auto* controlsRow = new QHBoxLayout(controlsLine_);
+    controlsRow->setContentsMargins(8, 0, 8, 0);
+    controlsRow->addStretch(1);
+    controlsLine_->hide();
+    lines->addWidget(controlsLine_);
 
     stageButton_ = new QPushButton(right);
     stageButton_->setObjectName(QStringLiteral("stageSelected"));
@@ -93,6 +107,7 @@ QWidget* FileComparisonView::makeHeader() {
     counter_->setObjectName(QStringLiteral("changeCounter"));
     counter_->setTextFormat(Qt::PlainText);
     counter_->setFont(Style::captionFont(counter_->font()));
+    counter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rightRow->addWidget(counter_);
 
     previous_ = navigationButton(QStringLiteral("Previous change"), "chevron.up", [this] {
@@ -173,6 +188,7 @@ void FileComparisonView::apply(Result<FileComparison> outcome) {
     // A comparison with changes opens at its first one.
     if (changeCount_ > 0) navigate(0);
     if (!same) showContent();
+    reserveControlRoom();
     refreshHeader();
     emit resultChanged();
 }
@@ -267,32 +283,74 @@ void FileComparisonView::refreshHeader() {
 }
 
 bool FileComparisonView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && watched == headerLeft_->parentWidget()) fitHeader();
+    if (event->type() == QEvent::Resize && watched == controlsLine_->parentWidget()) fitHeader();
     return QWidget::eventFilter(watched, event);
 }
 
-// The halves ignore their contents' widths to stay over their panes. When
-// the right one cannot hold all its controls, "Stage selected (n)" moves to
-// the end of the left one; only when that cannot hold it either does the
-// right half widen. Either way no count and no counter is ever cut.
-void FileComparisonView::fitHeader() {
-    const auto need = [](QWidget* half) {
-        half->layout()->invalidate();
-        return half->layout()->minimumSize().width();
-    };
-    const bool shown = !stageButton_->isHidden();
-    const auto moveStageButton = [&](QWidget* half) {
-        if (stageButton_->parentWidget() == half) return;
-        // After the caption and the flexible space.
-        static_cast<QBoxLayout*>(half->layout())->insertWidget(2, stageButton_);
-        stageButton_->setVisible(shown);
-    };
-    const int half = headerLeft_->parentWidget()->width() / 2;
-    moveStageButton(headerRight_);
-    if (shown && need(headerRight_) > half) {
-        moveStageButton(headerLeft_);
-        if (need(headerLeft_) > half) moveStageButton(headerRight_);
+// The widest the counter and the stage button get for this comparison keep
+// their room while hidden or showing fewer digits, so that the controls stay
+// in place while the user scrolls and selects. The header is arranged again.
+void FileComparisonView::reserveControlRoom() {
+    const bool loaded = comparison() != nullptr;
+    const QString most = QString::number(changeCount_);
+    counter_->setMinimumWidth(loaded ? counter_->fontMetrics().horizontalAdvance(most + QStringLiteral(" of ") + most)
+                                     : 0);
+    std::size_t changedRows = 0;
+    if (const FileComparison* file = comparison(); file && stagesLines())
+        for (std::size_t row = 0; row < file->rows.size(); ++row) changedRows += file->rows.changed(row);
+    const QString title = stageButton_->text();
+    stageButton_->setText(QStringLiteral("Stage selected (%1)").arg(changedRows));
+    stageButton_->setMinimumWidth(changedRows > 0 ? stageButton_->sizeHint().width() : 0);
+    stageButton_->setText(title);
+    for (QWidget* control : {static_cast<QWidget*>(counter_), static_cast<QWidget*>(stageButton_)}) {
+        QSizePolicy policy = control->sizePolicy();
+        policy.setRetainSizeWhenHidden(loaded && (control == counter_ || changedRows > 0));
+        control->setSizePolicy(policy);
     }
+    fitted_.reset();
+}
+
+// The halves ignore their contents' widths to stay over their panes, each
+// title over its own. The controls stand at the end of the right half; when
+// it cannot hold them, "Stage selected (n)" moves to the end of the left
+// one; when that cannot hold it either, all of them go to a line of their
+// own under the titles. No count and no counter is ever cut.
+void FileComparisonView::fitHeader() {
+    const int width = controlsLine_->parentWidget()->width();
+    if (fitted_ == width) return;
+    fitted_ = width;
+    const auto need = [](QWidget* holder) {
+        holder->layout()->invalidate();
+        return holder->layout()->minimumSize().width();
+    };
+    // Puts the stage button after the flexible space of `stageIn`'s row and
+    // the other controls after it in `restIn`'s, each hidden one kept hidden.
+    const auto arrange = [&](QWidget* stageIn, QWidget* restIn) {
+        const auto afterSpace = [&](QWidget* holder) { return holder == controlsLine_ ? 1 : 2; };
+        const auto put = [](QWidget* holder, int index, QWidget* control) {
+            const bool hidden = control->isHidden();
+            static_cast<QBoxLayout*>(holder->layout())->insertWidget(index, control);
+            control->setHidden(hidden);
+        };
+        put(stageIn, afterSpace(stageIn), stageButton_);
+        int at = afterSpace(restIn) + (stageIn == restIn ? 1 : 0);
+        for (QWidget* control : {static_cast<QWidget*>(counter_), static_cast<QWidget*>(previous_),
+                                 static_cast<QWidget*>(next_)})
+            put(restIn, at++, control);
+    };
+    const int half = width / 2;
+    headerLeft_->setMinimumWidth(0);
+    headerRight_->setMinimumWidth(0);
+    arrange(headerRight_, headerRight_);
+    bool twoLines = false;
+    if (need(headerRight_) > half) {
+        arrange(headerLeft_, headerRight_);
+        if (need(headerLeft_) > half || need(headerRight_) > half) {
+            arrange(controlsLine_, controlsLine_);
+            twoLines = true;
+        }
+    }
+    controlsLine_->setVisible(twoLines);
     headerLeft_->setMinimumWidth(need(headerLeft_));
     headerRight_->setMinimumWidth(need(headerRight_));
 }

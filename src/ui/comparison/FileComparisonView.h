@@ -107,6 +107,7 @@ private:
     void apply(Result<FileComparison> outcome);
     void showContent();
     void refreshHeader();
+    void reserveControlRoom();
     void fitHeader();
     // The loaded comparison; null while loading or after a failure.
     const FileComparison* comparison() const;
@@ -130,6 +131,9 @@ private:
 
     QWidget* headerLeft_ = nullptr;
     QWidget* headerRight_ = nullptr;
+    QWidget* controlsLine_ = nullptr;
+    // The header's width when its controls were last arranged.
+    std::optional<int> fitted_;
     QPushButton* stageButton_ = nullptr;
     QLabel* counter_ = nullptr;
     PlainButton* previous_ = nullptr;

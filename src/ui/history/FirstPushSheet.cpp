@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/Workspace.h"
+#include "ui/kit/ElidingComboBox.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/PlainLabel.h"
@@ -231,7 +232,8 @@ QWidget* FirstPushSheet::makeSetupForm() {
 }
 
 QWidget* FirstPushSheet::makeRemoteForm() {
-    remoteChoice_ = new QComboBox;
+    // A remote's name may be longer than the sheet is wide.
+    remoteChoice_ = new ElidingComboBox;
     remoteChoice_->setObjectName(QStringLiteral("remoteChoice"));
     remoteChoice_->setAccessibleName(QStringLiteral("Push to remote"));
     connect(remoteChoice_, &QComboBox::activated, this, [this](int index) {

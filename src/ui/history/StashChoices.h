@@ -9,8 +9,8 @@ class QListView;
 
 // The Pop button's popover when several stashes are listed: one row per
 // stash in list order, its message in at most two lines over a caption of
-// its selector, branch and date. Clicking a row closes the popover and
-// reports the stash.
+// its selector, branch and date; what is cut shows whole in its tooltip.
+// Clicking a row closes the popover and reports the stash.
 class StashChoices final : public Popover {
     Q_OBJECT
 public:
@@ -22,6 +22,9 @@ public:
 
     // The caption line of a row: selector, branch when known, and date.
     static QString caption(const Git::Stash& stash);
+    // The caption of row `row` as it is drawn: a branch too long for the row
+    // is cut in its middle, the selector and the date stay whole.
+    QString shownCaption(int row) const;
 
     QListView* list() const { return list_; }
 

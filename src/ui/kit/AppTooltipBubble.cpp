@@ -1,9 +1,12 @@
 #include "ui/kit/AppTooltipBubble.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QTextLayout>
 #include <algorithm>
+#include <functional>
 
 #include "ui/kit/Style.h"
 
@@ -104,6 +107,62 @@ QSizeF TooltipBox::size(std::optional<double> width) const {
     return result;
 }
 
+namespace {
+
+// The first `kept` items of the sections, and "and N more" in place of the rest.
+TooltipContent keepingItems(const TooltipContent& content, qsizetype kept) {
+    TooltipContent cut{content.text, {}};
+    for (const auto& section : content.sections) {
+        const qsizetype keep = std::min(kept, section.items.size());
+        kept -= keep;
+        TooltipSection shown{section.heading, section.items.first(keep)};
+        if (keep < section.items.size())
+            shown.items << QStringLiteral("and %1 more").arg(section.items.size() - keep);
+        cut.sections << shown;
+    }
+    return cut;
+}
+
+// The most of `total` for which `fits` holds (0 when none does), given that
+// `total` itself does not fit: doubling, then halving, so that a list of
+// thousands is laid out only about as far as the screen reaches.
+qsizetype mostFitting(qsizetype total, const std::function<bool(qsizetype)>& fits) {
+    qsizetype fitting = 0;
+    qsizetype tooMany = 1;
+    while (tooMany < total && fits(tooMany)) {
+        fitting = tooMany;
+        tooMany *= 2;
+    }
+    tooMany = std::min(tooMany, total);
+    while (tooMany - fitting > 1) {
+        const qsizetype middle = fitting + (tooMany - fitting) / 2;
+        (fits(middle) ? fitting : tooMany) = middle;
+    }
+    return fitting;
+}
+
+}  // namespace
+
+TooltipContent TooltipBox::fitted(double width, double height) const {
+    const auto fits = [&](const TooltipContent& content) {
+        return TooltipBox(content, font_).size(width).height() <= height;
+    };
+    if (fits(content_)) return content_;
+    qsizetype items = 0;
+    for (const auto& section : content_.sections) items += section.items.size();
+    TooltipContent cut = keepingItems(
+        content_, mostFitting(items, [&](qsizetype kept) { return fits(keepingItems(content_, kept)); }));
+    if (fits(cut) || cut.text.isEmpty()) return cut;
+    // Not even the headings fit under the main text: it gives way at its end.
+    const auto shortened = [&](qsizetype length) {
+        TooltipContent shorter = cut;
+        if (length > 0 && shorter.text.at(length - 1).isHighSurrogate()) --length;
+        shorter.text = shorter.text.left(length) + QStringLiteral("…");
+        return shorter;
+    };
+    return shortened(mostFitting(cut.text.size(), [&](qsizetype length) { return fits(shortened(length)); }));
+}
+
 std::vector<TooltipBox::Line> TooltipBox::lines() const {
     std::vector<Line> result;
     for (auto& placed : layout(std::nullopt, nullptr)) result.push_back(placed.line);
@@ -135,7 +194,7 @@ QFont AppTooltipBubble::boxFont() const {
 }
 
 void AppTooltipBubble::showTooltip(const QRectF& rect, bool below, const TooltipContent& content) {
-    shown_ = Shown{rect, below, content};
+    shown_ = Shown{rect, below, content, content};
     place();
     show();
     raise();
@@ -169,11 +228,37 @@ std::optional<TooltipLayout::Placement> AppTooltipBubble::placement() const {
     return placement_;
 }
 
+std::optional<TooltipContent> AppTooltipBubble::drawnContent() const {
+    if (!shown_) return std::nullopt;
+    return shown_->drawn;
+}
+
+// The widget's area as far as the screen under the target shows it.
+QRectF AppTooltipBubble::shownArea() const {
+    const QRectF whole(rect());
+    const QScreen* screen = QGuiApplication::screenAt(mapToGlobal(shown_->rect.center().toPoint()));
+    if (!screen) return whole;
+    const QRect available = screen->availableGeometry();
+    const QRectF onScreen = whole & QRectF(QRect(mapFromGlobal(available.topLeft()), available.size()));
+    return onScreen.isEmpty() ? whole : onScreen;
+}
+
 void AppTooltipBubble::place() {
     if (!shown_) return;
-    const TooltipBox box(shown_->content, boxFont());
-    placement_ = TooltipLayout::place(QRectF(rect()), shown_->rect, shown_->below,
-                                      [&](std::optional<double> width) { return box.size(width); });
+    const QRectF area = shownArea();
+    const QRectF target = shown_->rect.translated(-area.topLeft());
+    const auto placed = [&](const TooltipBox& box) {
+        return TooltipLayout::place(area, target, shown_->below,
+                                    [&](std::optional<double> width) { return box.size(width); });
+    };
+    const TooltipBox whole(shown_->content, boxFont());
+    shown_->drawn = shown_->content;
+    placement_ = placed(whole);
+    if (const double room = TooltipLayout::room(area, target, shown_->below); placement_->box.height() > room) {
+        const auto measure = [&](std::optional<double> width) { return whole.size(width); };
+        shown_->drawn = whole.fitted(TooltipLayout::boxWidth(area, measure), room);
+        placement_ = placed(TooltipBox(shown_->drawn, boxFont()));
+    }
     // Only the bubble's own pixels are repainted when it comes and goes, not
     // the whole area it covers.
     const QRegion before = mask();
@@ -190,7 +275,7 @@ void AppTooltipBubble::paintEvent(QPaintEvent*) {
     if (!shown_ || !placement_) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    TooltipBox(shown_->content, boxFont()).paint(painter, placement_->box);
+    TooltipBox(shown_->drawn, boxFont()).paint(painter, placement_->box);
 
     // The arrow points at the target: up when the box is below it.
     const QRectF& a = placement_->arrow;

@@ -21,6 +21,11 @@ public:
 
     // The box's size when offered `width`; none: on unwrapped lines.
     QSizeF size(std::optional<double> width) const;
+    // The content cut to `height` when offered `width`: of the sections'
+    // items as many as leave room, the first ones first, and in each section
+    // that lost some "and N more" after them; where not even the headings
+    // fit, the main text cut at its end too. The content itself when it fits.
+    TooltipContent fitted(double width, double height) const;
     void paint(QPainter& painter, const QRectF& box) const;
 
     // The lines drawn, top to bottom.
@@ -47,9 +52,11 @@ private:
 };
 
 // The bubble: a black box with a small arrow towards the target, placed by
-// TooltipLayout inside the whole area the widget covers. The tooltip
-// container uses it; a view that tracks its own targets may place one over
-// its area (see Overlay.h) and set `below` with TooltipLayout::below().
+// TooltipLayout inside the part of the widget's area that lies on the screen
+// under the target. A box too tall for its side lists fewer items (see
+// TooltipBox::fitted()), so that its heading and its first lines stay in view.
+// The tooltip container uses it; a view that tracks its own targets may place
+// one over its area (see Overlay.h) and set `below` with TooltipLayout::below().
 class AppTooltipBubble final : public QWidget {
     Q_OBJECT
 public:
@@ -59,8 +66,10 @@ public:
     void showTooltip(const QRectF& rect, bool below, const TooltipContent& content);
     void clear();
 
-    // Where the box and the arrow are drawn; none while nothing is shown.
+    // Where the box and the arrow are drawn, and what the box holds; none
+    // while nothing is shown.
     std::optional<TooltipLayout::Placement> placement() const;
+    std::optional<TooltipContent> drawnContent() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,9 +82,12 @@ private:
         QRectF rect;
         bool below = false;
         TooltipContent content;
+        // The content as it fits its side.
+        TooltipContent drawn;
     };
     std::optional<Shown> shown_;
     std::optional<TooltipLayout::Placement> placement_;
     void place();
+    QRectF shownArea() const;
     void repaintBeneath(const QRegion& area);
 };

@@ -29,6 +29,14 @@ bool TextRowDelegate::hasCaption(const QModelIndex& index) const {
     return options_.captionRole && index.data(*options_.captionRole).isValid();
 }
 
+QString TextRowDelegate::shownCaption(const QFont& font, const QModelIndex& index, int width) const {
+    const QString caption = index.data(*options_.captionRole).toString();
+    const QString end = options_.captionKeptEndRole ? index.data(*options_.captionKeptEndRole).toString() : QString();
+    if (end.isEmpty() || !caption.endsWith(end))
+        return TruncatingText::elidedPart(font, {}, caption, {}, TruncationMode::tail, width);
+    return TruncatingText::elidedPart(font, {}, caption.chopped(end.size()), end, TruncationMode::middle, width);
+}
+
 TextRowDelegate::Layout TextRowDelegate::layout(const QRect& rect, const QFont& font,
                                                 const QModelIndex& index) const {
     Layout parts;
@@ -72,9 +80,10 @@ void TextRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     TruncatingText::paint(*painter, parts.text, option.font, option.palette, text,
                           index.data(options_.textRole).toString(), nullptr, options_.mode);
     if (!parts.caption.isEmpty()) {
-        TruncatingText::paint(*painter, parts.caption, Style::captionFont(option.font),
-                              option.palette, Style::secondaryText(option.palette),
-                              index.data(*options_.captionRole).toString(), nullptr,
+        const QFont caption = Style::captionFont(option.font);
+        TruncatingText::paint(*painter, parts.caption, caption, option.palette,
+                              Style::secondaryText(option.palette),
+                              shownCaption(caption, index, parts.caption.width()), nullptr,
                               TruncationMode::tail);
     }
     paintBrightening(*painter, QRectF(parts.row), look.brightness);
@@ -95,10 +104,18 @@ std::vector<ItemTooltip> TextRowDelegate::itemTooltips(const QAbstractItemView& 
                                                        const QModelIndex& index,
                                                        const QRect& rect) const {
     const Layout parts = layout(rect, view.font(), index);
+    // Each cut line whole, the text before the caption.
+    QStringList cut;
     const QString text = index.data(options_.textRole).toString();
-    std::optional<QString> clipped;
     if (TruncatingText::clipped(parts.text.width(), TruncatingText::fullWidth(view.font(), text)))
-        clipped = text;
+        cut << text;
+    if (!parts.caption.isEmpty()) {
+        const QString caption = index.data(*options_.captionRole).toString();
+        if (shownCaption(Style::captionFont(view.font()), index, parts.caption.width()) != caption)
+            cut << caption;
+    }
+    std::optional<QString> clipped;
+    if (!cut.isEmpty()) clipped = cut.join(QLatin1Char('\n'));
     const auto role = [&](const std::optional<int>& role) {
         return role ? index.data(*role).toString() : QString();
     };

@@ -12,8 +12,9 @@ class RowActions;
 // Rows of one line of text cut to the list's width (a path, a subject),
 // optionally after a symbol and over a caption line in the secondary colour,
 // on the shared hover and selection tint. A disabled item is drawn dimmed and
-// takes no tint. While the text is cut its tooltip is the full text (with an
-// optional detail line under it); otherwise an optional fallback.
+// takes no tint. While the text or the caption is cut the tooltip shows each
+// cut line whole (with an optional detail line under them); otherwise an
+// optional fallback.
 //
 //   view->setItemDelegate(new TextRowDelegate({.mode = TruncationMode::middle}, view));
 //   ItemViewTooltips::attach(view);
@@ -28,6 +29,10 @@ public:
         // The role of the caption under it; none without one (nor for an
         // item without data in that role).
         std::optional<int> captionRole;
+        // The role of the caption's end that stays whole while the rest of
+        // the caption gives way in the middle (a date after a branch name);
+        // none: the caption is cut at its end.
+        std::optional<int> captionKeptEndRole;
         // The role of a symbol name drawn before the text; none without one.
         std::optional<int> symbolRole;
         // A bool role for lists whose selection is the caller's; else the
@@ -62,6 +67,8 @@ public:
         QRect caption;  // empty without a caption
     };
     Layout layout(const QRect& rect, const QFont& font, const QModelIndex& index) const;
+    // The caption as it is drawn `width` wide in `font`.
+    QString shownCaption(const QFont& font, const QModelIndex& index, int width) const;
 
 private:
     bool hasSymbol(const QModelIndex& index) const;

@@ -4,10 +4,14 @@
 
 namespace TooltipLayout {
 
+double boxWidth(const QRectF& area, const Measure& measure) {
+    const double ideal = measure(std::nullopt).width();
+    return std::max(0.0, std::min({ideal, maximumWidth, area.width() - 2 * edgeInset}));
+}
+
 Placement place(const QRectF& area, const QRectF& target, bool below, const Measure& measure) {
     const double W = area.width();
-    const double ideal = measure(std::nullopt).width();
-    const double w = std::max(0.0, std::min({ideal, maximumWidth, W - 2 * edgeInset}));
+    const double w = boxWidth(area, measure);
     const QSizeF box = measure(w);
     // Both horizontal formulas use w, the width offered, not the one reported.
     const double x = std::max(edgeInset, std::min(target.center().x() - w / 2, W - w - edgeInset));
@@ -18,6 +22,12 @@ Placement place(const QRectF& area, const QRectF& target, bool below, const Meas
         QRectF(area.left() + x, area.top() + y, box.width(), box.height()),
         QRectF(area.left() + ax, area.top() + ay, arrowWidth, arrowHeight),
     };
+}
+
+double room(const QRectF& area, const QRectF& target, bool below) {
+    const double room = below ? area.height() - edgeInset - (target.bottom() + gap)
+                              : target.top() - gap - edgeInset;
+    return std::max(0.0, room);
 }
 
 bool below(const QRectF& target, double areaHeight) {

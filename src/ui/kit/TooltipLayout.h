@@ -29,10 +29,18 @@ struct Placement {
 // The text box's size when offered a width; none offers an unlimited width.
 using Measure = std::function<QSizeF(std::optional<double> width)>;
 
-// The box and the arrow for `target` inside `area` (both in the same
-// coordinates): at most 360 wide and 4 from the sides, centred on the target
+// The width the text box is offered inside `area`: its width on unwrapped
+// lines, at most 360 and 4 from each side.
+double boxWidth(const QRectF& area, const Measure& measure);
+
+// The box and the arrow for `target` inside `area` (the target measured
+// from the area's top left corner): boxWidth() wide, centred on the target
 // where it fits, under the target or above it; never moved vertically to fit.
 Placement place(const QRectF& area, const QRectF& target, bool below, const Measure& measure);
+
+// The height a box may take on its side of `target` (as for place()),
+// keeping 4 from the area's edge.
+double room(const QRectF& area, const QRectF& target, bool below);
 
 // The bubble goes under a target whose centre lies in the upper half.
 bool below(const QRectF& target, double areaHeight);

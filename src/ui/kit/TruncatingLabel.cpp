@@ -139,6 +139,29 @@ StyledText elided(const QFont& font, const StyledText& runs, TruncationMode mode
     return flat.keep(front, back);
 }
 
+QString elidedPart(const QFont& font, const QString& before, const QString& part, const QString& after,
+                   TruncationMode mode, double width) {
+    const QString whole = before + part + after;
+    if (advance(font, whole) <= width) return whole;
+    const auto joined = [](const StyledText& runs) {
+        QString text;
+        for (const auto& run : runs) text += run.text;
+        return text;
+    };
+    // The pieces measured one by one may take a little less than the line
+    // they make: then the middle gives up that much more.
+    double room = width - advance(font, before) - advance(font, after);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const StyledText middle = elided(font, {{part}}, mode, room);
+        if (middle.empty()) break;
+        const QString line = before + joined(middle) + after;
+        const double excess = advance(font, line) - width;
+        if (excess <= 0) return line;
+        room -= excess;
+    }
+    return joined(elided(font, {{whole}}, TruncationMode::tail, width));
+}
+
 void paint(QPainter& painter, const QRect& rect, const QFont& font, const QPalette& palette,
            const QColor& color, const QString& text, const StyledText* styled, TruncationMode mode) {
     const StyledText plain{{text}};

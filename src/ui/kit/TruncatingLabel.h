@@ -48,6 +48,14 @@ void paint(QPainter& painter, const QRect& rect, const QFont& font, const QPalet
 // The runs that fit `width`, the ellipsis included; exposed for tests.
 StyledText elided(const QFont& font, const StyledText& runs, TruncationMode mode, double width);
 
+// A line of three pieces of which only the middle one gives way, so that
+// what stands around it (a date after a branch name) stays whole: the line
+// itself when it fits `width`, else `before`, `part` cut where `mode` puts
+// the ellipsis, and `after`. Where not even an ellipsis leaves the other
+// pieces room, the line is cut at its end.
+QString elidedPart(const QFont& font, const QString& before, const QString& part, const QString& after,
+                   TruncationMode mode, double width);
+
 }  // namespace TruncatingText
 
 // A one-line label that shows an ellipsis (in the middle by default) when its

@@ -98,16 +98,24 @@ int WrappedText::textHeight(int width) const {
 }
 
 std::optional<int> WrappedText::maximumTextHeight() const {
-    if (options_.maxHeight > 0) return options_.maxHeight;
-    if (!options_.maxLines) return std::nullopt;
-    // As tall as that many lines of this font, however the document spaces them.
-    QTextDocument lines;
-    lines.setDocumentMargin(0);
-    lines.setDefaultFont(font());
-    lines.setDefaultTextOption(document()->defaultTextOption());
-    lines.setPlainText(QStringList(std::max(*options_.maxLines, 1), QStringLiteral("Xg"))
-                           .join(QLatin1Char('\n')));
-    return static_cast<int>(std::ceil(lines.size().height()));
+    if (options_.maxHeight <= 0 && !options_.maxLines) return std::nullopt;
+    // As tall as whole lines of this font, however the document spaces them.
+    const auto linesHeight = [&](int count) {
+        QTextDocument lines;
+        lines.setDocumentMargin(0);
+        lines.setDefaultFont(font());
+        lines.setDefaultTextOption(document()->defaultTextOption());
+        lines.setPlainText(QStringList(std::max(count, 1), QStringLiteral("Xg")).join(QLatin1Char('\n')));
+        return static_cast<int>(std::ceil(lines.size().height()));
+    };
+    if (options_.maxHeight <= 0) return linesHeight(*options_.maxLines);
+    // The lines that fit the height, and at least one: a sliver of the next
+    // would read as a line cut in half.
+    const int first = linesHeight(1);
+    const int step = std::max(1, linesHeight(2) - first);
+    int count = 1 + std::max(0, (options_.maxHeight - first) / step);
+    while (count > 1 && linesHeight(count) > options_.maxHeight) --count;
+    return linesHeight(count);
 }
 
 int WrappedText::heightForWidth(int width) const {

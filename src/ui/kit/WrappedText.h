@@ -19,8 +19,9 @@
 struct WrappedTextOptions {
     // The text can be selected and copied (and takes the keyboard focus for it).
     bool selectable = true;
-    // How tall it grows before it scrolls: this many lines, or `maxHeight`
-    // pixels when that is set; with neither, as tall as its text.
+    // How tall it grows before it scrolls: this many lines, or as many
+    // whole lines as `maxHeight` pixels hold when that is set; with neither,
+    // as tall as its text.
     std::optional<int> maxLines = 6;
     int maxHeight = 0;
 };

@@ -1,13 +1,11 @@
 #include "ui/workspace/CommitForm.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -17,6 +15,7 @@
 #include "platform/Text.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/WrappedText.h"
 
 CommitForm::Appearance CommitForm::appearance(const Workspace& model,
                                               const Repository& repository) {
@@ -78,23 +77,10 @@ CommitForm::CommitForm(Workspace& model, Repository repository, QWidget* parent)
     description_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     stack->addWidget(description_);
 
-    errorBox_ = new QScrollArea(fields_);
+    errorBox_ = new WrappedText({.selectable = true, .maxLines = std::nullopt, .maxHeight = errorBoxMaximumHeight},
+                                fields_);
     errorBox_->setObjectName(QStringLiteral("commitError"));
-    errorBox_->setWidgetResizable(true);
-    errorBox_->setFrameShape(QFrame::NoFrame);
-    errorBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    errorBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    errorText_ = new QLabel;
-    errorText_->setTextFormat(Qt::PlainText);
-    errorText_->setWordWrap(true);
-    errorText_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    errorText_->setFont(Style::captionFont(errorText_->font()));
-    errorText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    errorBox_->setWidget(errorText_);
-    // On the inspector's background, like the rest of the form.
-    errorBox_->viewport()->setAutoFillBackground(false);
-    errorText_->setAutoFillBackground(false);
-    errorBox_->viewport()->installEventFilter(this);
+    errorBox_->setFont(Style::captionFont(errorBox_->font()));
     stack->addWidget(errorBox_);
 
     auto* bottom = new QHBoxLayout;
@@ -157,16 +143,8 @@ void CommitForm::showError() {
     const auto error = errors.find(repository_);
     errorBox_->setVisible(error != errors.end());
     if (error == errors.end()) return;
-    errorText_->setText(QString::fromStdString(error->second));
+    errorBox_->setText(QString::fromStdString(error->second));
     errorBox_->verticalScrollBar()->setValue(0);
-    fitErrorBox();
-}
-
-// The error box follows the wrapped text's height up to its limit.
-void CommitForm::fitErrorBox() {
-    const int height =
-        std::min(errorBoxMaximumHeight, errorText_->heightForWidth(errorBox_->viewport()->width()));
-    if (height > 0) errorBox_->setFixedHeight(height);
 }
 
 void CommitForm::showState() {
@@ -186,9 +164,4 @@ void CommitForm::fitDescription() {
                        static_cast<int>(2 * description_->document()->documentMargin()) +
                        margins.top() + margins.bottom();
     description_->setFixedHeight(height);
-}
-
-bool CommitForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == errorBox_->viewport() && event->type() == QEvent::Resize) fitErrorBox();
-    return QWidget::eventFilter(watched, event);
 }

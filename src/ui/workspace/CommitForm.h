@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QScrollArea;
+class WrappedText;
 
 // The commit form under the inspector for one repository: the message and
 // description of its draft, the last commit error, a status line and the
@@ -35,18 +35,15 @@ public:
     // The description field shows this many lines at least and at most.
     static constexpr int descriptionMinimumLines = 3;
     static constexpr int descriptionMaximumLines = 5;
-    // The error box scrolls beyond this height.
+    // The error box shows the whole lines this height holds, then scrolls.
     static constexpr int errorBoxMaximumHeight = 50;
 
     CommitForm(Workspace& model, Repository repository, QWidget* parent = nullptr);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showDraft();
     void storeDraft();
     void showError();
-    void fitErrorBox();
     void showState();
     void fitDescription();
 
@@ -55,8 +52,7 @@ private:
     QWidget* fields_;
     QLineEdit* message_;
     QPlainTextEdit* description_;
-    QScrollArea* errorBox_;
-    QLabel* errorText_;
+    WrappedText* errorBox_;
     QLabel* status_;
     QPushButton* commit_;
 };

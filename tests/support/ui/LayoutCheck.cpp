@@ -29,6 +29,7 @@
 #include <optional>
 
 #include "ui/kit/DividerGrip.h"
+#include "ui/kit/ElidingComboBox.h"
 #include "ui/kit/ElidingButton.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Tooltip.h"
@@ -213,6 +214,10 @@ std::optional<QString> buttonCut(const QAbstractButton* button) {
 std::optional<QString> comboCut(const QComboBox* box) {
     // An editable box's text is its line edit's.
     if (box->isEditable() || box->currentText().isEmpty()) return std::nullopt;
+    if (const auto* eliding = qobject_cast<const ElidingComboBox*>(box)) {
+        if (auto cut = shortOf("its ellipsis", eliding->minimumSizeHint(), eliding->size())) return cut;
+        if (eliding->shownText() != eliding->currentText()) return tooltipMissing(box, box->currentText());
+    }
     QStyleOptionComboBox option;
     option.initFrom(box);
     option.currentText = box->currentText();
@@ -221,6 +226,8 @@ std::optional<QString> comboCut(const QComboBox* box) {
     const QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                     QStyle::SC_ComboBoxEditField, box);
     QSize needed = textSize(box->fontMetrics(), box->currentText());
+    // The label keeps a pixel from each side of the field.
+    needed.rwidth() += 2;
     if (!option.currentIcon.isNull()) needed.rwidth() += box->iconSize().width() + 4;
     return shortOf("its choice", needed, room.size());
 }

@@ -17,12 +17,12 @@ class QWidget;
 //
 // Cut: a label, button, line edit or choice box whose text needs more room
 // than its rectangle gives, unless it draws an ellipsis of its own (a
-// truncating label, an eliding button, a toolbar button over its icon); an
-// elided label or button whose whole text no tooltip around it shows; a
-// word-wrapped label whose longest word or whose lines do not fit; a
-// placeholder that Qt would elide (it has no tooltip); a text view that
-// cannot scroll to all of its text; a text that its ancestors cut off (as
-// below). Text that an edit field scrolls while typing is not cut.
+// truncating label, an eliding button or choice box, a toolbar button over
+// its icon); an elided label, button or choice whose whole text no tooltip
+// around it shows; a word-wrapped label whose longest word or whose lines do
+// not fit; a placeholder that Qt would elide (it has no tooltip); a text view
+// that cannot scroll to all of its text; a text that its ancestors cut off
+// (as below). Text that an edit field scrolls while typing is not cut.
 //
 // Out of reach: a text or an enabled control that lies partly or wholly
 // outside the part of its window that its ancestors show, unless a way leads

@@ -9,6 +9,7 @@
 #include "ui/browser/StashList.h"
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/kit/StatePane.h"
+#include "ui/kit/Style.h"
 
 namespace {
 
@@ -120,6 +121,33 @@ TEST_F(StashesPageTest, ListsStashesAndAClickShowsTheStashInTheInspector) {
     EXPECT_EQ(shownRows()[3].back(), '*');
     ASSERT_NE(page().selected(), nullptr);
     EXPECT_EQ(page().selected()->selector, "stash@{3}");
+}
+
+// A stash made on a branch too long for the column: the branch gives way,
+// the date stays, and the row's tooltip shows the line whole.
+TEST_F(StashesPageTest, ALongBranchGivesWayToTheDate) {
+    FixtureRepository origin = FixtureRepository::createBare("main", "origin.git");
+    FixtureRepository repo = FixtureRepository::publishedClone(origin);
+    const std::string branch = "feature/an-extremely-long-branch-name-that-keeps-going-past-the-column";
+    repo.git({"switch", "-q", "-c", branch});
+    repo.write("file", "edited\n");
+    repo.git({"stash", "push", "-q", "-m", "Edit file"});
+    show(repo);
+
+    QListView* rows = page().view();
+    const QModelIndex index = page().model().index(0);
+    const QString caption = index.data(BrowserListRoles::CaptionRole).toString();
+    ASSERT_TRUE(caption.startsWith(QString::fromStdString(branch) + QStringLiteral(" · "))) << caption.toStdString();
+    const QString date = caption.mid(caption.lastIndexOf(QStringLiteral(" · ")));
+    auto* delegate = static_cast<TextRowDelegate*>(rows->itemDelegate());
+    const QRect rect = rows->visualRect(index);
+    const QString shown = delegate->shownCaption(Style::captionFont(rows->font()), index,
+                                                 delegate->layout(rect, rows->font(), index).caption.width());
+    EXPECT_TRUE(shown.endsWith(date)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("…"))) << shown.toStdString();
+    const auto tooltips = delegate->itemTooltips(*rows, index, rect);
+    ASSERT_EQ(tooltips.size(), 1u);
+    EXPECT_EQ(tooltips[0].content.text, caption);
 }
 
 TEST_F(StashesPageTest, AnEmptyListShowsItsLineOnly) {

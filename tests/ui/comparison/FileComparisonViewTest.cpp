@@ -22,6 +22,7 @@
 #include "support/FixtureRepository.h"
 #include "support/qt/ManualClock.h"
 #include "support/qt/Screenshot.h"
+#include "support/ui/LayoutCheck.h"
 #include "ui/comparison/ComparisonFixtures.h"
 #include "ui/comparison/ComparisonPane.h"
 #include "ui/comparison/ComparisonTables.h"
@@ -244,6 +245,38 @@ TEST_F(FileComparisonViewTest, TheHeaderNeverCutsACountAtTheDefaultWidths) {
         saveScreenshot(view.get(), QStringLiteral("comparison-header-%1").arg(window));
         view.reset();
     }
+}
+
+// In a pane at its narrowest, with counts of three digits, each title stays
+// over its own pane and every control shows whole: what the halves cannot
+// hold goes to a line of its own. Scrolling and selecting move no control.
+TEST_F(FileComparisonViewTest, AtItsNarrowestEachTitleStaysOverItsPaneAndTheControlsStayPut) {
+    std::set<std::size_t> changed;
+    for (std::size_t line = 1; line < 3 * 120; line += 3) changed.insert(line);
+    show(numberedComparison(3 * 120, changed), {.stageLines = [](auto&, auto&) {}});
+    view->resize(340, 500);
+    QCoreApplication::processEvents();
+    auto* count = view->findChild<QLabel*>(QStringLiteral("changeCounter"));
+    QAbstractButton* next = button("Next change");
+    const auto place = [&](QWidget* part) { return QRect(part->mapTo(view.get(), QPoint()), part->size()); };
+    const QRect nextAtFirst = place(next);
+
+    pane(after)->selectAll();
+    view->navigate(99);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(stageSelected()->text(), "Stage selected (120)");
+    ASSERT_EQ(count->text(), "100 of 120");
+    EXPECT_EQ(place(next), nextAtFirst);
+    EXPECT_TRUE(LayoutCheck::isWhole(view.get()));
+    auto* before = labelNamed(QStringLiteral("Before"));
+    const int rightPane = pane(after)->mapTo(view.get(), QPoint()).x();
+    EXPECT_LT(before->mapTo(view.get(), QPoint(before->width(), 0)).x(), rightPane);
+    EXPECT_GE(labelNamed(QStringLiteral("After"))->mapTo(view.get(), QPoint()).x(), rightPane);
+    for (QWidget* part : {static_cast<QWidget*>(stageSelected()), static_cast<QWidget*>(count), static_cast<QWidget*>(next)}) {
+        EXPECT_GE(part->width(), part->sizeHint().width()) << part->objectName().toStdString();
+        EXPECT_TRUE(view->rect().contains(place(part))) << part->objectName().toStdString();
+    }
+    saveScreenshot(view.get(), QStringLiteral("comparison-header-340"));
 }
 
 // ----- navigation

@@ -275,7 +275,10 @@ TEST_F(RevertCommitSheetTest, FailedOrLatePreview) {
     open(history.fixture, history.change, conflicts);
     QCoreApplication::processEvents();
     errorArea = named<WrappedText>(sheet, "error");
-    EXPECT_EQ(errorArea->height(), 120);
+    // As many whole lines as 120 pixels hold.
+    EXPECT_EQ(errorArea->height(), errorArea->maximumTextHeight());
+    EXPECT_LE(errorArea->height(), 120);
+    EXPECT_GT(errorArea->height() + errorArea->fontMetrics().height(), 120);
     EXPECT_GT(errorArea->verticalScrollBar()->maximum(), 0);
     window.reset();
     ASSERT_TRUE(settle());

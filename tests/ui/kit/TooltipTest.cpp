@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -379,6 +380,96 @@ TEST_F(TooltipTest, AfterAMenuAndItsSheetOnlyTheRowUnderThePointerNowShowsABubbl
     movePointer(list->viewport(), rowCentre(2));
     clock->advance(450ms);
     EXPECT_EQ(shownText(), QStringLiteral("row 3"));
+}
+
+// A root commit of a long history lists thousands of branches: near the top
+// of the window or near its foot, and in a window that hangs past the
+// screen's foot, the bubble stays where it can be seen, its heading first.
+TEST_F(TooltipTest, ABubbleTallerThanItsSideListsWhatFitsAndHowManyMore) {
+    QStringList names;
+    for (int name = 1; name <= 3300; ++name) names << QStringLiteral("topic/branch-%1").arg(name);
+    const QList<TooltipSection> sections{{QStringLiteral("Tags"), {QStringLiteral("v2.0")}},
+                                         {QStringLiteral("First-parent history"), names}};
+    const QRect screen = window.screen()->availableGeometry();
+    struct Case {
+        const char* what;
+        int top;
+        QPoint window;
+    };
+    for (const Case& c : {Case{"near the top", 10, screen.topLeft()}, Case{"near the foot", 260, screen.topLeft()},
+                          Case{"past the screen's foot", 10, QPoint(screen.left(), screen.bottom() - 150)}}) {
+        SCOPED_TRACE(c.what);
+        window.move(c.window);
+        auto* target = new QWidget(&window);
+        target->setGeometry(250, c.top, 100, 20);
+        target->show();
+        truncationTooltip(target, {.sections = sections});
+        movePointer(target);
+        clock->advance(450ms);
+
+        const auto placement = container->bubble()->placement();
+        const auto drawn = container->bubble()->drawnContent();
+        ASSERT_TRUE(placement && drawn);
+        const QRect seen = window.rect() & QRect(window.mapFromGlobal(screen.topLeft()), screen.size());
+        EXPECT_GE(placement->box.top(), seen.top() + 4);
+        EXPECT_LE(placement->box.bottom(), seen.bottom() + 1 - 4);
+        ASSERT_EQ(drawn->sections.size(), 2);
+        EXPECT_EQ(drawn->sections[0], sections[0]);
+        const TooltipSection& history = drawn->sections[1];
+        EXPECT_EQ(history.heading, QStringLiteral("First-parent history"));
+        const auto kept = history.items.size() - 1;
+        ASSERT_GT(kept, 0);
+        EXPECT_EQ(history.items.first(kept), names.first(kept));
+        EXPECT_EQ(history.items.back(), QStringLiteral("and %1 more").arg(names.size() - kept));
+        movePointerInWindow(&window, {390, 100});
+        delete target;
+    }
+}
+
+TEST(TooltipBox, FittedListsTheFirstItemsThatFitThenHowManyMore) {
+    const QFont font;
+    const double width = 240;
+    QStringList hundred;
+    for (int name = 1; name <= 100; ++name) hundred << QStringLiteral("b%1").arg(name);
+    // The sections with `kept` of their items in order, each ending with what it left out.
+    const auto keeping = [&](qsizetype kept) {
+        TooltipContent content{QStringLiteral("Merge branch 'topic'"), {}};
+        for (const auto& [heading, items] : {std::pair{QStringLiteral("Tags"), QStringList{QStringLiteral("v1")}},
+                                             std::pair{QStringLiteral("First-parent history"), hundred},
+                                             std::pair{QStringLiteral("Inferred from merge messages"),
+                                                       QStringList{QStringLiteral("m1"), QStringLiteral("m2")}}}) {
+            const qsizetype keep = std::min(kept, items.size());
+            kept -= keep;
+            QStringList shown = items.first(keep);
+            if (keep < items.size()) shown << QStringLiteral("and %1 more").arg(items.size() - keep);
+            content.sections << TooltipSection{heading, shown};
+        }
+        return content;
+    };
+    const auto heightOf = [&](const TooltipContent& content) { return TooltipBox(content, font).size(width).height(); };
+    const TooltipBox whole(keeping(103), font);
+    struct Case {
+        const char* what;
+        double height;
+        TooltipContent fitted;
+    };
+    const Case cases[] = {
+        {"all of it fits", heightOf(keeping(103)), keeping(103)},
+        {"the tag and five names fit", heightOf(keeping(6)), keeping(6)},
+        {"a pixel less: four names", heightOf(keeping(6)) - 1, keeping(5)},
+        {"room for the tag and the counts of the rest", heightOf(keeping(1)), keeping(1)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(whole.fitted(width, c.height), c.fitted) << c.what;
+
+    // A main text too tall even for the headings gives way at its end.
+    const QString words = QStringLiteral("word ").repeated(400);
+    const double room = 3 * heightOf(keeping(0));
+    const TooltipContent shortened =
+        TooltipBox({words, {{QStringLiteral("Tags"), {QStringLiteral("v1")}}}}, font).fitted(width, room);
+    EXPECT_TRUE(shortened.text.startsWith(QStringLiteral("word word "))) << shortened.text.toStdString();
+    EXPECT_TRUE(shortened.text.endsWith(QStringLiteral("…"))) << shortened.text.toStdString();
+    EXPECT_EQ(shortened.sections, (QList<TooltipSection>{{QStringLiteral("Tags"), {QStringLiteral("and 1 more")}}}));
+    EXPECT_LE(heightOf(shortened), room);
 }
 
 TEST(TooltipContent, DescriptionJoinsNonEmptyLines) {

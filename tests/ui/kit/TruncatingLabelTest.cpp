@@ -67,4 +67,39 @@ TEST(TruncatingText, NeverCutsInsideAGrapheme) {
               kept);
 }
 
+// A date after a branch name stays whole while the name gives way; with no
+// room even for that, the line is cut at its end.
+TEST(TruncatingText, ElidedPartKeepsWhatStandsAroundItWhole) {
+    const QFont font;
+    const QFontMetricsF metrics(font);
+    const QString before = QStringLiteral("stash@{0} · ");
+    const QString branch = QStringLiteral("feature/an-extremely-long-branch-name-that-keeps-going");
+    const QString after = QStringLiteral(" · 01-Jan-26 12:00");
+    const QString whole = before + branch + after;
+    const double outer = metrics.horizontalAdvance(before + after);
+    struct Case {
+        const char* what;
+        double width;
+        QString starts;
+        QString ends;
+    };
+    const Case cases[] = {
+        {"room for the whole line", metrics.horizontalAdvance(whole), whole, whole},
+        {"room for half the name", outer + metrics.horizontalAdvance(branch) / 2, before + QStringLiteral("feat"),
+         QStringLiteral("going") + after},
+        {"room for the name's ellipsis only", outer + metrics.horizontalAdvance(ellipsis) + 1, before + ellipsis,
+         after},
+        {"no room beside the date", metrics.horizontalAdvance(after), QStringLiteral("st"), ellipsis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString shown =
+            TruncatingText::elidedPart(font, before, branch, after, TruncationMode::middle, c.width);
+        EXPECT_TRUE(shown.startsWith(c.starts)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.ends)) << shown.toStdString();
+        EXPECT_EQ(shown.count(ellipsis), shown == whole ? 0 : 1) << shown.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(shown), c.width) << shown.toStdString();
+    }
+}
+
 }  // namespace

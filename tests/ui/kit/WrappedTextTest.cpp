@@ -126,6 +126,36 @@ TEST(WrappedText, LeavesTheWheelToItsColumnUnlessItScrolls) {
     }
 }
 
+// A limit in pixels is a limit in whole lines: the most lines that height
+// holds, at least one, and no sliver of the next above the scroll bar.
+TEST(WrappedText, AHeightLimitShowsWholeLinesOnly) {
+    // Plain lines of the font, as many as asked for.
+    const auto linesHeight = [](int count, const QFont& font) {
+        WrappedText lines({.maxLines = std::nullopt});
+        lines.setFont(font);
+        lines.setText(QStringList(count, QStringLiteral("line")).join(QLatin1Char('\n')));
+        return lines.textHeight(300);
+    };
+    const QFont caption = [] {
+        QFont font;
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        return font;
+    }();
+    for (const QFont& font : {QFont(), caption}) {
+        const int line = linesHeight(1, font);
+        const int step = linesHeight(2, font) - line;
+        for (const int maxHeight : {50, line + 2 * step + step / 2, line - 1}) {
+            SCOPED_TRACE(maxHeight);
+            int lines = 1;
+            while (linesHeight(lines + 1, font) <= maxHeight) ++lines;
+            WrappedText text({.maxLines = std::nullopt, .maxHeight = maxHeight});
+            text.setFont(font);
+            text.setText(QStringList(30, QStringLiteral("line")).join(QLatin1Char('\n')));
+            EXPECT_EQ(text.maximumTextHeight(), linesHeight(lines, font));
+        }
+    }
+}
+
 // Shown as a label is: in the label's colour, or the colour set, which a
 // later change of the palette keeps.
 TEST(WrappedText, ShowsItsTextInTheLabelColourOrTheOneSet) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -21,6 +22,7 @@
 #include "support/qt/QtPrinters.h"
 #include "support/ui/LayoutCheck.h"
 #include "ui/kit/ElidingButton.h"
+#include "ui/kit/ElidingComboBox.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
@@ -108,6 +110,23 @@ const Case cases[] = {
          box->addItem(QStringLiteral("Existing repository"));
      },
      Fault::cut},
+    {"a choice box whose field holds its choice but not the pixel the label keeps each side",
+     [](QWidget* w) {
+         auto* box = placed(new QComboBox, w, {10, 10, 400, 26});
+         box->addItem(QStringLiteral("Existing repository"));
+         QStyleOptionComboBox option;
+         option.initFrom(box);
+         option.rect.setWidth(400);
+         const int field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+         box->resize(400 - field + box->fontMetrics().horizontalAdvance(box->currentText()) + 1, 26);
+     },
+     Fault::cut},
+    {"an eliding choice box lower than its line",
+     [](QWidget* w) {
+         auto* box = placed(new ElidingComboBox, w, {10, 10, 120, 8});
+         box->addItem(QStringLiteral("upstream-remote-with-a-very-long-name-for-the-settlement-platform-team"));
+     },
+     Fault::cut},
     {"a field whose placeholder is wider than it",
      [](QWidget* w) {
          auto* field = placed(new QLineEdit, w, {10, 10, 100, 26});
@@ -180,6 +199,12 @@ const Case cases[] = {
     {"an eliding button narrower than its title: its tooltip tells it whole",
      [](QWidget* w) {
          placed(new ElidingButton(QStringLiteral("Merge feature/a-long-branch into main")), w, {10, 10, 150, 30});
+     },
+     std::nullopt},
+    {"an eliding choice box narrower than its choice: its tooltip tells it whole",
+     [](QWidget* w) {
+         auto* box = placed(new ElidingComboBox, w, {10, 10, 120, 26});
+         box->addItem(QStringLiteral("upstream-remote-with-a-very-long-name-for-the-settlement-platform-team"));
      },
      std::nullopt},
     {"a plain button over its icon, narrower than its title: it elides",

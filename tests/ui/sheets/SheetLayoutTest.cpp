@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +37,7 @@
 #include "ui/comparison/RevertCommitSheet.h"
 #include "ui/history/FirstPushSheet.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/Tooltip.h"
 #include "ui/kit/WrappedText.h"
 
 namespace {
@@ -207,6 +210,30 @@ TEST_P(SheetLayoutTest, FirstPushWithLongNames) {
     FirstPushFields fields{.publicationName = longText, .mainBranch = longText};
     show(new FirstPushSheet(workspace, fields, {}, {}, &window));
     expectWhole(QStringLiteral("layout-first-push"), false);
+    delete sheet;
+}
+
+// Asked which remote to push to, a remote's name longer than the sheet is
+// wide shows with an ellipsis, whole in its tooltip and in the opened list.
+TEST_P(SheetLayoutTest, FirstPushToALongRemote) {
+    auto preferences = std::make_shared<MemoryPreferences>();
+    Workspace workspace(preferences, std::make_shared<FakeWorkspaceBackend>());
+    const std::string remote = "upstream-remote-with-a-very-long-name-for-the-settlement-platform-team";
+    FirstPushFields fields{.remote = remote};
+    show(new FirstPushSheet(workspace, fields, {remote, "vendor"}, {}, &window));
+    expectWhole(QStringLiteral("layout-first-push-remote"), false);
+
+    auto* choice = static_cast<FirstPushSheet*>(sheet.data())->remoteChoice();
+    ASSERT_EQ(choice->currentText(), QString::fromStdString(remote));
+    const auto tooltip = declaredTooltip(choice);
+    ASSERT_TRUE(tooltip);
+    EXPECT_EQ(tooltip->text, QString::fromStdString(remote));
+
+    choice->showPopup();
+    QAbstractItemView* list = choice->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
+    EXPECT_GE(list->width(), choice->fontMetrics().horizontalAdvance(QString::fromStdString(remote)));
+    choice->hidePopup();
     delete sheet;
 }
 

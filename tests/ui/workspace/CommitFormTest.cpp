@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <filesystem>
@@ -12,6 +11,8 @@
 
 #include "support/Conflicts.h"
 #include "support/FixtureRepository.h"
+#include "support/qt/Screenshot.h"
+#include "ui/kit/WrappedText.h"
 #include "ui/workspace/CommitForm.h"
 #include "ui/workspace/WorkspaceViewFixture.h"
 
@@ -58,12 +59,8 @@ protected:
     }
     QPushButton* commitButton() const { return form()->findChild<QPushButton*>("commitButton"); }
     QString status() const { return form()->findChild<QLabel*>("commitStatus")->text(); }
-    QScrollArea* errorBox() const { return form()->findChild<QScrollArea*>("commitError"); }
-    QString errorText() const {
-        return errorBox()->isVisibleTo(view.get())
-                   ? errorBox()->widget()->property("text").toString()
-                   : QString();
-    }
+    WrappedText* errorBox() const { return form()->findChild<WrappedText*>("commitError"); }
+    QString errorText() const { return errorBox()->isVisibleTo(view.get()) ? errorBox()->text() : QString(); }
 };
 
 enum class Busy { none, staging, committingHere, committingElsewhere };
@@ -198,6 +195,17 @@ TEST_F(CommitFormWindow, AFailedCommitShowsItsErrorAndKeepsTheDraft) {
     EXPECT_TRUE(errorText().endsWith(QStringLiteral("line 30")));
     EXPECT_LE(errorBox()->height(), CommitForm::errorBoxMaximumHeight);
     EXPECT_GT(errorBox()->verticalScrollBar()->maximum(), 0);
+    // Whole lines only, with no sliver of the next above the scroll bar.
+    QCoreApplication::processEvents();  // the layout after the longer text
+    WrappedText lines({.maxLines = std::nullopt});
+    lines.setFont(errorBox()->font());
+    bool whole = false;
+    for (int count = 1; count <= 10 && !whole; ++count) {
+        lines.setText(QStringList(count, QStringLiteral("line")).join(QLatin1Char('\n')));
+        whole = lines.textHeight(300) == errorBox()->viewport()->height();
+    }
+    EXPECT_TRUE(whole) << errorBox()->viewport()->height();
+    saveScreenshot(form(), QStringLiteral("commit-error-scrolling"));
 
     // Editing the draft leaves the error; the next accepted commit clears it.
     QTest::keyClicks(message(), "!");
