@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/Text.h"
 #include "ui/history/CommitFilesModel.h"
 #include "ui/comparison/DiffView.h"
 #include "ui/kit/CopyCommitButton.h"
@@ -25,6 +24,7 @@
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
@@ -40,8 +40,9 @@ namespace {
 // About sixty characters of names; a longer title is cut in its middle.
 constexpr int mergeButtonWidest = 480;
 
+// A branch name or path as it shows.
 QString text(const std::string& value) {
-    return QString::fromStdString(value);
+    return shownName(value);
 }
 
 QListView* makeList(QWidget* parent) {
@@ -274,7 +275,7 @@ void BranchComparisonSheet::load() {
         [this, generation](Result<std::pair<Git::BranchComparison, bool>> outcome) {
             if (closed_ || !comparisonLoader_.isCurrent(generation)) return;
             if (!outcome.hasValue()) {
-                error_ = QString::fromStdString(outcome.error());
+                error_ = shownMessage(outcome.error());
                 // The message stands under the empty main area.
                 mainArea_->showUnavailable({}, {});
                 return render();
@@ -297,7 +298,7 @@ void BranchComparisonSheet::showLoaded(Git::BranchComparison comparison, bool pe
                 QStringLiteral("."));
     } else {
         QStringList subjects;
-        for (const auto& subject : comparison_->incoming) subjects << text(subject);
+        for (const auto& subject : comparison_->incoming) subjects << QString::fromStdString(subject);
         incomingModel_->setStringList(subjects);
         filesModel_->setFiles(comparison_->files);
         shareListHeights();
@@ -356,7 +357,7 @@ void BranchComparisonSheet::loadPatch() {
                 view->setObjectName(QStringLiteral("patch"));
                 patchPane_->showContent(view);
             } else {
-                patchError_ = QString::fromStdString(outcome.error());
+                patchError_ = shownMessage(outcome.error());
                 auto* message = errorArea(nullptr, {.maxLines = 20});
                 message->setObjectName(QStringLiteral("patchError"));
                 setError(message, patchError_);
@@ -378,7 +379,7 @@ void BranchComparisonSheet::merge() {
         if (!self || self->closed_) return;
         self->merging_ = false;
         if (!outcome.hasValue()) {
-            self->error_ = QString::fromStdString(outcome.error());
+            self->error_ = shownMessage(outcome.error());
             return self->render();
         }
         if (outcome.value()) return self->handOff(comparison);
@@ -408,19 +409,16 @@ void BranchComparisonSheet::render() {
             comparison_->conflicts.empty()
                 ? QStringLiteral("Merging will create a merge commit on ") +
                       text(request_.destination) + QStringLiteral(".")
-                : QStringLiteral("Files needing conflict resolution: ") +
-                      QString::fromStdString([&] {
-                          std::string joined;
-                          for (const auto& path : comparison_->conflicts)
-                              joined += (joined.empty() ? "" : ", ") + path;
-                          return joined;
-                      }()));
+                : QStringLiteral("Files needing conflict resolution: ") + [&] {
+                      QStringList paths;
+                      for (const auto& path : comparison_->conflicts) paths << text(path);
+                      return paths.join(QStringLiteral(", "));
+                  }());
         incomingHeading_->setText(QStringLiteral("Incoming commits · ") +
                                   QString::number(comparison_->incoming.size()));
         filesHeading_->setText(QStringLiteral("Changed files · ") +
                                QString::number(comparison_->files.size()));
-        pathLabel_->setText(
-            QString::fromStdString(Text::visibleControls(selectedPath_.value_or(std::string()))));
+        pathLabel_->setText(text(selectedPath_.value_or(std::string())));
         pages_->setCurrentWidget(selectedPath_ ? filePage_ : listsPage_);
     }
     setError(errorArea_, error_);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/kit/InteractiveHover.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Style.h"
 
 namespace {
@@ -32,7 +33,7 @@ public:
         if (!index.isValid()) return {};
         const auto& stash = stashes_[static_cast<std::size_t>(index.row())];
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return QString::fromStdString(stash.message);
+            return shownName(stash.message);
         if (role == Qt::UserRole) return StashChoices::caption(stash);
         return {};
     }
@@ -144,7 +145,7 @@ StashChoices::StashChoices(std::vector<Git::Stash> stashes, QWidget* parent)
 
 QString StashChoices::caption(const Git::Stash& stash) {
     QStringList parts{QString::fromStdString(stash.selector)};
-    if (stash.branch) parts << QString::fromStdString(*stash.branch);
+    if (stash.branch) parts << shownName(*stash.branch);
     parts << QString::fromStdString(stash.date);
     return parts.join(QStringLiteral(" · "));
 }

@@ -8,6 +8,7 @@
 #include "app/Workspace.h"
 #include "ui/kit/Divider.h"
 #include "ui/kit/InteractiveHover.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Tooltip.h"
@@ -162,8 +163,8 @@ void ChangesPane::showPendingMerge() {
     const auto& changes = model_.workingChanges();
     const bool shown = merge && changes && !anyIn(changes->changes, Change::Area::conflict);
     if (shown) {
-        const QString source = QString::fromStdString(merge->request.source);
-        const QString destination = QString::fromStdString(merge->request.destination);
+        const QString source = shownName(merge->request.source);
+        const QString destination = shownName(merge->request.destination);
         pendingMergeTitle_->setText(QStringLiteral("Merging ") + source + QStringLiteral(" into ") +
                                     destination);
         pendingMergeTitle_->setStyledText(StyledText{

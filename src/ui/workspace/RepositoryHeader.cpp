@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "app/Workspace.h"
-#include "platform/Text.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Tooltip.h"
@@ -52,14 +52,13 @@ RepositoryHeader::RepositoryHeader(Workspace& model, Repository repository, QWid
 
     nameBlock_ = new QWidget(this);
     nameBlock_->setObjectName(QStringLiteral("nameBlock"));
-    const QString shownPath = QString::fromStdString(Text::visibleControls(repository_.path));
+    const QString shownPath = shownName(repository_.path);
     appTooltip(nameBlock_, shownPath);
     auto* lines = new QVBoxLayout(nameBlock_);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
     lines->addStretch(1);
-    name_ = new TruncatingLabel(QString::fromStdString(Text::visibleControls(repository_.name())),
-                                nameBlock_);
+    name_ = new TruncatingLabel(shownName(repository_.name()), nameBlock_);
     name_->setObjectName(QStringLiteral("repositoryName"));
     name_->setFont(Style::titleFont(name_->font()));
     lines->addWidget(name_);
@@ -133,6 +132,6 @@ void RepositoryHeader::fitNameBlock() {
 void RepositoryHeader::showBranch() {
     const auto& changes = model_.workingChanges();
     branchLine_->setVisible(changes.has_value());
-    if (changes) branch_->setText(QString::fromStdString(changes->branch));
+    if (changes) branch_->setText(shownName(changes->branch));
     fitNameBlock();
 }
