@@ -19,7 +19,6 @@
 #include "ui/kit/Divider.h"
 #include "ui/kit/ElidingButton.h"
 #include "ui/kit/FileChangeRow.h"
-#include "ui/kit/InteractiveHover.h"
 #include "ui/kit/ItemViewTooltips.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/PlainLabel.h"
@@ -244,7 +243,6 @@ QWidget* BranchComparisonSheet::makeButtonRow() {
     mergeButton_ = new ElidingButton(mergeTitle(request_, std::nullopt), bar);
     mergeButton_->setObjectName(QStringLiteral("merge"));
     mergeButton_->setMaximumWidth(mergeButtonWidest);
-    InteractiveHover::attach(mergeButton_, {.selected = false, .prominent = true});
     makeProminent(mergeButton_);
     connect(mergeButton_, &QPushButton::clicked, this, &BranchComparisonSheet::merge);
     row->addWidget(mergeButton_);
