@@ -105,8 +105,23 @@ std::string decodeLossy(std::string_view bytes) {
     return out;
 }
 
-std::string visibleControls(std::string_view text) {
-    const auto isControl = [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+namespace {
+
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// The marks and embeddings that reorder the text shown around them.
+bool isBidiControl(char32_t c) {
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
+std::string visibleControls(std::string_view text, LineBreaks lineBreaks) {
+    static constexpr std::string_view named = "abtnvfr";
+    static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() + 8);
     std::size_t position = 0;
@@ -114,25 +129,22 @@ std::string visibleControls(std::string_view text) {
         const char32_t c = nextScalar(text, position);
         if (c == '\\') {
             out += "\\\\";
-            continue;
-        }
-        if (!isControl(c)) {
-            appendUtf8(out, c);
-            continue;
-        }
-        static constexpr std::string_view named = "abtnvfr";
-        static constexpr char hex[] = "0123456789ABCDEF";
-        if (c >= 0x07 && c <= 0x0D) {
+        } else if (lineBreaks == LineBreaks::kept &&
+                   (c == '\n' || (c == '\r' && text.substr(position).starts_with('\n')))) {
+            out += '\n';
+            if (c == '\r') ++position;
+        } else if (c >= 0x07 && c <= 0x0D) {
             out += '\\';
             out += named[c - 0x07];
-        } else if (c < 0x80) {
+        } else if (isControl(c) && c < 0x80) {
             out += "\\x";
             out += hex[c >> 4];
             out += hex[c & 0xF];
+        } else if (isControl(c) || isBidiControl(c)) {
+            out += "\\u";
+            for (const int shift : {12, 8, 4, 0}) out += hex[(c >> shift) & 0xF];
         } else {
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
+            appendUtf8(out, c);
         }
     }
     return out;

@@ -28,11 +28,18 @@ char32_t nextScalar(std::string_view text, std::size_t& position);
 
 void appendUtf8(std::string& out, char32_t scalar);
 
+// Whether visibleControls writes line breaks as escapes (a name, a path) or
+// keeps them (a message of several lines).
+enum class LineBreaks { escaped, kept };
+
 // The text as a person should see it in a name: each control character
-// (U+0000 to U+001F, U+007F, U+0080 to U+009F) written as an escape ("\n",
-// "\t", "\x1B", "\u0085") and each backslash doubled, so that names that
-// differ never look alike. Invalid UTF-8 becomes U+FFFD.
-std::string visibleControls(std::string_view text);
+// (U+0000 to U+001F, U+007F, U+0080 to U+009F) and each bidirectional
+// control (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) written as
+// an escape ("\n", "\t", "\x1B", "\u0085", "\u202E") and each backslash
+// doubled, so that names that differ never look alike and none reorders the
+// text around it. With LineBreaks::kept a line feed, or a CR LF pair, stays a
+// line break. Invalid UTF-8 becomes U+FFFD.
+std::string visibleControls(std::string_view text, LineBreaks lineBreaks = LineBreaks::escaped);
 
 // Unicode White_Space: tab, line breaks, space, NEL, NBSP and the other
 // space, line and paragraph separators.

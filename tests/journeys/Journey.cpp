@@ -18,6 +18,7 @@
 #include "ui/comparison/ConflictFileView.h"
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/history/CommitGraphView.h"
+#include "ui/kit/PlainButton.h"
 #include "ui/kit/RowActions.h"
 #include "ui/kit/WrappedText.h"
 #include "ui/support/contact/ContactSheet.h"
@@ -266,6 +267,19 @@ Journey::Assertion Journey::chooseFromButtonMenu(QAbstractButton* button, QMenu*
     QPointer<QMenu> opened = menu;
     if (auto shown = waitUntil("the menu", [&] { return opened && opened->isVisible(); }); !shown) return shown;
     return chooseIn(opened, command);
+}
+
+Journey::Assertion Journey::useTool(GraphToolbar::Tool tool) {
+    GraphToolbar* bar = toolbar();
+    if (!bar) return testing::AssertionFailure() << "no toolbar";
+    QPointer<PlainButton> button = bar->button(tool);
+    const std::string title = button->text().toStdString();
+    if (auto ready = waitUntil("the tool " + title + " to be enabled",
+                               [&] { return button && button->isEnabled(); });
+        !ready)
+        return ready;
+    if (button->isVisible()) return click(button);
+    return chooseFromButtonMenu(bar->moreButton(), bar->moreMenu(), button->text());
 }
 
 Journey::Assertion Journey::click(QAbstractButton* button) {

@@ -28,6 +28,7 @@
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "ui/history/GraphToolbar.h"
 #include "ui/kit/Sheet.h"
 #include "ui/kit/TruncatingLabel.h"
 #include "ui/shell/TarnwickApp.h"
@@ -35,7 +36,6 @@
 
 class BranchTreeView;
 class CommitGraphView;
-class GraphToolbar;
 class MergeResolutionView;
 class PlainButton;
 class RowActions;
@@ -177,6 +177,9 @@ protected:
                                     RowActions& actions, QAbstractButton* button);
     // Clicks the commit graph's row that holds `subject`.
     Assertion clickGraphRow(const QString& subject);
+    // Uses the toolbar's `tool` once it is enabled, as a person does: clicks
+    // its button, or chooses it under "»" when the bar is too narrow to show it.
+    Assertion useTool(GraphToolbar::Tool tool);
     // Replaces the field's text by typing.
     static Assertion type(QWidget* field, const QString& text);
 

@@ -642,14 +642,6 @@ private:
         return merge;
     }
 
-    // Clicks the toolbar's `tool`, or chooses it under "»" when the bar is too
-    // narrow to show it.
-    Assertion useTool(GraphToolbar::Tool tool) {
-        PlainButton* button = toolbar()->button(tool);
-        if (button->isVisible()) return click(button);
-        return chooseFromButtonMenu(toolbar()->moreButton(), toolbar()->moreMenu(), button->text());
-    }
-
     // Clicks the button `name` on the row of `tag` of the browser's Tags page.
     TagList* clickTagButton(const QString& tag, const char* name) {
         auto* browser = shown<RepositoryBrowser>("branchesPane");

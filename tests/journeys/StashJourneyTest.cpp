@@ -56,7 +56,7 @@ TEST_F(StashJourney, StashChangeTheSameLinesAndPopIntoTheResolver) {
     ASSERT_TRUE(shows([&] { return rows(false); }, QStringList{"diary.txt"}));
     EXPECT_FALSE(enabled(Tool::pop));
 
-    ASSERT_TRUE(click(tool(Tool::stash)));
+    ASSERT_TRUE(useTool(Tool::stash));
     ASSERT_TRUE(shows([&] { return stashBadge(); }, 1));
     EXPECT_TRUE(shows([&] { return changesState(); }, QString("Working tree is clean")));
     EXPECT_TRUE(shows([&] { return enabled(Tool::pop); }, true));
@@ -74,7 +74,7 @@ TEST_F(StashJourney, StashChangeTheSameLinesAndPopIntoTheResolver) {
     ASSERT_TRUE(click(shown<QPushButton>("commitButton")));
     ASSERT_TRUE(shows([&] { return changesState(); }, QString("Working tree is clean")));
 
-    ASSERT_TRUE(click(tool(Tool::pop)));
+    ASSERT_TRUE(useTool(Tool::pop));
     QPointer<MergeResolutionView> resolver;
     ASSERT_TRUE(waitUntil("the resolver", [&] { return (resolver = shownWindow<MergeResolutionView>()); }));
     EXPECT_EQ(textOf(resolver, "title"), "Resolve stash conflicts");

@@ -48,12 +48,38 @@ TEST(Text, VisibleControlsTellEveryNameApart) {
         {"\x1B[31mred", "\\x1B[31mred"},
         {"del\x7F", "del\\x7F"},
         {"nel\xC2\x85", "nel\\u0085"},
+        {"c1\xC2\x80\xC2\x9F", "c1\\u0080\\u009F"},
+        {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},  // past the C1 controls
+        // Bidirectional controls would reorder what follows: "bidi" U+202E
+        // "evil" must not read "bidilive".
+        {"bidi\u202Eevil", "bidi\\u202Eevil"},
+        {"\u202A\u202B\u202C\u202D", "\\u202A\\u202B\\u202C\\u202D"},
+        {"\u2066a\u2067b\u2068c\u2069", "\\u2066a\\u2067b\\u2068c\\u2069"},
+        {"\u200Elrm\u200Frlm", "\\u200Elrm\\u200Frlm"},
+        // Their neighbours are letters and joiners that scripts need.
+        {"\u200D\u2010\u202F\u2065\u206A", "\u200D\u2010\u202F\u2065\u206A"},
+        {"\u05E9\u05DC\u05D5\u05DD", "\u05E9\u05DC\u05D5\u05DD"},
         // A backslash is doubled: the name "new\nline.txt" stays apart from
         // the one holding a line feed.
         {"new\\nline.txt", "new\\\\nline.txt"},
         {"bad\xFF", "bad\xEF\xBF\xBD"},
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(Text::visibleControls(text), shown) << text;
+}
+
+// A message of several lines keeps its lines; every other control still shows.
+TEST(Text, VisibleControlsCanKeepTheLinesOfAMessage) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"fatal: one\nhint: two\n", "fatal: one\nhint: two\n"},
+        {"crlf\r\nline", "crlf\nline"},
+        {"lone\rreturn", "lone\\rreturn"},
+        {"tab\tand\x1B[0m", "tab\\tand\\x1B[0m"},
+        {"branch bidi\u202Eevil\nnext", "branch bidi\\u202Eevil\nnext"},
+        {"nel\xC2\x85", "nel\\u0085"},
+        {"\n\n", "\n\n"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(Text::visibleControls(text, Text::LineBreaks::kept), shown) << text;
 }
 
 TEST(Text, TrimmingRemovesUnicodeWhiteSpaceAndLineBreaks) {

@@ -13,8 +13,6 @@ struct Tag {
     std::optional<std::string> target;  // the commit finally marked, when there is one
 
     const std::string& id() const { return name; }
-    // The name, and the annotation on the next line when there is one.
-    std::string tooltipEntry() const;
 
     friend bool operator==(const Tag&, const Tag&) = default;
 };

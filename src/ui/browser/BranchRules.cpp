@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "git/model/References.h"
+#include "ui/kit/ShownText.h"
 
 std::string BranchRow::reference() const {
     return remote ? Git::References::remoteBranch(*remote, branch.name)
@@ -17,7 +18,7 @@ std::string BranchRow::sourceName() const {
 namespace BranchRules {
 
 QString displayed(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return shownName(bytes);
 }
 
 std::optional<std::string> destination(const RepositoryBranches& branches) {

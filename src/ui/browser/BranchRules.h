@@ -54,7 +54,8 @@ struct BranchMenuItem {
 // badge. Branch names are git's bytes; texts for people decode them.
 namespace BranchRules {
 
-// Git's bytes as text to show; ill-formed UTF-8 reads as U+FFFD.
+// Git's bytes as text to show; ill-formed UTF-8 reads as U+FFFD, controls
+// and bidirectional controls as escapes (shownName).
 QString displayed(std::string_view bytes);
 
 // The checked-out local branch's name; none on a detached head.

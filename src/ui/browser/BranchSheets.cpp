@@ -85,7 +85,8 @@ BranchRenameSheet::BranchRenameSheet(std::string from, Perform perform, QWidget*
     Style::useSecondaryText(current);
     layout->addWidget(current);
 
-    name_ = new QLineEdit(BranchRules::displayed(from_));
+    // The name itself to edit, not its escapes.
+    name_ = new QLineEdit(QString::fromStdString(from_));
     name_->setObjectName(QStringLiteral("newName"));
     name_->setPlaceholderText(QStringLiteral("New branch name"));
     connect(name_, &QLineEdit::textChanged, this, [this] { render(); });
@@ -113,5 +114,5 @@ void BranchRenameSheet::render() {
     OperationSheet::render();
     // Exactly as typed: surrounding spaces make another name.
     const QString typed = name_->text();
-    rename_->setEnabled(!typed.isEmpty() && typed != BranchRules::displayed(from_));
+    rename_->setEnabled(!typed.isEmpty() && typed != QString::fromStdString(from_));
 }

@@ -7,17 +7,17 @@
 #include <QPushButton>
 
 #include "app/Workspace.h"
-#include "platform/Text.h"
 #include "ui/browser/RepositoryBrowser.h"
 #include "ui/kit/Alert.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/RowActions.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Tooltip.h"
 
 namespace {
 
 QString decoded(const std::string& bytes) {
-    return QString::fromStdString(Text::decodeLossy(bytes));
+    return shownName(bytes);
 }
 
 }  // namespace

@@ -41,8 +41,12 @@ QVariant TagListModel::data(const QModelIndex& index, int role) const {
         case BrowserListRoles::SymbolRole: return QStringLiteral("tag");
         case BrowserListRoles::SelectedRole: return isSelected(tag);
         case BrowserListRoles::TooltipFallbackRole:
-            return tag.annotation.empty() ? QString() : displayed(tag.tooltipEntry());
-        case BrowserListRoles::TooltipDetailRole: return displayed(tag.annotation);
+            // The name as it shows, the annotation's lines as they are.
+            return tag.annotation.empty()
+                       ? QString()
+                       : displayed(tag.name) + QStringLiteral("\n") +
+                             QString::fromStdString(tag.annotation);
+        case BrowserListRoles::TooltipDetailRole: return QString::fromStdString(tag.annotation);
         default: return {};
     }
 }

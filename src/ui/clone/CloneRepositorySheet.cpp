@@ -17,6 +17,7 @@
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TruncatingLabel.h"
 
@@ -190,7 +191,7 @@ void CloneRepositorySheet::render() {
     picker_->setVisible(gitHub);
     remoteAddress_->setVisible(!gitHub);
     showText(*remoteAddress_, form_.address);
-    parentPath_->setText(form_.parent ? QString::fromStdString(*form_.parent)
+    parentPath_->setText(form_.parent ? shownName(*form_.parent)
                                       : QStringLiteral("Choose a parent folder"));
     showText(*folderName_, form_.folderName);
     picker_->render();

@@ -13,18 +13,17 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/Text.h"
 #include "ui/history/CommitFilesModel.h"
 #include "ui/comparison/DiffView.h"
 #include "ui/kit/CopyCommitButton.h"
 #include "ui/kit/Divider.h"
 #include "ui/kit/ElidingButton.h"
 #include "ui/kit/FileChangeRow.h"
-#include "ui/kit/InteractiveHover.h"
 #include "ui/kit/ItemViewTooltips.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
@@ -40,8 +39,9 @@ namespace {
 // About sixty characters of names; a longer title is cut in its middle.
 constexpr int mergeButtonWidest = 480;
 
+// A branch name or path as it shows.
 QString text(const std::string& value) {
-    return QString::fromStdString(value);
+    return shownName(value);
 }
 
 QListView* makeList(QWidget* parent) {
@@ -243,7 +243,6 @@ QWidget* BranchComparisonSheet::makeButtonRow() {
     mergeButton_ = new ElidingButton(mergeTitle(request_, std::nullopt), bar);
     mergeButton_->setObjectName(QStringLiteral("merge"));
     mergeButton_->setMaximumWidth(mergeButtonWidest);
-    InteractiveHover::attach(mergeButton_, {.selected = false, .prominent = true});
     makeProminent(mergeButton_);
     connect(mergeButton_, &QPushButton::clicked, this, &BranchComparisonSheet::merge);
     row->addWidget(mergeButton_);
@@ -274,7 +273,7 @@ void BranchComparisonSheet::load() {
         [this, generation](Result<std::pair<Git::BranchComparison, bool>> outcome) {
             if (closed_ || !comparisonLoader_.isCurrent(generation)) return;
             if (!outcome.hasValue()) {
-                error_ = QString::fromStdString(outcome.error());
+                error_ = shownMessage(outcome.error());
                 // The message stands under the empty main area.
                 mainArea_->showUnavailable({}, {});
                 return render();
@@ -297,7 +296,7 @@ void BranchComparisonSheet::showLoaded(Git::BranchComparison comparison, bool pe
                 QStringLiteral("."));
     } else {
         QStringList subjects;
-        for (const auto& subject : comparison_->incoming) subjects << text(subject);
+        for (const auto& subject : comparison_->incoming) subjects << QString::fromStdString(subject);
         incomingModel_->setStringList(subjects);
         filesModel_->setFiles(comparison_->files);
         shareListHeights();
@@ -356,7 +355,7 @@ void BranchComparisonSheet::loadPatch() {
                 view->setObjectName(QStringLiteral("patch"));
                 patchPane_->showContent(view);
             } else {
-                patchError_ = QString::fromStdString(outcome.error());
+                patchError_ = shownMessage(outcome.error());
                 auto* message = errorArea(nullptr, {.maxLines = 20});
                 message->setObjectName(QStringLiteral("patchError"));
                 setError(message, patchError_);
@@ -378,7 +377,7 @@ void BranchComparisonSheet::merge() {
         if (!self || self->closed_) return;
         self->merging_ = false;
         if (!outcome.hasValue()) {
-            self->error_ = QString::fromStdString(outcome.error());
+            self->error_ = shownMessage(outcome.error());
             return self->render();
         }
         if (outcome.value()) return self->handOff(comparison);
@@ -408,19 +407,16 @@ void BranchComparisonSheet::render() {
             comparison_->conflicts.empty()
                 ? QStringLiteral("Merging will create a merge commit on ") +
                       text(request_.destination) + QStringLiteral(".")
-                : QStringLiteral("Files needing conflict resolution: ") +
-                      QString::fromStdString([&] {
-                          std::string joined;
-                          for (const auto& path : comparison_->conflicts)
-                              joined += (joined.empty() ? "" : ", ") + path;
-                          return joined;
-                      }()));
+                : QStringLiteral("Files needing conflict resolution: ") + [&] {
+                      QStringList paths;
+                      for (const auto& path : comparison_->conflicts) paths << text(path);
+                      return paths.join(QStringLiteral(", "));
+                  }());
         incomingHeading_->setText(QStringLiteral("Incoming commits · ") +
                                   QString::number(comparison_->incoming.size()));
         filesHeading_->setText(QStringLiteral("Changed files · ") +
                                QString::number(comparison_->files.size()));
-        pathLabel_->setText(
-            QString::fromStdString(Text::visibleControls(selectedPath_.value_or(std::string()))));
+        pathLabel_->setText(text(selectedPath_.value_or(std::string())));
         pages_->setCurrentWidget(selectedPath_ ? filePage_ : listsPage_);
     }
     setError(errorArea_, error_);

@@ -20,6 +20,7 @@
 #include "ui/kit/ItemViewTooltips.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Tooltip.h"
@@ -89,13 +90,13 @@ bool MergeResolutionView::isStash() const {
 
 QString MergeResolutionView::incoming(const Git::ConflictContext& context) {
     if (const auto* stash = std::get_if<Git::StashConflict>(&context))
-        return QStringLiteral("Stash · ") + QString::fromStdString(stash->message);
-    return QString::fromStdString(std::get<Git::BranchComparison>(context).request.source);
+        return QStringLiteral("Stash · ") + shownName(stash->message);
+    return shownName(std::get<Git::BranchComparison>(context).request.source);
 }
 
 QString MergeResolutionView::destination(const Git::ConflictContext& context) {
     if (std::holds_alternative<Git::StashConflict>(context)) return QStringLiteral("Working tree");
-    return QString::fromStdString(std::get<Git::BranchComparison>(context).request.destination);
+    return shownName(std::get<Git::BranchComparison>(context).request.destination);
 }
 
 // ----- layout

@@ -19,6 +19,7 @@
 #include "ui/kit/ItemViewTooltips.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextRowDelegate.h"
@@ -96,7 +97,7 @@ QWidget* RevertCommitSheet::makePreviewPage(const Git::RevertPreview& preview) {
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(10);
     auto* branch = new WrappingLabel(QStringLiteral("Create a new commit on ") +
-                                         QString::fromStdString(preview.branch) +
+                                         shownName(preview.branch) +
                                          QStringLiteral(" with the changes shown below."),
                                      page);
     branch->setObjectName(QStringLiteral("branchLine"));

@@ -13,6 +13,7 @@
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/PlainLabel.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
@@ -261,7 +262,7 @@ void FirstPushSheet::setRemotes(std::vector<std::string> remotes) {
     remotes_ = std::move(remotes);
     remoteChoice_->clear();
     for (const auto& remote : remotes_)
-        remoteChoice_->addItem(QString::fromStdString(remote), QByteArray::fromStdString(remote));
+        remoteChoice_->addItem(shownName(remote), QByteArray::fromStdString(remote));
     render();
 }
 

@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "ui/history/GraphDate.h"
+#include "ui/kit/ShownText.h"
 
 namespace GraphRowCells {
 
 namespace {
 
+// Names as they are, their controls as escapes.
 QString text(const std::string& value) {
-    return QString::fromStdString(value);
+    return shownName(value);
 }
 
 QStringList texts(const std::vector<std::string>& values) {
@@ -48,7 +50,9 @@ std::optional<TagChip> tagChip(const std::vector<Git::Tag>* tags) {
     QStringList entries;
     for (const auto& tag : *tags) {
         names << text(tag.name);
-        entries << text(tag.tooltipEntry());
+        entries << (tag.annotation.empty() ? text(tag.name)
+                                           : text(tag.name) + QStringLiteral("\n") +
+                                                 QString::fromStdString(tag.annotation));
     }
     chip.accessibleName = QStringLiteral("Tags: ") + names.join(QStringLiteral(", "));
     if (tags->size() > 1 || !first.annotation.empty())
@@ -61,7 +65,7 @@ Title title(const CommitGraph::Row& row) {
     const auto merged = row.commit.mergedBranchName();
     auto destination = row.commit.mergeDestination();
     if (!destination && subject != row.commit.subject) destination = row.branchLabel;
-    if (!merged || !destination) return {text(subject), std::nullopt};
+    if (!merged || !destination) return {QString::fromStdString(subject), std::nullopt};
 
     const std::string remotePrefix = "Merge remote-tracking branch ";
     const QString prefix = text(subject.starts_with(remotePrefix) ? remotePrefix : "Merge branch ");

@@ -9,6 +9,7 @@
 
 #include "platform/Text.h"
 #include "ui/kit/InteractiveHover.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TruncatingLabel.h"
@@ -115,7 +116,7 @@ QVariant HistoryMatchModel::data(const QModelIndex& index, int role) const {
         case BylineRole: return fromUtf8(match.author) + QStringLiteral(" · ") + historyDate(match.date);
         case BranchRole: {
             const auto found = branchNames_.find(match.id);
-            return found == branchNames_.end() ? QVariant() : QVariant(fromUtf8(found->second));
+            return found == branchNames_.end() ? QVariant() : QVariant(shownName(found->second));
         }
         case FileLineRole: {
             const auto line = fileLine(match, requestPath_);

@@ -10,6 +10,7 @@
 
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/ItemViewTooltips.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TooltipContainer.h"
 #include "ui/kit/TruncatingLabel.h"
@@ -41,14 +42,14 @@ public:
         if (!index.isValid()) return {};
         const auto& stash = stashes_[static_cast<std::size_t>(index.row())];
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return QString::fromStdString(stash.message);
+            return shownName(stash.message);
         if (role == CaptionRole) return StashChoices::caption(stash);
         if (role == CaptionPiecesRole) {
             const QString separator = QStringLiteral(" · ");
             const QString date = QString::fromStdString(stash.date);
             if (!stash.branch) return QStringList{StashChoices::caption(stash), {}, {}};
             return QStringList{QString::fromStdString(stash.selector) + separator,
-                               QString::fromStdString(*stash.branch), separator + date};
+                               shownName(*stash.branch), separator + date};
         }
         return {};
     }
@@ -205,7 +206,7 @@ StashChoices::StashChoices(std::vector<Git::Stash> stashes, QWidget* parent)
 
 QString StashChoices::caption(const Git::Stash& stash) {
     QStringList parts{QString::fromStdString(stash.selector)};
-    if (stash.branch) parts << QString::fromStdString(*stash.branch);
+    if (stash.branch) parts << shownName(*stash.branch);
     parts << QString::fromStdString(stash.date);
     return parts.join(QStringLiteral(" · "));
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/kit/SheetControls.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/WrappingText.h"
@@ -63,6 +64,7 @@ QPushButton* EmptyState::addAction(const QString& title) {
     auto* button = new QPushButton(title, this);
     button->setDefault(true);
     button->setAutoDefault(false);
+    SheetControls::makeProminent(button);
     // Above the closing stretch.
     auto* stack = static_cast<QVBoxLayout*>(layout());
     stack->insertWidget(stack->count() - 1, button, 0, Qt::AlignHCenter);

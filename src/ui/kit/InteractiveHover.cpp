@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QStyleOptionViewItem>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/kit/ItemViewPointer.h"
@@ -50,14 +51,28 @@ void paintHoverTint(QPainter& painter, const QRectF& rect, const QPalette& palet
     painter.restore();
 }
 
+namespace {
+
+// Adding the same amount to every channel is what raising brightness means.
+int brighteningAmount(double brightness) {
+    return static_cast<int>(std::lround(brightness * 255));
+}
+
+}  // namespace
+
 void paintBrightening(QPainter& painter, const QRectF& rect, double brightness) {
     if (brightness <= 0) return;
-    // Adding the same amount to every channel is what raising brightness means.
-    const int amount = static_cast<int>(std::lround(brightness * 255));
+    const int amount = brighteningAmount(brightness);
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Plus);
     painter.fillRect(rect, QColor(amount, amount, amount));
     painter.restore();
+}
+
+QColor brightened(const QColor& color, double brightness) {
+    const int amount = brighteningAmount(std::max(0.0, brightness));
+    const auto channel = [amount](int value) { return std::min(255, value + amount); };
+    return QColor(channel(color.red()), channel(color.green()), channel(color.blue()));
 }
 
 // ----- widgets

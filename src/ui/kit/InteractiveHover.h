@@ -4,6 +4,7 @@
 #include <QRectF>
 
 class QAbstractItemView;
+class QColor;
 class QPainter;
 class QPalette;
 class QStyleOptionViewItem;
@@ -33,6 +34,8 @@ HoverAppearance hoverAppearance(const QStyleOptionViewItem& option, bool selecte
 void paintHoverTint(QPainter& painter, const QRectF& rect, const QPalette& palette, double opacity);
 // Brightens what is already painted in `rect`; call it after the content.
 void paintBrightening(QPainter& painter, const QRectF& rect, double brightness);
+// An opaque colour as paintBrightening leaves it.
+QColor brightened(const QColor& color, double brightness);
 
 // Hover feedback for one control widget: the tint painted behind it, the
 // brightening over it, and the pointing-hand cursor while it is enabled

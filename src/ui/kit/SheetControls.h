@@ -38,8 +38,11 @@ void setError(WrappedText* area, const std::optional<QString>& message);
 // sheet's default button takes it).
 QPushButton* button(const QString& title, const char* name, QWidget* parent = nullptr,
                     InteractiveHover::Options hover = {});
-// The accent-filled look of the button that carries a sheet's main action,
-// without making it the default; disabled, it keeps the plain look.
+// The accent-filled look of the button that carries a sheet's or a pane's
+// main action, with the prominent hover highlight, without making it the
+// default. Its text reads at a contrast of at least 4.5 to 1 at rest,
+// hovered and pressed; disabled, it takes the plain grey look with text
+// that stays as readable.
 void makeProminent(QPushButton* button);
 
 }  // namespace SheetControls

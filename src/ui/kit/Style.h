@@ -48,4 +48,8 @@ QColor orange(const QPalette& palette);
 // `color` at `opacity` (0 transparent, 1 opaque).
 QColor withOpacity(QColor color, double opacity);
 
+// How far apart two opaque colours read, from 1 (the same) to 21 (black on
+// white), by their relative luminance; text wants at least 4.5.
+double contrast(const QColor& a, const QColor& b);
+
 }  // namespace Style

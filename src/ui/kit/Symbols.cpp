@@ -34,6 +34,10 @@ struct Entry {
     // Drawn in the theme's own colours, never in one: a checked box whose
     // check would vanish in a single colour.
     bool ownColours = false;
+    // A second drawing, a dot, centred inside the first at half its size:
+    // a chosen radio button is the unchosen ring with a dot in it, the same
+    // size and in the same place.
+    std::string_view inner = {};
 };
 
 // Every symbol the windows name, sorted by symbol name.
@@ -58,7 +62,7 @@ constexpr std::array<Entry, 46> table{{
     {"chevron.right", "go-next"},
     {"chevron.up", "go-up"},
     {"circle", "choice-round", 22, true},
-    {"circle.inset.filled", "media-record", 16, true},
+    {"circle.inset.filled", "choice-round", 22, true, false, "media-record"},
     {"doc", "text-plain"},
     {"doc.on.doc", "edit-copy"},
     {"doc.text", "document-preview"},
@@ -67,7 +71,7 @@ constexpr std::array<Entry, 46> table{{
     {"folder", "folder"},
     {"folder.badge.plus", "folder-new"},
     {"globe", "globe"},
-    {"largecircle.fill.circle", "media-record", 16, true},
+    {"largecircle.fill.circle", "choice-round", 22, true, false, "media-record"},
     {"link", "link"},
     {"magnifyingglass", "edit-find"},
     {"network", "globe"},
@@ -124,11 +128,24 @@ std::string_view themeIconName(std::string_view symbol) {
     return found ? found->icon : std::string_view{};
 }
 
-QIcon icon(std::string_view symbol) {
-    const auto name = themeIconName(symbol);
-    if (name.empty()) return {};
+namespace {
+
+QIcon themed(std::string_view name) {
     useTheme();
     return QIcon::fromTheme(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+QPixmap drawing(const Entry& entry, QSize frame, qreal ratio);
+
+}  // namespace
+
+QIcon icon(std::string_view symbol) {
+    const Entry* found = entry(symbol);
+    if (!found) return {};
+    if (found->inner.empty()) return themed(found->icon);
+    QIcon composed;
+    for (const int size : {8, 16, 32, 64}) composed.addPixmap(drawing(*found, QSize(size, size), 1));
+    return composed;
 }
 
 namespace {
@@ -145,21 +162,48 @@ QRect markBounds(const QImage& image) {
     return bounds;
 }
 
+// The theme's drawing of `icon` as `entry` takes it, at most the frame's size
+// in device pixels.
+QPixmap themeDrawing(const Entry& entry, std::string_view icon, QSize frame, qreal ratio) {
+    const QIcon drawn = themed(icon);
+    if (!entry.drawingSize && !entry.cropped) return drawn.pixmap(frame, ratio);
+    const int side = entry.drawingSize ? entry.drawingSize : std::max(frame.width(), frame.height());
+    QPixmap pixmap = drawn.pixmap(QSize(side, side), ratio);
+    if (pixmap.isNull()) return pixmap;
+    if (entry.cropped) {
+        const QRect mark = markBounds(pixmap.toImage());
+        if (!mark.isEmpty()) pixmap = pixmap.copy(mark);
+    }
+    const QSize limit = frame * ratio;
+    if (pixmap.width() > limit.width() || pixmap.height() > limit.height())
+        pixmap = pixmap.scaled(limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return pixmap;
+}
+
+// The theme's drawing of `icon` without its empty margin, `side` device
+// pixels square.
+QPixmap markDrawing(std::string_view icon, int side) {
+    const QPixmap large = themed(icon).pixmap(QSize(64, 64), 1);
+    const QRect mark = markBounds(large.toImage());
+    return (mark.isEmpty() ? large : large.copy(mark))
+        .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 // The theme's drawing of the symbol for `frame` (logical pixels) at `ratio`,
 // in its own colours, at most the frame's size.
 QPixmap drawing(const Entry& entry, QSize frame, qreal ratio) {
-    const QIcon themed = icon(entry.symbol);
-    if (!entry.drawingSize && !entry.cropped) return themed.pixmap(frame, ratio);
-    const int side = entry.drawingSize ? entry.drawingSize : std::max(frame.width(), frame.height());
-    QPixmap drawn = themed.pixmap(QSize(side, side), ratio);
-    if (drawn.isNull()) return drawn;
-    if (entry.cropped) {
-        const QRect mark = markBounds(drawn.toImage());
-        if (!mark.isEmpty()) drawn = drawn.copy(mark);
+    QPixmap drawn = themeDrawing(entry, entry.icon, frame, ratio);
+    if (!drawn.isNull() && !entry.inner.empty()) {
+        // The dot half as wide as the ring, with the same parity, so that
+        // both share one centre on whole pixels.
+        int side = std::min(drawn.width(), drawn.height()) / 2;
+        if ((drawn.width() - side) % 2 != 0) ++side;
+        const QPixmap dot = markDrawing(entry.inner, side);
+        drawn.setDevicePixelRatio(1);
+        QPainter painter(&drawn);
+        painter.drawPixmap((drawn.width() - dot.width()) / 2, (drawn.height() - dot.height()) / 2,
+                           dot);
     }
-    const QSize limit = frame * ratio;
-    if (drawn.width() > limit.width() || drawn.height() > limit.height())
-        drawn = drawn.scaled(limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     drawn.setDevicePixelRatio(ratio);
     return drawn;
 }

@@ -8,6 +8,7 @@
 #include "app/Workspace.h"
 #include "ui/kit/Divider.h"
 #include "ui/kit/InteractiveHover.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Tooltip.h"
@@ -167,8 +168,8 @@ void ChangesPane::showPendingMerge() {
         pendingMergeButton_->setText(anyIn(changes->changes, Change::Area::conflict)
                                          ? QStringLiteral("Resolve conflicts…")
                                          : QStringLiteral("Finish merge…"));
-        const QString source = QString::fromStdString(merge->request.source);
-        const QString destination = QString::fromStdString(merge->request.destination);
+        const QString source = shownName(merge->request.source);
+        const QString destination = shownName(merge->request.destination);
         pendingMergeTitle_->setText(QStringLiteral("Merging ") + source + QStringLiteral(" into ") +
                                     destination);
         pendingMergeTitle_->setStyledText(StyledText{

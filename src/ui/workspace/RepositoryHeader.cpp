@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "app/Workspace.h"
-#include "platform/Text.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Tooltip.h"
@@ -52,17 +52,16 @@ RepositoryHeader::RepositoryHeader(Workspace& model, Repository repository, QWid
 
     nameBlock_ = new QWidget(this);
     nameBlock_->setObjectName(QStringLiteral("nameBlock"));
-    const QString shownPath = QString::fromStdString(Text::visibleControls(repository_.path));
+    const QString shownPath = shownName(repository_.path);
     appTooltip(nameBlock_, shownPath);
     auto* lines = new QVBoxLayout(nameBlock_);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(4);
     lines->addStretch(1);
-    name_ = new TruncatingLabel(QString::fromStdString(Text::visibleControls(repository_.name())),
-                                nameBlock_);
-    name_->setObjectName(QStringLiteral("repositoryName"));
-    name_->setFont(Style::titleFont(name_->font()));
-    lines->addWidget(name_);
+    auto* name = new TruncatingLabel(shownName(repository_.name()), nameBlock_);
+    name->setObjectName(QStringLiteral("repositoryName"));
+    name->setFont(Style::titleFont(name->font()));
+    lines->addWidget(name);
 
     branchLine_ = new QWidget(nameBlock_);
     branchLine_->setObjectName(QStringLiteral("branchLine"));
@@ -117,15 +116,11 @@ int RepositoryHeader::nameWidth(double rowWidth) {
 
 void RepositoryHeader::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    fitNameBlock();
-}
-
-// At most N wide, and no wider than the name and branch need, so that a short
-// name leaves the toolbar the rest.
-void RepositoryHeader::fitNameBlock() {
-    int needed = static_cast<int>(std::ceil(name_->fullWidth()));
-    if (!branchLine_->isHidden()) needed = std::max(needed, branchLine_->sizeHint().width());
-    nameBlock_->setFixedWidth(std::min(nameWidth(width() - 2 * sideMargin), needed));
+    // Both blocks follow the band's width alone, never the name or branch, so
+    // the toolbar between them keeps its place when either changes.
+    const int width = nameWidth(this->width() - 2 * sideMargin);
+    nameBlock_->setFixedWidth(width);
+    searchBox_->setMinimumWidth(width);
 }
 
 // The branch shows only while the working changes are read; before the first
@@ -133,6 +128,5 @@ void RepositoryHeader::fitNameBlock() {
 void RepositoryHeader::showBranch() {
     const auto& changes = model_.workingChanges();
     branchLine_->setVisible(changes.has_value());
-    if (changes) branch_->setText(QString::fromStdString(changes->branch));
-    fitNameBlock();
+    if (changes) branch_->setText(shownName(changes->branch));
 }

@@ -10,9 +10,9 @@ class Workspace;
 
 // The band above the history column: the active repository's name and, once
 // its working changes are read, its branch; the place of the graph toolbar;
-// and the history search button (also Ctrl+F). The name block takes what the
-// name needs up to a width N that follows the band's width, the search box
-// its button's width, and the toolbar all the rest.
+// and the history search button (also Ctrl+F). The name block is a width N
+// that follows the band's width and the search box at least N, so the
+// toolbar stands between two blocks of the same width whatever the names.
 class RepositoryHeader final : public QWidget {
     Q_OBJECT
 public:
@@ -21,7 +21,7 @@ public:
 
     RepositoryHeader(Workspace& model, Repository repository, QWidget* parent = nullptr);
 
-    // The largest width of the name block for the width `rowWidth` the row
+    // The width N of the name block for the width `rowWidth` the row
     // receives: half of what a 380-point toolbar leaves, between 60 and 170.
     static int nameWidth(double rowWidth);
 
@@ -39,12 +39,10 @@ protected:
 
 private:
     void showBranch();
-    void fitNameBlock();
 
     Workspace& model_;
     Repository repository_;
     QWidget* nameBlock_ = nullptr;
-    TruncatingLabel* name_ = nullptr;
     QWidget* branchLine_ = nullptr;
     TruncatingLabel* branch_ = nullptr;
     QWidget* toolbarPlace_ = nullptr;

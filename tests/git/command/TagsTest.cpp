@@ -49,8 +49,6 @@ TEST(TagList, RecordsAndTargets) {
                                   Git::Tag{u, "", "chain", c},
                                   Git::Tag{r, "x", "dangling", std::nullopt},
                                   Git::Tag{t, "A tree", "tree", std::nullopt}));
-    EXPECT_EQ(tags[0].tooltipEntry(), "light");
-    EXPECT_EQ(tags[1].tooltipEntry(), "note\nSubject\twith tab\n\nBody");
 }
 
 TEST(RemoteTags, ParsesLsRemoteLines) {
@@ -96,7 +94,6 @@ TEST(Tags, KindsOfTags) {
     expect("outer", "Of a tag", commit);
     expect("tree", "Of a tree", std::nullopt);
     expect("blob", "", std::nullopt);
-    EXPECT_EQ(find(tags, "same")->tooltipEntry(), "same");
 }
 
 TEST(CreateTag, RefusesUnusableNames) {

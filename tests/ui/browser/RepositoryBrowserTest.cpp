@@ -14,6 +14,8 @@
 #include "ui/browser/BrowserTabs.h"
 #include "ui/browser/BrowserFixture.h"
 #include "ui/comparison/MergeResolutionView.h"
+#include "ui/history/CommitGraphView.h"
+#include "ui/kit/TruncatingLabel.h"
 
 namespace {
 
@@ -93,6 +95,52 @@ TEST_F(BranchesPageTest, ShowsLocalBranchesAndEachRemoteAsFolderTrees) {
               QStringLiteral("Local branch awaiting publication. 2 outgoing commits compared with "
                              "known remote branches"));
     saveScreenshot(view.get(), QStringLiteral("branches-page"));
+}
+
+// A name's controls show as escapes wherever the name shows, so that no
+// name poses as another: "bidi" U+202E "evil" would read "bidilive" and
+// U+0085 would show as a box.
+TEST_F(BranchesPageTest, ANamesControlsShowAsEscapesWhereverItShows) {
+    const auto names = FixtureRepository::create("main", "names");
+    names.commitFile("a.txt", "1\n", "Base");
+    names.createBranch("nel\u0085line");
+    names.switchToNewBranch("bidi\u202Eevil");
+    names.commitFile("a.txt", "2\n", "Work");
+    open(names);
+    const QString bidi = QStringLiteral("bidi\\u202Eevil");
+    const QString nel = QStringLiteral("nel\\u0085line");
+
+    // The branch list, and the menu of another branch's row.
+    EXPECT_EQ(row("refs/heads/bidi\u202Eevil").data().toString(), bidi);
+    EXPECT_EQ(row("refs/heads/nel\u0085line").data().toString(), nel);
+    QMenu* menu = groups().contextMenu(row("refs/heads/nel\u0085line"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menuAction(*menu, QStringLiteral("Merge into ‘") + bidi + QStringLiteral("’…")), nullptr);
+    EXPECT_NE(menuAction(*menu, QStringLiteral("Merge ") + bidi + QStringLiteral(" into ‘") + nel +
+                                    QStringLiteral("’…")),
+              nullptr);
+    delete menu;
+
+    // The header's branch line.
+    QStringList branchLines;
+    for (auto* label : view->findChildren<TruncatingLabel*>(QStringLiteral("branch")))
+        if (label->isVisibleTo(view.get())) branchLines << label->text();
+    EXPECT_EQ(branchLines.join(QStringLiteral(" | ")).toStdString(), bidi.toStdString());
+
+    // The graph's Branch column and the branch's note.
+    CommitGraphView* graph = view->findChild<CommitGraphView*>();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->accessibleName(0).startsWith(bidi + QStringLiteral(",")))
+        << graph->accessibleName(0).toStdString();
+    const double titleX = graph->columns().titleX(graph->graphWidth());
+    QStringList notes;
+    for (int r = 0; r < 2; ++r)
+        for (const auto& tooltip :
+             graph->tooltipsAt(QPoint(static_cast<int>(titleX) - 35, graph->rowRect(r).top() + 2)))
+            notes << tooltip.content.text.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(notes.contains(bidi + QStringLiteral(" created from main")))
+        << notes.join(QStringLiteral(" | ")).toStdString();
+    saveScreenshot(view.get(), QStringLiteral("escaped-names"));
 }
 
 TEST_F(BranchesPageTest, AClickSelectsTheRowAndRevealsItsTipInTheGraph) {

@@ -287,6 +287,53 @@ TEST_F(BranchComparisonSheetTest, OnlyTheSelectedFilesPatchLands) {
     EXPECT_TRUE(button("merge")->isEnabled());
 }
 
+// git's message keeps its lines, but every control in it shows as an escape:
+// a branch named "bidi" U+202E "evil" does not read "bidilive", colour codes
+// do not vanish. The same wherever the sheet shows one of git's messages.
+TEST_F(BranchComparisonSheetTest, GitsMessagesShowTheirControlsAsEscapes) {
+    const std::string message =
+        "fatal: 'bidi\u202Eevil' moved\r\n\x1B[33mhint:\x1B[0m compare\tagain\xC2\x85\n";
+    const QString shown = QStringLiteral(
+        "fatal: 'bidi\\u202Eevil' moved\n\\x1B[33mhint:\\x1B[0m compare\\tagain\\u0085\n");
+    const auto fail = [&](auto&&...) -> std::string { throw Git::Failure{message}; };
+    const auto fixture = cleanlyMergeable();
+    const struct {
+        const char* where;
+        const char* area;
+        std::function<void(BranchComparisonSheet::Operations&)> operations;
+        std::function<void()> act;
+    } cases[] = {
+        {"the comparison", "error",
+         [&](auto& operations) {
+             operations.compareBranches = [&](const auto&) -> Git::BranchComparison {
+                 throw Git::Failure{message};
+             };
+         },
+         [] {}},
+        {"a file's patch", "patchError",
+         [&](auto& operations) { operations.comparisonPatch = fail; },
+         [&] {
+             clickFileRow(sheet->fileList(), "a.txt", true);
+             ASSERT_TRUE(settle());
+         }},
+        {"the merge", "error", [](auto&) {},
+         [&] {
+             click(button("merge"));
+             finishMerge(Result<bool>::failure(message));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        BranchComparisonSheet::Operations operations;
+        c.operations(operations);
+        open(request(fixture), operations);
+        c.act();
+        EXPECT_EQ(label(c.area).toStdString(), shown.toStdString());
+        window.reset();
+        ASSERT_TRUE(settle());
+    }
+}
+
 // While the merge runs nothing on the page responds and the sheet stays; a
 // failure is shown, and the merge stays off until a reload.
 TEST_F(BranchComparisonSheetTest, MergeFailureIsShownAndBlocksMergeUntilReload) {

@@ -137,6 +137,39 @@ TEST(GraphRowCells, ForkPointOnlyWhereNothingElseExplainsTheFork) {
     EXPECT_FALSE(showsForkPoint(single));
 }
 
+// Names show their controls as escapes in every cell; a tag's annotation
+// keeps its lines and a plain subject stays as written.
+TEST(GraphRowCells, NamesShowTheirControlsAsEscapes) {
+    const std::string bidi = "bidi\u202Eevil", nel = "nel\u0085line";
+    const QString shownBidi = QStringLiteral("bidi\\u202Eevil");
+    const QString shownNel = QStringLiteral("nel\\u0085line");
+
+    auto tip = row("c", "Fix \u202Eit");
+    tip.localTips = {bidi, nel};
+    tip.branchLabel = bidi;
+    tip.branchTips = {bidi};
+    const auto cell = branchCell(tip);
+    EXPECT_EQ(cell.name, shownBidi);
+    EXPECT_EQ(cell.others, QStringList{shownNel});
+    EXPECT_EQ(cell.accessibleName, shownBidi + QStringLiteral(", ") + shownNel);
+    EXPECT_EQ(title(tip).text, QStringLiteral("Fix \u202Eit"));
+    EXPECT_EQ(historySections(tip, nullptr).front().items, QStringList{shownBidi});
+
+    const std::vector<Git::Tag> tags{tag("v1\u200F", "Line one\nLine two")};
+    EXPECT_EQ(tagChip(&tags)->name, QStringLiteral("v1\\u200F"));
+    EXPECT_EQ(tagChip(&tags)->tooltip, QStringLiteral("v1\\u200F\nLine one\nLine two"));
+
+    auto merge = row("m", "Merge branch '" + bidi + "' into main");
+    merge.commit.parents = {"p", "q"};
+    EXPECT_EQ(title(merge).text, QStringLiteral("Merge branch ") + shownBidi + QStringLiteral(" into main"));
+
+    const CommitGraph::BranchNote note{bidi, " created from ", nel, std::nullopt, "Created"};
+    const auto line = noteLine(note);
+    EXPECT_EQ(line.runs.front().text, shownBidi);
+    EXPECT_EQ(line.runs.back().text, shownNel);
+    EXPECT_TRUE(line.tooltip.startsWith(shownBidi + QStringLiteral(" created from ") + shownNel));
+}
+
 TEST(GraphRowCells, HistorySectionsInOrderWithoutEmptyOnes) {
     EXPECT_TRUE(historySections(row("c"), nullptr).isEmpty());
 

@@ -21,6 +21,7 @@
 #include "ui/history/GraphToolbar.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Sheet.h"
+#include "ui/workspace/RepositoryHeader.h"
 #include "ui/workspace/WorkspaceViewFixture.h"
 
 namespace {
@@ -417,6 +418,65 @@ TEST_F(GraphToolbarWindowTest, EveryActionIsWholeOnTheBarOrUnderMore) {
             ASSERT_TRUE(settle());
             EXPECT_EQ(fixture.git({"stash", "list"}), "");
         }
+    }
+}
+
+// Where the bar's controls stand in the window: each one's name and left
+// edge, or "off the bar" for one it hides (offering it under "»").
+std::vector<std::string> controlPlaces(GraphToolbar& bar, PlainButton& search, QWidget& window) {
+    std::vector<QWidget*> controls{bar.fetchButton(), bar.moreButton(), &search};
+    for (const Tool tool : {Tool::undo, Tool::redo, Tool::pull, Tool::push, Tool::branch,
+                            Tool::stash, Tool::pop})
+        controls.push_back(bar.button(tool));
+    std::vector<std::string> places;
+    for (QWidget* control : controls) {
+        const std::string name = control->objectName().toStdString();
+        places.push_back(control->isVisibleTo(&window)
+                             ? name + " at " + std::to_string(control->mapTo(&window, QPoint()).x())
+                             : name + " off the bar");
+    }
+    return places;
+}
+
+// Another repository or branch leaves every control of the bar where it
+// was: the pointer that rested on Push still rests on Push.
+TEST_F(GraphToolbarWindowTest, ControlsKeepTheirPlaceWhateverTheNames) {
+    const auto shortName = FixtureRepository::create("x", "ab");
+    const auto longName = FixtureRepository::create(
+        "feature/quarterly-billing-reconciliation-with-ledger-export",
+        "customer-billing-service-backend-for-the-european-region-v20");
+    ASSERT_EQ(longName.repository().name().size(), 60u);
+    for (const auto* fixture : {&shortName, &longName}) {
+        fixture->commitFile("notes.txt", "1\n", "First");
+        fixture->write("notes.txt", "2\n");
+    }
+    open({shortName.repository(), longName.repository()}, shortName.repository());
+    const auto places = [&](const FixtureRepository& active, const char* branch) {
+        workspace->select(active.repository());
+        workspace->refresh();
+        EXPECT_TRUE(settle());
+        QCoreApplication::processEvents();
+        auto* header = visible<RepositoryHeader>();
+        if (!header || header->repository() != active.repository()) {
+            ADD_FAILURE() << "not the header of " << active.repository().name();
+            return std::vector<std::string>{};
+        }
+        EXPECT_EQ(labels("repositoryHeader").value(1).toStdString(), branch);
+        return controlPlaces(*toolbar(), *header->searchButton(), *view);
+    };
+    for (const int width : {1180, 1280, 1440, 1920}) {
+        SCOPED_TRACE(width);
+        view->resize(width, 860);
+        const auto shortPlaces = places(shortName, "x");
+        EXPECT_EQ(places(longName, "feature/quarterly-billing-reconciliation-with-ledger-export"),
+                  shortPlaces);
+        saveScreenshot(view.get(), QStringLiteral("toolbar-places-") + QString::number(width));
+        // The branch changes while the repository stays.
+        shortName.git({"switch", "-q", "-c", "feature/quarterly-billing-reconciliation-with-ledger-export"});
+        EXPECT_EQ(places(shortName, "feature/quarterly-billing-reconciliation-with-ledger-export"),
+                  shortPlaces);
+        shortName.git({"switch", "-q", "x"});
+        shortName.git({"branch", "-q", "-D", "feature/quarterly-billing-reconciliation-with-ledger-export"});
     }
 }
 

@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QString>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/qt/Screenshot.h"
 #include "ui/kit/Symbols.h"
@@ -52,9 +55,39 @@ QRect inked(const QImage& image, int alpha = 128) {
     return bounds;
 }
 
+// The inked stretches [first, last] along row `y` (or column `y` when `down`).
+std::vector<std::pair<int, int>> inkedRuns(const QImage& image, int y, bool down = false) {
+    std::vector<std::pair<int, int>> runs;
+    const int length = down ? image.height() : image.width();
+    for (int x = 0; x < length; ++x) {
+        const QColor pixel = down ? image.pixelColor(y, x) : image.pixelColor(x, y);
+        if (pixel.alpha() < 128) continue;
+        if (!runs.empty() && runs.back().second == x - 1)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+// A chosen radio button is the unchosen ring with a dot centred inside it.
+void expectRingWithCentredDot(const QImage& chosen, int side) {
+    EXPECT_EQ(inked(chosen), inked(drawn("circle", side)));  // the ring's size and place
+    const QPoint centre = inked(chosen).center();
+    for (const bool down : {false, true}) {
+        const auto runs = inkedRuns(chosen, down ? centre.x() : centre.y(), down);
+        // Ring, gap, dot, gap, ring.
+        ASSERT_EQ(runs.size(), 3u) << (down ? "column" : "row");
+        const auto ring = runs.front(), dot = runs[1], ringEnd = runs.back();
+        EXPECT_EQ(dot.first - ring.first, ringEnd.second - dot.second) << (down ? "column" : "row");
+        EXPECT_GE(dot.second - dot.first + 1, side / 3);
+    }
+}
+
 // The symbols read at a glance at the sizes the windows draw them: a radio
-// left unchosen is a ring, a chosen one a dot, a checked box shows its check,
-// arrows and the disclosure triangle are bold enough to read at badge size.
+// left unchosen is a ring, a chosen one the same ring with a dot in its
+// middle, a checked box shows its check, arrows and the disclosure triangle
+// are bold enough to read at badge size.
 TEST(Symbols, SmallSymbolsReadAtTheSizesTheyAreDrawn) {
     struct Case {
         std::string_view symbol;
@@ -67,7 +100,9 @@ TEST(Symbols, SmallSymbolsReadAtTheSizesTheyAreDrawn) {
              EXPECT_GE(inked(image).width(), 12);
              EXPECT_LT(image.pixelColor(7, 7).alpha(), 32);  // hollow: not a disc
          }},
-        {"circle.inset.filled", 14, [](const QImage& image) { EXPECT_EQ(image.pixelColor(7, 7).alpha(), 255); }},
+        {"circle.inset.filled", 14, [](const QImage& image) { expectRingWithCentredDot(image, 14); }},
+        {"circle.inset.filled", 16, [](const QImage& image) { expectRingWithCentredDot(image, 16); }},
+        {"largecircle.fill.circle", 14, [](const QImage& image) { expectRingWithCentredDot(image, 14); }},
         {"checkmark.square.fill", 14,
          [](const QImage& image) {
              // The box in the theme's colour with a lighter check on it.
@@ -99,7 +134,7 @@ TEST(Symbols, SmallSymbolsReadAtTheSizesTheyAreDrawn) {
          }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.symbol));
+        SCOPED_TRACE(std::string(c.symbol) + " " + std::to_string(c.side));
         c.check(drawn(c.symbol, c.side));
     }
 }

@@ -30,21 +30,23 @@ protected:
     GraphFooter* footer() const { return visible<GraphFooter>(); }
 };
 
-// The name block takes what the name and the branch need, up to the width
-// N; the search box its button; the toolbar all the rest.
-TEST_F(RepositoryHeaderTest, NameBlockTakesWhatTheNameNeedsUpToItsWidthAndTheToolbarTheRest) {
+// The name block is N wide and the search box at least N, whatever the
+// name and branch: the toolbar between them gets the same room for "ab" as
+// for a long name.
+TEST_F(RepositoryHeaderTest, NameBlockAndSearchBoxShareTheWidthOfTheRowWhateverTheName) {
     struct Case {
         const char* name;
         int rowWidth;
-        std::optional<int> blockWidth;  // none: what the name and branch need
+        int blockWidth;
     };
     const Case cases[] = {
-        {"web", 700, std::nullopt},
+        {"ab", 700, 160},
         {"customer-billing-service-backend", 700, 160},
+        {"ab", 1200, 170},
         {"customer-billing-service-backend", 500, 60},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.rowWidth));
         const auto fixture = FixtureRepository::create("feature/x", c.name);
         make({fixture.repository()});
         ASSERT_TRUE(settle());
@@ -55,19 +57,11 @@ TEST_F(RepositoryHeaderTest, NameBlockTakesWhatTheNameNeedsUpToItsWidthAndTheToo
             band.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&band));
             QWidget* block = band.findChild<QWidget*>(QStringLiteral("nameBlock"));
-            auto* name = band.findChild<TruncatingLabel*>(QStringLiteral("repositoryName"));
-            auto* branch = band.findChild<TruncatingLabel*>(QStringLiteral("branch"));
-            if (c.blockWidth) {
-                EXPECT_EQ(block->width(), *c.blockWidth);
-            } else {
-                EXPECT_LT(block->width(), RepositoryHeader::nameWidth(c.rowWidth));
-                EXPECT_FALSE(name->isClipped());
-                EXPECT_FALSE(branch->isClipped());
-            }
             QWidget* search = band.findChild<QWidget*>(QStringLiteral("searchBox"));
-            EXPECT_EQ(search->width(), band.searchButton()->width());
-            EXPECT_EQ(band.toolbarPlace()->width(),
-                      c.rowWidth - block->width() - search->width() - 12);
+            EXPECT_EQ(block->width(), c.blockWidth);
+            EXPECT_EQ(search->width(), c.blockWidth);
+            EXPECT_EQ(band.toolbarPlace()->width(), c.rowWidth - 2 * c.blockWidth - 12);
+            EXPECT_EQ(band.height(), 60);
         }
         TearDown();
     }

@@ -82,9 +82,9 @@ TEST_F(RepositoryListModelTest, OrdersByNameLikeAFileBrowserAndFiltersByNameOnly
 }
 
 // Folders whose names differ in a control character never look alike, in
-// the row nor in its tooltip.
+// the row nor in its tooltip; none reorders the text around it.
 TEST_F(RepositoryListModelTest, ShowsControlCharactersInNamesAsEscapes) {
-    make({"/w/new\nline", "/w/newline", "/w/tab\tbed"});
+    make({"/w/new\nline", "/w/newline", "/w/tab\tbed", "/w/bidi\u202Eevil", "/w/nel\u0085"});
     const struct {
         std::string path;
         QString name;
@@ -93,12 +93,19 @@ TEST_F(RepositoryListModelTest, ShowsControlCharactersInNamesAsEscapes) {
         {"/w/new\nline", QStringLiteral("new\\nline"), QStringLiteral("/w/new\\nline")},
         {"/w/newline", QStringLiteral("newline"), QStringLiteral("/w/newline")},
         {"/w/tab\tbed", QStringLiteral("tab\\tbed"), QStringLiteral("/w/tab\\tbed")},
+        {"/w/bidi\u202Eevil", QStringLiteral("bidi\\u202Eevil"), QStringLiteral("/w/bidi\\u202Eevil")},
+        {"/w/nel\u0085", QStringLiteral("nel\\u0085"), QStringLiteral("/w/nel\\u0085")},
     };
     for (const auto& c : cases) {
         const QModelIndex row = sourceRow(c.path);
         EXPECT_EQ(row.data(Qt::DisplayRole).toString(), c.name) << c.path;
         EXPECT_TRUE(row.data(TooltipRole).value<TooltipContent>().text.startsWith(c.shownPath)) << c.path;
     }
+    // The search matches the name as it is, not its escapes.
+    filter->setSearch(QStringLiteral("bidi\u202Eevil"));
+    EXPECT_EQ(paths(filter->visibleRepositories()), std::vector<std::string>{"/w/bidi\u202Eevil"});
+    filter->setSearch(QStringLiteral("u202E"));
+    EXPECT_TRUE(filter->visibleRepositories().empty());
 }
 
 TEST_F(RepositoryListModelTest, TypingChangesOnlyTheRowsThatStartOrStopMatching) {

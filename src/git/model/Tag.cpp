@@ -1,9 +1,0 @@
-#include "git/model/Tag.h"
-
-namespace Git {
-
-std::string Tag::tooltipEntry() const {
-    return annotation.empty() ? name : name + "\n" + annotation;
-}
-
-}  // namespace Git
