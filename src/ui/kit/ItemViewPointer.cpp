@@ -36,6 +36,10 @@ void ItemViewPointer::follow() {
 }
 
 bool ItemViewPointer::eventFilter(QObject* watched, QEvent* event) {
+    // The view and its viewport still send events while the view is destroyed,
+    // after the view's own part has gone; the cast sees that and nothing follows.
+    const QObject* view = watched == view_ ? watched : watched->parent();
+    if (qobject_cast<const QAbstractItemView*>(view) != view_) return false;
     if (watched == view_) {
         if (event->type() == QEvent::EnabledChange) follow();
         return false;

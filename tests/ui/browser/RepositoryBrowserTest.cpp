@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -13,6 +14,8 @@
 #include "support/qt/ShownText.h"
 #include "ui/browser/BrowserTabs.h"
 #include "ui/browser/BrowserFixture.h"
+#include "ui/browser/StashList.h"
+#include "ui/browser/TagList.h"
 #include "ui/comparison/MergeResolutionView.h"
 
 namespace {
@@ -519,6 +522,49 @@ TEST_F(BranchesPageTest, TheStashesTabCountsLoadedStashesOnly) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return badge() == 0; }));
     EXPECT_EQ(BrowserTabs::fromTitle(QStringLiteral("Stashes")), BrowserTab::stashes);
     EXPECT_EQ(BrowserTabs::fromTitle(QStringLiteral("stashes")), std::nullopt);
+}
+
+// The Stashes and Tags pages, each with one row.
+class ListPagesTest : public BranchesPageTest {
+protected:
+    ListPagesTest() {
+        repo.git({"tag", "v1.0"});
+        repo.write("main", "changed\n");
+        repo.git({"stash", "-q"});
+    }
+
+    BrowserListPage& page(BrowserTab tab) const {
+        if (tab == BrowserTab::tags) return *browser()->tagList();
+        return *browser()->stashList();
+    }
+    // Shows the page of `tab` with the pointer resting on its row.
+    void showPage(BrowserTab tab) const {
+        browser()->setTab(tab);
+        ASSERT_TRUE(settle());
+        hoverRow(page(tab), 0);
+    }
+
+    static constexpr BrowserTab listTabs[] = {BrowserTab::stashes, BrowserTab::tags};
+};
+
+// Choosing another repository builds the column anew: the page left shown,
+// its row buttons in place under the pointer, goes with the old column.
+TEST_F(ListPagesTest, APageShownGoesWithItsRepository) {
+    const auto other = FixtureRepository::create("main", "other");
+    other.commitFile("file", "1\n", "First");
+    open(repo);
+    workspace->addAndSelect(other.repository());
+    for (const BrowserTab tab : listTabs) {
+        workspace->select(repo.repository());
+        ASSERT_TRUE(settle());
+        showPage(tab);
+        const QPointer<RepositoryBrowser> left = browser();
+
+        workspace->select(other.repository());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !left; })) << BrowserTabs::title(tab).toStdString();
+        ASSERT_TRUE(settle());
+        EXPECT_NE(browser(), nullptr);
+    }
 }
 
 }  // namespace
