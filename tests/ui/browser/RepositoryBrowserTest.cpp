@@ -537,6 +537,10 @@ protected:
         if (tab == BrowserTab::tags) return *browser()->tagList();
         return *browser()->stashList();
     }
+    QMessageBox* deleteAlert(BrowserTab tab) const {
+        if (tab == BrowserTab::tags) return browser()->tagList()->deleteAlert();
+        return browser()->stashList()->deleteAlert();
+    }
     // Shows the page of `tab` with the pointer resting on its row.
     void showPage(BrowserTab tab) const {
         browser()->setTab(tab);
@@ -564,6 +568,26 @@ TEST_F(ListPagesTest, APageShownGoesWithItsRepository) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !left; })) << BrowserTabs::title(tab).toStdString();
         ASSERT_TRUE(settle());
         EXPECT_NE(browser(), nullptr);
+    }
+}
+
+// A delete alert still open when the window closes answers Cancel to its page,
+// which still stands: nothing is deleted.
+TEST_F(ListPagesTest, ADeleteAlertOpenAsTheWindowClosesDeletesNothing) {
+    const auto listed = [this] { return repo.git({"tag"}) + repo.git({"stash", "list"}); };
+    const std::string before = listed();
+    for (const BrowserTab tab : listTabs) {
+        open(repo);
+        showPage(tab);
+        QTest::mouseClick(rowButton(page(tab), tab == BrowserTab::tags ? "deleteTag" : "deleteStash"),
+                          Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return deleteAlert(tab) && deleteAlert(tab)->isVisible();
+        })) << BrowserTabs::title(tab).toStdString();
+
+        view.reset();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(listed(), before) << BrowserTabs::title(tab).toStdString();
     }
 }
 
