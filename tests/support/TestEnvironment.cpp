@@ -42,7 +42,12 @@ void prepare() {
     set("XDG_DATA_HOME", folder("home/.local/share"));
     set("XDG_CACHE_HOME", folder("home/.cache"));
     set("XDG_STATE_HOME", folder("home/.local/state"));
-    set("XDG_RUNTIME_DIR", folder("runtime"));
+    const std::string runtime = folder("runtime");
+    set("XDG_RUNTIME_DIR", runtime);
+    // The session bus would be in the runtime folder, which has none: no test
+    // reaches the desktop's bus, and libdbus does not try to start one of its
+    // own for a test's display (that attempt leaks its buffer).
+    set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/bus");
     set("TMPDIR", folder("tmp"));
 
     for (const char* name : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_OBJECT_DIRECTORY",

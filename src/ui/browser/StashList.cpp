@@ -85,6 +85,11 @@ StashList::StashList(Workspace& model, std::function<void(const Git::Stash&)> pr
     setReading(workspace_.stashes());
 }
 
+StashList::~StashList() {
+    // Closed while this page still stands: an alert going unanswered answers Cancel to it.
+    delete deleteAlert_.data();
+}
+
 void StashList::setReading(const std::optional<Result<std::vector<Git::Stash>>>& reading) {
     showList(*model_, reading, QStringLiteral("Reading stashes…"));
     emit selectionChanged();

@@ -43,6 +43,7 @@ class StashList final : public BrowserListPage {
 public:
     StashList(Workspace& model, std::function<void(const Git::Stash&)> preview,
               QWidget* parent = nullptr);
+    ~StashList() override;
 
     StashListModel& model() const { return *model_; }
     // The selected stash while it is listed: what the action bar acts on.

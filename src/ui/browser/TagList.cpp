@@ -106,8 +106,10 @@ TagList::TagList(Workspace& model, std::function<void(const std::string& commitI
 }
 
 TagList::~TagList() {
-    // Closed while this page still stands: its closing unpins the hover buttons.
+    // Closed while this page still stands: its closing unpins the hover buttons,
+    // and an alert going unanswered answers Cancel to this page.
     delete remoteChoice_.data();
+    delete deleteAlert_.data();
 }
 
 std::vector<std::string> TagList::remotesFor(

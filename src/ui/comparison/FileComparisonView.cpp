@@ -52,7 +52,10 @@ FileComparisonView::FileComparisonView(Load load, Options options, QWidget* pare
     refreshHeader();
 }
 
-FileComparisonView::~FileComparisonView() = default;
+FileComparisonView::~FileComparisonView() {
+    // The tables, hidden as the window closes, speak after this part is gone.
+    if (tables_) disconnect(tables_, nullptr, this, nullptr);
+}
 
 QWidget* FileComparisonView::makeHeader() {
     auto* header = new QWidget(this);

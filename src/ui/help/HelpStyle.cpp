@@ -64,7 +64,10 @@ public:
     }
 };
 
-QAccessibleInterface* accessibleHeading(const QString&, QObject* object) {
+// Asked for every object: only a heading's own class name lets it be cast,
+// since objects of other libraries may carry no type information for one.
+QAccessibleInterface* accessibleHeading(const QString& className, QObject* object) {
+    if (className != QLatin1String(HelpHeadingLabel::staticMetaObject.className())) return nullptr;
     if (auto* label = qobject_cast<HelpHeadingLabel*>(object)) return new HeadingAccessible(label);
     return nullptr;
 }

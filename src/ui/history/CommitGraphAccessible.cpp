@@ -113,7 +113,12 @@ private:
     mutable std::map<int, QAccessible::Id> rows_;
 };
 
-QAccessibleInterface* accessibleRows(const QString& /*className*/, QObject* object) {
+// Asked for every object, once for each class of its chain, most derived
+// first. The graph's viewport is a plain widget, so only the QWidget step is
+// looked at: objects of other libraries may carry no type information for a
+// cast (Qt WebEngine's items do not).
+QAccessibleInterface* accessibleRows(const QString& className, QObject* object) {
+    if (className != QLatin1String(QWidget::staticMetaObject.className())) return nullptr;
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     auto* view = qobject_cast<CommitGraphView*>(widget->parentWidget());

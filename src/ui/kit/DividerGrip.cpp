@@ -31,7 +31,11 @@ private:
     DividerGrip* grip() const { return static_cast<DividerGrip*>(widget()); }
 };
 
-QAccessibleInterface* accessibleGrip(const QString& /*className*/, QObject* object) {
+// Asked for every object: only a grip's own class name lets it be cast, since
+// objects of other libraries may carry no type information for one (Qt
+// WebEngine's items do not).
+QAccessibleInterface* accessibleGrip(const QString& className, QObject* object) {
+    if (className != QLatin1String(DividerGrip::staticMetaObject.className())) return nullptr;
     if (auto* grip = qobject_cast<DividerGrip*>(object)) return new DividerGripAccessible(grip);
     return nullptr;
 }

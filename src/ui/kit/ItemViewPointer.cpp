@@ -48,6 +48,10 @@ void ItemViewPointer::followResting() {
 }
 
 bool ItemViewPointer::eventFilter(QObject* watched, QEvent* event) {
+    // The view and its viewport still send events while the view is destroyed,
+    // after the view's own part has gone; the cast sees that and nothing follows.
+    const QObject* view = watched == view_ ? watched : watched->parent();
+    if (qobject_cast<const QAbstractItemView*>(view) != view_) return false;
     if (watched == view_) {
         if (event->type() == QEvent::EnabledChange) followResting();
         return false;

@@ -91,7 +91,10 @@ int RowActions::reservedWidth(const QModelIndex& index) const {
 }
 
 bool RowActions::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != view_->viewport()) return false;
+    // The viewport still sends events while the view is destroyed, after the
+    // view's own part has gone; the cast sees that and the bar follows nothing.
+    const auto* view = qobject_cast<const QAbstractItemView*>(watched->parent());
+    if (view != view_ || watched != view_->viewport()) return false;
     switch (event->type()) {
         case QEvent::MouseMove:
             hover(view_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()));

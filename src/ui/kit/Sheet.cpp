@@ -74,11 +74,13 @@ private:
 Sheet::Sheet(QWidget* parent) : QDialog(parent), tooltips_(tooltipContainer(this)) {
     setWindowModality(Qt::WindowModal);
     connect(this, &QDialog::finished, this, [this] { leaveQueue(); });
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { focusMoved(now); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { focusMoved(now); });
 }
 
 Sheet::~Sheet() {
+    // ~QDialog hides the sheet, which moves the keyboard once this part is gone.
+    disconnect(focusWatch_);
     leaveQueue();
 }
 

@@ -94,4 +94,5 @@ private:
     QPointer<QWidget> keyboardBeforeLock_;
     QPointer<QWidget> editedField_;
     TooltipContainer* tooltips_;
+    QMetaObject::Connection focusWatch_;
 };

@@ -130,7 +130,7 @@ void TarnwickApp::setShowAbout(bool shown) {
               [this] { return new AboutSheet([this] { release_->check(true); }, mainWindow_); });
 }
 
-Sheet* TarnwickApp::contactSheet() const { return contactSheet_; }
+Sheet* TarnwickApp::contactSheet() const { return qobject_cast<Sheet*>(contactSheet_.data()); }
 
 void TarnwickApp::setShowContact(bool shown) {
     if (!makeContactSheet_) shown = false;
@@ -138,7 +138,7 @@ void TarnwickApp::setShowContact(bool shown) {
               [this] { return makeContactSheet_(mainWindow_, preferences_); });
 }
 
-void TarnwickApp::showSheet(bool present, bool& request, QPointer<Sheet>& shown,
+void TarnwickApp::showSheet(bool present, bool& request, QPointer<QWidget>& shown,
                             const std::function<Sheet*()>& make) {
     request = present;
     if (!present) {

@@ -97,7 +97,7 @@ private:
     void fillMenus(QMenuBar* bar);
     // Presents the sheet that `make` builds on the main window, or closes the
     // one shown, keeping `request` and `shown` in step with it.
-    void showSheet(bool present, bool& request, QPointer<Sheet>& shown, const std::function<Sheet*()>& make);
+    void showSheet(bool present, bool& request, QPointer<QWidget>& shown, const std::function<Sheet*()>& make);
 
     std::shared_ptr<Preferences> preferences_;
     std::unique_ptr<Workspace> model_;
@@ -108,8 +108,10 @@ private:
 
     QPointer<QMainWindow> mainWindow_;
     QPointer<QWidget> helpWindow_;
-    QPointer<Sheet> aboutSheet_;
-    QPointer<Sheet> contactSheet_;
+    // Held as widgets: a sheet's destroyed() comes from ~QWidget, when it is
+    // a Sheet no more.
+    QPointer<QWidget> aboutSheet_;
+    QPointer<QWidget> contactSheet_;
     ContactSheetMaker makeContactSheet_;
 
     QAction* openRepository_ = nullptr;

@@ -1,6 +1,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include "support/qt/QtPrinters.h"
@@ -162,13 +163,14 @@ TEST_F(CreateTagSheetTest, ACreatedTagIsAlwaysAnnotatedAndReadAgain) {
         {QStringLiteral("v3.1"), QStringLiteral("   "), "v3.1", "v3.1\n"},
     };
     for (const auto& c : cases) {
-        CreateTagSheet* sheet = openFromGraph(1);
+        // The sheet deletes itself once it has closed.
+        const QPointer<CreateTagSheet> sheet = openFromGraph(1);
         ASSERT_NE(sheet, nullptr) << c.name;
         type(sheet->nameField(), c.typed);
         if (!c.annotation.isEmpty()) type(sheet->annotationField(), c.annotation);
         if (c.name == "v2.0") saveScreenScreenshot(QStringLiteral("create-tag-sheet"));
         QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); })) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet || !sheet->isVisible(); })) << c.name;
         ASSERT_TRUE(settle());
 
         EXPECT_EQ(repo.git({"cat-file", "-t", "refs/tags/" + c.name}), "tag\n") << c.name;

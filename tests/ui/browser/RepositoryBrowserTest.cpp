@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -13,6 +14,8 @@
 #include "support/qt/ShownText.h"
 #include "ui/browser/BrowserTabs.h"
 #include "ui/browser/BrowserFixture.h"
+#include "ui/browser/StashList.h"
+#include "ui/browser/TagList.h"
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/history/CommitGraphView.h"
 #include "ui/kit/TruncatingLabel.h"
@@ -567,6 +570,73 @@ TEST_F(BranchesPageTest, TheStashesTabCountsLoadedStashesOnly) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return badge() == 0; }));
     EXPECT_EQ(BrowserTabs::fromTitle(QStringLiteral("Stashes")), BrowserTab::stashes);
     EXPECT_EQ(BrowserTabs::fromTitle(QStringLiteral("stashes")), std::nullopt);
+}
+
+// The Stashes and Tags pages, each with one row.
+class ListPagesTest : public BranchesPageTest {
+protected:
+    ListPagesTest() {
+        repo.git({"tag", "v1.0"});
+        repo.write("main", "changed\n");
+        repo.git({"stash", "-q"});
+    }
+
+    BrowserListPage& page(BrowserTab tab) const {
+        if (tab == BrowserTab::tags) return *browser()->tagList();
+        return *browser()->stashList();
+    }
+    QMessageBox* deleteAlert(BrowserTab tab) const {
+        if (tab == BrowserTab::tags) return browser()->tagList()->deleteAlert();
+        return browser()->stashList()->deleteAlert();
+    }
+    // Shows the page of `tab` with the pointer resting on its row.
+    void showPage(BrowserTab tab) const {
+        browser()->setTab(tab);
+        ASSERT_TRUE(settle());
+        hoverRow(page(tab), 0);
+    }
+
+    static constexpr BrowserTab listTabs[] = {BrowserTab::stashes, BrowserTab::tags};
+};
+
+// Choosing another repository builds the column anew: the page left shown,
+// its row buttons in place under the pointer, goes with the old column.
+TEST_F(ListPagesTest, APageShownGoesWithItsRepository) {
+    const auto other = FixtureRepository::create("main", "other");
+    other.commitFile("file", "1\n", "First");
+    open(repo);
+    workspace->addAndSelect(other.repository());
+    for (const BrowserTab tab : listTabs) {
+        workspace->select(repo.repository());
+        ASSERT_TRUE(settle());
+        showPage(tab);
+        const QPointer<RepositoryBrowser> left = browser();
+
+        workspace->select(other.repository());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !left; })) << BrowserTabs::title(tab).toStdString();
+        ASSERT_TRUE(settle());
+        EXPECT_NE(browser(), nullptr);
+    }
+}
+
+// A delete alert still open when the window closes answers Cancel to its page,
+// which still stands: nothing is deleted.
+TEST_F(ListPagesTest, ADeleteAlertOpenAsTheWindowClosesDeletesNothing) {
+    const auto listed = [this] { return repo.git({"tag"}) + repo.git({"stash", "list"}); };
+    const std::string before = listed();
+    for (const BrowserTab tab : listTabs) {
+        open(repo);
+        showPage(tab);
+        QTest::mouseClick(rowButton(page(tab), tab == BrowserTab::tags ? "deleteTag" : "deleteStash"),
+                          Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return deleteAlert(tab) && deleteAlert(tab)->isVisible();
+        })) << BrowserTabs::title(tab).toStdString();
+
+        view.reset();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(listed(), before) << BrowserTabs::title(tab).toStdString();
+    }
 }
 
 }  // namespace
