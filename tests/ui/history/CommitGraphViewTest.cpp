@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -82,7 +83,29 @@ protected:
         return view->rowRect(row).center().y() - view->viewport()->height() / 2;
     }
 
+    // The view in a window of its own that shows the tooltips' bubbles, which
+    // come on `clock`; `prepare` runs before the window shows.
+    TooltipContainer* showInWindow(const CommitGraph& graph, QSize windowSize, QSize viewSize,
+                                   const std::function<void()>& prepare = {}) {
+        window = std::make_unique<QWidget>();
+        window->resize(windowSize);
+        TooltipContainer* container = tooltipContainer(window.get(), clock);
+        make(graph, viewSize);
+        view->setParent(window.get());
+        if (prepare) prepare();
+        window->show();
+        view->show();
+        return container;
+    }
+
+    // The view is the test's own, whichever way the test ends.
+    ~CommitGraphViewTest() override {
+        if (view && window) view->setParent(nullptr);
+    }
+
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::unique_ptr<QWidget> window;
     std::optional<CommitGraph::Commit> selected;
     std::optional<BranchTipRequest> request;
     std::vector<std::string> loads, reverts, tagged;
@@ -536,15 +559,8 @@ TEST_F(CommitGraphViewTest, ACommitMarkedAtTheEdgeKeepsItsRowsTooltipAndClick) {
     rows.rows[1].branchNames = {"topic"};
     rows.laneCount = 21;
     preferences->setValue(GraphColumns::lanesKey, GraphColumns::laneWidth(4));
-    QWidget root;
-    root.resize(900, 300);
-    auto clock = std::make_shared<ManualClock>();
-    TooltipContainer* container = tooltipContainer(&root, clock);
-    make(rows, {900, 300});
-    view->setParent(&root);
-    root.show();
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    TooltipContainer* container = showInWindow(rows, {900, 300}, {900, 300});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
     const auto mark = CommitLaneDrawing::commitMark(rows.rows[1], view->graphWidth(), 19);
     ASSERT_TRUE(mark.isCutOff());
@@ -560,7 +576,6 @@ TEST_F(CommitGraphViewTest, ACommitMarkedAtTheEdgeKeepsItsRowsTooltipAndClick) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->id, "c1");
-    view->setParent(nullptr);
 }
 
 // Until dragged, the Graph column fits the lanes of the rows in view, not the
@@ -573,7 +588,6 @@ TEST_F(CommitGraphViewTest, TheGraphColumnFitsTheLanesOfTheRowsInView) {
     for (std::size_t i = 0; i < rows.rows.size(); ++i)
         rows.rows[i].passingLanes = {{i < 20 ? 2 : 29, 1}};
     rows.laneCount = 30;
-    auto clock = std::make_shared<ManualClock>();
     make(rows, {900, 300});
     view->setClock(clock);
     const double narrow = GraphColumns::laneWidth(3);
@@ -707,16 +721,10 @@ TEST_F(CommitGraphViewTest, CellsAndRowsShowTheirTooltipsAfterTheDelay) {
     rows.push_back(row("c5", "Plain"));
     const auto shown = graph(std::move(rows), 2);
 
-    QWidget root;
-    root.resize(1000, 500);
-    auto clock = std::make_shared<ManualClock>();
-    TooltipContainer* container = tooltipContainer(&root, clock);
-    make(shown, {1000, 500});
-    view->setParent(&root);
-    view->setTagsByCommit({{"c1", {{.name = "v1"}, {.name = "v2"}}}});
-    root.show();
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    TooltipContainer* container = showInWindow(shown, {1000, 500}, {1000, 500}, [&] {
+        view->setTagsByCommit({{"c1", {{.name = "v1"}, {.name = "v2"}}}});
+    });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
     const GraphColumns columns = view->columns();
     const double titleX = columns.titleX(view->graphWidth());
@@ -757,7 +765,6 @@ TEST_F(CommitGraphViewTest, CellsAndRowsShowTheirTooltipsAfterTheDelay) {
     // Leaving the rows takes the bubble away at once.
     QTest::mouseMove(view->viewport(), QPoint(30, view->rowRect(5).bottom() + 20));
     EXPECT_FALSE(container->shown());
-    view->setParent(nullptr);
 }
 
 // Scrolled sideways, a row's bubble points at the part of the row in view,
@@ -768,16 +775,8 @@ TEST_F(CommitGraphViewTest, ARowsTooltipPointsAtTheRowsVisiblePart) {
     rows.rows[1].branchNames = {"main"};
     rows.laneCount = 40;
     preferences->setValue(GraphColumns::lanesKey, 500.0);
-    QWidget root;
-    root.resize(900, 300);
-    auto clock = std::make_shared<ManualClock>();
-    TooltipContainer* container = tooltipContainer(&root, clock);
-    make(rows, {400, 300});
-    view->setParent(&root);
-    view->move(450, 0);
-    root.show();
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    TooltipContainer* container = showInWindow(rows, {900, 300}, {400, 300}, [&] { view->move(450, 0); });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
     ASSERT_GT(view->horizontalScrollBar()->value(), 300);
 
@@ -786,9 +785,8 @@ TEST_F(CommitGraphViewTest, ARowsTooltipPointsAtTheRowsVisiblePart) {
     const auto bubble = container->shown();
     ASSERT_TRUE(bubble);
     EXPECT_EQ(bubble->content.sections.size(), 1);
-    const QRect viewport(view->viewport()->mapTo(&root, QPoint(0, 0)), view->viewport()->size());
+    const QRect viewport(view->viewport()->mapTo(window.get(), QPoint(0, 0)), view->viewport()->size());
     EXPECT_TRUE(viewport.contains(bubble->rect)) << bubble->rect.x() << " " << bubble->rect.width();
-    view->setParent(nullptr);
 }
 
 // The viewport hears nothing of the pointer while it is on "Load More
@@ -802,18 +800,11 @@ TEST_F(CommitGraphViewTest, ARowsBubbleFollowsThePointerOntoLoadMoreAndThroughTh
     };
     const auto first = named(straight(3, true));
     const auto longer = named(straight(12, false));
-    QWidget root;
-    root.resize(900, 500);
-    auto clock = std::make_shared<ManualClock>();
-    TooltipContainer* container = tooltipContainer(&root, clock);
-    make(first, {900, 500});
-    view->setParent(&root);
-    root.show();
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    TooltipContainer* container = showInWindow(first, {900, 500}, {900, 500});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const auto rowInRoot = [&](int row) {
         const QRect rect = view->rowRect(row);
-        return QRect(view->viewport()->mapTo(&root, rect.topLeft()), rect.size());
+        return QRect(view->viewport()->mapTo(window.get(), rect.topLeft()), rect.size());
     };
 
     QTest::mouseMove(view->viewport(), view->rowRect(2).center());
@@ -832,10 +823,9 @@ TEST_F(CommitGraphViewTest, ARowsBubbleFollowsThePointerOntoLoadMoreAndThroughTh
     const QPoint pointer = view->viewport()->mapFromGlobal(QCursor::pos());
     const auto bubble = container->shown();
     ASSERT_TRUE(bubble);
-    EXPECT_TRUE(bubble->rect.contains(view->viewport()->mapTo(&root, pointer)));
+    EXPECT_TRUE(bubble->rect.contains(view->viewport()->mapTo(window.get(), pointer)));
     EXPECT_GT(bubble->rect.top(), rowInRoot(2).top());
-    saveScreenshot(&root, QStringLiteral("graph-bubble-after-load-more"));
-    view->setParent(nullptr);
+    saveScreenshot(window.get(), QStringLiteral("graph-bubble-after-load-more"));
 }
 
 // Home and End go to the first and the last loaded row, from anywhere.
@@ -870,15 +860,8 @@ TEST_F(CommitGraphViewTest, AColumnTitleCutShortShowsWholeInItsTooltip) {
     auto rows = straight(3);
     rows.laneCount = 10;
     preferences->setValue(GraphColumns::lanesKey, GraphColumns::laneWidth(1));
-    QWidget root;
-    root.resize(900, 300);
-    auto clock = std::make_shared<ManualClock>();
-    TooltipContainer* container = tooltipContainer(&root, clock);
-    make(rows, {900, 300});
-    view->setParent(&root);
-    root.show();
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    TooltipContainer* container = showInWindow(rows, {900, 300}, {900, 300});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     GraphHeader* header = view->header();
     const GraphColumns columns = view->columns();
     const int middle = GraphHeader::height / 2;
@@ -895,10 +878,9 @@ TEST_F(CommitGraphViewTest, AColumnTitleCutShortShowsWholeInItsTooltip) {
         clock->advance(450ms);
         const auto bubble = container->shown();
         EXPECT_EQ(bubble ? std::optional(bubble->content.text) : std::nullopt, c.shown) << c.what;
-        QTest::mouseMove(&root, QPoint(5, 295));
+        QTest::mouseMove(window.get(), QPoint(5, 295));
         clock->advance(450ms);
     }
-    view->setParent(nullptr);
 }
 
 }  // namespace
