@@ -119,7 +119,7 @@ bool isBidiControl(char32_t c) {
 
 }  // namespace
 
-std::string visibleControls(std::string_view text, LineBreaks lineBreaks) {
+std::string visibleControls(std::string_view text, Shown shown) {
     static constexpr std::string_view named = "abtnvfr";
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
@@ -127,9 +127,11 @@ std::string visibleControls(std::string_view text, LineBreaks lineBreaks) {
     std::size_t position = 0;
     while (position < text.size()) {
         const char32_t c = nextScalar(text, position);
-        if (c == '\\') {
+        if (shown == Shown::message && (c == '\\' || c == '\t')) {
+            out += static_cast<char>(c);
+        } else if (c == '\\') {
             out += "\\\\";
-        } else if (lineBreaks == LineBreaks::kept &&
+        } else if (shown == Shown::message &&
                    (c == '\n' || (c == '\r' && text.substr(position).starts_with('\n')))) {
             out += '\n';
             if (c == '\r') ++position;

@@ -28,18 +28,20 @@ char32_t nextScalar(std::string_view text, std::size_t& position);
 
 void appendUtf8(std::string& out, char32_t scalar);
 
-// Whether visibleControls writes line breaks as escapes (a name, a path) or
-// keeps them (a message of several lines).
-enum class LineBreaks { escaped, kept };
+// What visibleControls is given: a name or a path, one line where every
+// control is an escape, or git's message, whose layout stays as git wrote it.
+enum class Shown { name, message };
 
 // The text as a person should see it in a name: each control character
 // (U+0000 to U+001F, U+007F, U+0080 to U+009F) and each bidirectional
 // control (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) written as
 // an escape ("\n", "\t", "\x1B", "\u0085", "\u202E") and each backslash
 // doubled, so that names that differ never look alike and none reorders the
-// text around it. With LineBreaks::kept a line feed, or a CR LF pair, stays a
-// line break. Invalid UTF-8 becomes U+FFFD.
-std::string visibleControls(std::string_view text, LineBreaks lineBreaks = LineBreaks::escaped);
+// text around it. In a message a line feed, or a CR LF pair, stays a line
+// break, and tabs and backslashes stay as they are: git indents its lists of
+// paths with tabs and quotes odd paths with backslash escapes of its own.
+// Invalid UTF-8 becomes U+FFFD.
+std::string visibleControls(std::string_view text, Shown shown = Shown::name);
 
 // Unicode White_Space: tab, line breaks, space, NEL, NBSP and the other
 // space, line and paragraph separators.

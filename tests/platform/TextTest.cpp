@@ -67,19 +67,21 @@ TEST(Text, VisibleControlsTellEveryNameApart) {
     for (const auto& [text, shown] : cases) EXPECT_EQ(Text::visibleControls(text), shown) << text;
 }
 
-// A message of several lines keeps its lines; every other control still shows.
-TEST(Text, VisibleControlsCanKeepTheLinesOfAMessage) {
+// A message keeps its lines, its tabs and the backslashes of git's quoting;
+// every other control still shows.
+TEST(Text, VisibleControlsKeepTheLayoutOfAMessage) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"fatal: one\nhint: two\n", "fatal: one\nhint: two\n"},
         {"crlf\r\nline", "crlf\nline"},
         {"lone\rreturn", "lone\\rreturn"},
-        {"tab\tand\x1B[0m", "tab\\tand\\x1B[0m"},
+        {"tab\tand\x1B[0m", "tab\tand\\x1B[0m"},
+        {"\tsrc/a.txt\n\t\"caf\\303\\251.txt\"", "\tsrc/a.txt\n\t\"caf\\303\\251.txt\""},
         {"branch bidi\u202Eevil\nnext", "branch bidi\\u202Eevil\nnext"},
         {"nel\xC2\x85", "nel\\u0085"},
         {"\n\n", "\n\n"},
     };
     for (const auto& [text, shown] : cases)
-        EXPECT_EQ(Text::visibleControls(text, Text::LineBreaks::kept), shown) << text;
+        EXPECT_EQ(Text::visibleControls(text, Text::Shown::message), shown) << text;
 }
 
 TEST(Text, TrimmingRemovesUnicodeWhiteSpaceAndLineBreaks) {

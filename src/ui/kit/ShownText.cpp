@@ -7,5 +7,5 @@ QString shownName(std::string_view name) {
 }
 
 QString shownMessage(std::string_view message) {
-    return QString::fromStdString(Text::visibleControls(message, Text::LineBreaks::kept));
+    return QString::fromStdString(Text::visibleControls(message, Text::Shown::message));
 }

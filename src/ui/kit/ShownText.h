@@ -15,5 +15,5 @@
 // A branch, tag, remote, stash or repository name, or a path: one line.
 QString shownName(std::string_view name);
 
-// git's text of one or more lines: its line breaks stay line breaks.
+// git's text of one or more lines: its line breaks and tabs stay as they are.
 QString shownMessage(std::string_view message);

@@ -287,14 +287,14 @@ TEST_F(BranchComparisonSheetTest, OnlyTheSelectedFilesPatchLands) {
     EXPECT_TRUE(button("merge")->isEnabled());
 }
 
-// git's message keeps its lines, but every control in it shows as an escape:
-// a branch named "bidi" U+202E "evil" does not read "bidilive", colour codes
-// do not vanish. The same wherever the sheet shows one of git's messages.
+// git's message keeps its lines and tabs, but every other control in it shows
+// as an escape: a branch named "bidi" U+202E "evil" does not read "bidilive",
+// colour codes do not vanish. The same wherever the sheet shows one of git's messages.
 TEST_F(BranchComparisonSheetTest, GitsMessagesShowTheirControlsAsEscapes) {
     const std::string message =
         "fatal: 'bidi\u202Eevil' moved\r\n\x1B[33mhint:\x1B[0m compare\tagain\xC2\x85\n";
     const QString shown = QStringLiteral(
-        "fatal: 'bidi\\u202Eevil' moved\n\\x1B[33mhint:\\x1B[0m compare\\tagain\\u0085\n");
+        "fatal: 'bidi\\u202Eevil' moved\n\\x1B[33mhint:\\x1B[0m compare\tagain\\u0085\n");
     const auto fail = [&](auto&&...) -> std::string { throw Git::Failure{message}; };
     const auto fixture = cleanlyMergeable();
     const struct {
