@@ -69,6 +69,7 @@ void WrappedText::setColor(const QColor& color) {
 void WrappedText::forgetMeasures() {
     measured_.reset();
     idealWidth_.reset();
+    maximumTextHeight_.reset();
     showScrollBarIfNeeded();
     updateGeometry();
 }
@@ -97,7 +98,13 @@ int WrappedText::textHeight(int width) const {
     return measured_->second;
 }
 
+// Layouts ask with every height they work out: the lines are measured once per font.
 std::optional<int> WrappedText::maximumTextHeight() const {
+    if (!maximumTextHeight_) maximumTextHeight_ = measureMaximumTextHeight();
+    return *maximumTextHeight_;
+}
+
+std::optional<int> WrappedText::measureMaximumTextHeight() const {
     if (options_.maxHeight <= 0 && !options_.maxLines) return std::nullopt;
     // As tall as whole lines of this font, however the document spaces them.
     const auto linesHeight = [&](int count) {

@@ -58,6 +58,7 @@ private:
     // The text in the label's colour (or the one set), on whatever lies behind.
     void followPalette();
     void forgetMeasures();
+    std::optional<int> measureMaximumTextHeight() const;
     void showScrollBarIfNeeded();
 
     Options options_;
@@ -67,4 +68,6 @@ private:
     mutable std::optional<std::pair<int, int>> measured_;
     // The width of its longest line.
     mutable std::optional<int> idealWidth_;
+    // The height of the lines it shows before it scrolls, once worked out.
+    mutable std::optional<std::optional<int>> maximumTextHeight_;
 };
