@@ -27,7 +27,7 @@ bench: build
 
 # Fuzzes each parser of repository data, 60 s each unless FUZZ_SECONDS says
 # otherwise (fuzz/run lists the other settings); its own clang build in
-# build-fuzz/, never part of `make test`.
+# build-fuzz/. `make test` only builds the targets and replays their seeds.
 fuzz:
 	scripts/install-deps --fuzz
 	JOBS=$(JOBS) fuzz/run

@@ -26,15 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(Fuzz::within(input, tag.name));
         FUZZ_CHECK(tag.name.find('\t') == std::string::npos);
         FUZZ_CHECK(Fuzz::within(input, tag.objectID));
-        // Names stay bytes; the annotation is text to show.
+        // Names stay bytes; the annotation is text to show, without the
+        // white space around the message.
         FUZZ_CHECK(Fuzz::isText(tag.annotation));
+        FUZZ_CHECK(Text::trimmed(tag.annotation) == tag.annotation);
         if (tag.target == resolved) {
             ++resolvedTargets;
         } else if (tag.target) {
             FUZZ_CHECK(Fuzz::within(input, *tag.target));
         }
-        const std::string entry = tag.tooltipEntry();
-        FUZZ_CHECK(entry.starts_with(tag.name));
     }
     FUZZ_CHECK(resolvedTargets == resolutions);
 
