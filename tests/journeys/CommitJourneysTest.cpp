@@ -1,4 +1,5 @@
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -268,6 +269,38 @@ TEST_F(CommitJourney, ADoubleClickOnStageFileStagesThatFileAlone) {
     EXPECT_EQ(git(repository, {"diff", "--cached", "--name-only"}), "a.txt");
     EXPECT_EQ(listed(false), "Unstaged · 2: b.txt, c.txt");
     picture(QStringLiteral("5-stage-file-double-clicked"));
+}
+
+// A file's menu opens at the pointer, its commands over the rows below: a
+// double-click on Stage File there stages that file, and its second press
+// opens no file of the rows under the menu that the first click closed.
+TEST_F(CommitJourney, ADoubleClickOnAFilesMenuCommandStagesThatFileAlone) {
+    const auto repository = FixtureRepository::create();
+    const std::vector<std::string> names{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
+    for (const std::string& name : names) repository.write(name, "1\n");
+    repository.commit("Base");
+    for (const std::string& name : names) repository.write(name, "2\n");
+    launch({repository.repository()}, repository.repository());
+    ASSERT_TRUE(shows([&] { return listed(false); },
+                      QString("Unstaged · 5: a.txt, b.txt, c.txt, d.txt, e.txt")));
+    QListView* rows = list(false)->view();
+    ASSERT_TRUE(bringOntoScreen(rows));
+
+    clickOnScreen(rows->viewport()->mapToGlobal(rows->visualRect(rowWithText(rows, "a.txt")).center()),
+                  Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu) << "a.txt's menu is not open";
+    QAction* stage = menu->actions().at(1);
+    ASSERT_EQ(stage->text(), "Stage File");
+    const QPoint command = menu->mapToGlobal(menu->actionGeometry(stage).center());
+    ASSERT_TRUE(rows->indexAt(rows->viewport()->mapFromGlobal(command)).isValid())
+        << "the command lies over no file";
+    doubleClickOnScreen(command);
+    ASSERT_TRUE(shows([&] { return listed(true); }, QString("Staged · 1: a.txt")));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(git(repository, {"diff", "--cached", "--name-only"}), "a.txt");
+    EXPECT_EQ(diffPane(), nullptr) << "a file's diff opened";
+    EXPECT_NE(graph(), nullptr);
 }
 
 TEST_F(CommitJourney, ADoubleClickOnStageHunkStagesOneHunk) {

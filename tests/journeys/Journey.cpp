@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
+#include <QScreen>
 #include <QTreeView>
+#include <algorithm>
 
 #include "support/Process.h"
 #include "support/ui/LayoutCheck.h"
@@ -412,6 +414,26 @@ Journey::Assertion Journey::clickRowButton(QAbstractItemView* view, const QModel
                                            RowActions& actions, QAbstractButton* button) {
     if (auto shown = pointAtRowButton(view, index, actions, button); !shown) return shown;
     return click(button);
+}
+
+Journey::Assertion Journey::bringOntoScreen(const QWidget* widget) const {
+    if (!widget) return testing::AssertionFailure() << "nothing to bring onto the screen";
+    const QRect screen = window()->screen()->availableGeometry();
+    const auto placed = [&] {
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size().boundedTo(screen.size()));
+    };
+    // The platform may place the frame, not the window, where it is told:
+    // each move measures again.
+    for (int attempt = 0; attempt < 3 && !screen.contains(placed()); ++attempt) {
+        const QRect now = placed();
+        const QPoint shift(std::clamp(0, screen.left() - now.left(), screen.right() - now.right()),
+                           std::clamp(0, screen.top() - now.top(), screen.bottom() - now.bottom()));
+        window()->move(window()->pos() + shift);
+        (void)QTest::qWaitFor([&] { return placed() != now; }, 1000);
+    }
+    if (screen.contains(placed())) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the widget stays at " << testing::PrintToString(placed())
+                                       << ", off the screen " << testing::PrintToString(screen);
 }
 
 Journey::Assertion Journey::clickGraphRow(const QString& subject) {

@@ -177,6 +177,11 @@ protected:
                                     RowActions& actions, QAbstractButton* button);
     // Clicks the commit graph's row that holds `subject`.
     Assertion clickGraphRow(const QString& subject);
+    // Moves the main window until `widget` lies on the screen (as much of it
+    // as the screen holds, from its top left corner), where the pointer
+    // reaches it through the window system and popups open beside it as on a
+    // real display: the offscreen screen is smaller than the window.
+    Assertion bringOntoScreen(const QWidget* widget) const;
     // Uses the toolbar's `tool` once it is enabled, as a person does: clicks
     // its button, or chooses it under "»" when the bar is too narrow to show it.
     Assertion useTool(GraphToolbar::Tool tool);

@@ -13,10 +13,12 @@
 #include "ui/history/CommitDetailView.h"
 #include "ui/history/CommitGraphView.h"
 #include "ui/history/GraphToolbar.h"
+#include "ui/history/StashChoices.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/StatePane.h"
 #include "ui/workspace/ChangesPane.h"
 #include "ui/workspace/WorkingFileList.h"
+#include "ui/workspace/WorkspaceColumns.h"
 
 namespace {
 
@@ -160,6 +162,63 @@ TEST_F(StashJourney, TheStashsRowInTheGraphIsTheStash) {
         waitUntil("the stash's files", [&] { return shown<QLabel>("filesHeader") != nullptr; }));
     EXPECT_EQ(shown<QLabel>("firstParentNote"), nullptr);
     picture(QStringLiteral("stash-in-graph"));
+}
+
+// With two stashes, Pop offers them in a popover over the graph's rows. A
+// double-click on Pop opens it as one click does; one on a stash pops that
+// stash once, and its second press reaches nothing under the closed popover.
+// The graph's menu stays open under a right double-click as well.
+TEST_F(StashJourney, ADoubleClickOnPopOrOnAStashActsAsOneClick) {
+    const auto repository = FixtureRepository::create("main", "diary");
+    for (const std::string day : {"monday", "tuesday", "wednesday", "thursday", "friday"})
+        repository.commitFile(day + ".txt", "sun\n", "Write " + day);
+    repository.write("monday.txt", "rain\n");
+    repository.git({"stash", "push", "-q", "-m", "Rain on monday"});
+    repository.write("friday.txt", "snow\n");
+    repository.git({"stash", "push", "-q", "-m", "Snow on friday"});
+    for (std::size_t column = 0; column < 3; ++column)
+        preferences->setValue(QString::fromUtf8(WorkspaceColumns::preferenceKeys[column]),
+                              WorkspaceColumns::minimum[column]);
+    launch({repository.repository()}, repository.repository());
+    ASSERT_TRUE(shows([&] { return enabled(Tool::pop); }, true));
+    ASSERT_TRUE(waitUntil("the history", [&] { return graphRow("Write monday") >= 0; }));
+    ASSERT_TRUE(clickGraphRow("Write tuesday"));
+    const auto details = [&] { return textOf(shown<CommitDetailView>("commitDetails"), "subject"); };
+    ASSERT_TRUE(shows(details, QString("Write tuesday")));
+    ASSERT_TRUE(settled());
+
+    PlainButton* pop = tool(Tool::pop);
+    ASSERT_TRUE(bringOntoScreen(toolbar()));
+    ASSERT_TRUE(pop->isVisible());
+    doubleClickOnScreen(pop->mapToGlobal(pop->rect().center()));
+    QPointer<StashChoices> choices = qobject_cast<StashChoices*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(choices && choices->isVisible()) << "the stashes are not offered";
+    picture(QStringLiteral("stash-choices-after-double-click"));
+
+    QListView* list = choices->list();
+    const QPoint first = list->viewport()->mapToGlobal(list->visualRect(list->model()->index(0, 0)).center());
+    CommitGraphView* view = graph();
+    const int rowUnder = view->rowAt(view->viewport()->mapFromGlobal(first));
+    ASSERT_GE(rowUnder, 0) << "the first stash lies over no row of the graph";
+    ASSERT_FALSE(view->isSelected(rowUnder));
+    doubleClickOnScreen(first);
+    EXPECT_TRUE(waitUntil("the stashes closing", [&] { return !choices || !choices->isVisible(); }));
+    ASSERT_TRUE(shows([&] { return stashBadge(); }, 1));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(stashes(repository), "On main: Rain on monday");
+    EXPECT_EQ(repository.read("friday.txt"), "snow\n");
+    EXPECT_EQ(repository.read("monday.txt"), "sun\n");
+    EXPECT_EQ(details(), "Write tuesday");
+    EXPECT_TRUE(view->isSelected(graphRow("Write tuesday")));
+
+    const QPoint monday = view->viewport()->mapToGlobal(view->rowRect(graphRow("Write monday")).center());
+    doubleClickOnScreen(monday, Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu && menu->isVisible()) << "the row's menu is not open";
+    EXPECT_EQ(menu->actions().size(), 2);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(details(), "Write tuesday");
 }
 
 }  // namespace

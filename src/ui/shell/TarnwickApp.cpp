@@ -19,6 +19,7 @@
 #include "git/command/RunFolders.h"
 #include "platform/Bundle.h"
 #include "ui/help/TarnwickHelpView.h"
+#include "ui/kit/PopupDoubleClicks.h"
 #include "ui/kit/SingleClickButtons.h"
 #include "ui/support/AboutSheet.h"
 #include "ui/support/ReleaseAlertBoxes.h"
@@ -62,6 +63,7 @@ TarnwickApp::TarnwickApp(std::shared_ptr<Preferences> preferences, std::unique_p
                                                [this]() -> QWidget* { return mainWindow_; }))),
       options_(options) {
     SingleClickButtons::install(this);
+    PopupDoubleClicks::install(this);
     createActions();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TarnwickApp::prepareToQuit);
     if (options_.followsActivation)
