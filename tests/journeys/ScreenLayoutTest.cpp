@@ -177,6 +177,20 @@ public:
                                   WorkspaceColumns::minimum[column]);
         return windowWithChanges();
     }
+    // The inspector's divider dragged as far as it goes, over changes none of
+    // which is staged, in a history of one branch: the graph is one lane wide.
+    QWidget* narrowInspector() {
+        narrowestInspector();
+        const auto fixture = longNamed();
+        fixture.git({"branch", "-q", "-D", "main"});
+        fixture.write(longPath, "schedule(region, calendar);\n");
+        return mainOver(fixture);
+    }
+    // The same over a merge stopped on its conflict.
+    QWidget* narrowInspectorMerging() {
+        narrowestInspector();
+        return conflictedWindow();
+    }
     QWidget* sideBySideWindow() {
         const auto fixture = longNamed();
         // Nineteen changes, one line in every five of a hundred.
@@ -616,6 +630,11 @@ private:
         return window();
     }
 
+    void narrowestInspector() {
+        preferences->setValue(QString::fromUtf8(WorkspaceColumns::preferenceKeys[2]),
+                              WorkspaceColumns::minimum[2]);
+    }
+
     QListView* unstaged() const {
         auto* pane = shown<ChangesPane>("changesPane");
         return pane ? pane->unstagedList().view() : nullptr;
@@ -782,6 +801,8 @@ const Screen screens[] = {
     {"MainWindowWithChanges", &ScreenLayout::windowWithChanges},
     {"MainWindowSideBySide", &ScreenLayout::sideBySideWindow},
     {"MainWindowNarrowColumns", &ScreenLayout::narrowColumns},
+    {"MainWindowNarrowInspector", &ScreenLayout::narrowInspector},
+    {"MainWindowNarrowInspectorMerging", &ScreenLayout::narrowInspectorMerging},
     {"MainWindowConflicted", &ScreenLayout::conflictedWindow},
     {"MainWindowMergeUnderWay", &ScreenLayout::mergeUnderWay},
     {"MainWindowFailing", &ScreenLayout::failingWindow},
