@@ -191,6 +191,22 @@ public:
         narrowestInspector();
         return conflictedWindow();
     }
+    // The browser column as wide as it goes, so that the history column keeps
+    // only its least. Two tags on the commit where main and a line that only
+    // a tag names part: no branch tells how they parted, so the row holds
+    // "Fork point" beside the tag chip and the subject.
+    QWidget* narrowHistory() {
+        preferences->setValue(QString::fromUtf8(WorkspaceColumns::preferenceKeys[1]),
+                              WorkspaceColumns::largestStoredWidth);
+        const auto fixture = onMain();
+        fixture.git({"tag", "release/settlement-scheduler-for-every-region-and-time-zone"});
+        fixture.git({"tag", "-a", "-m", "As the regional teams tried it", "settlement-scheduler-trial"});
+        fixture.git({"tag", "settlement-scheduler-preview", longBranch});
+        fixture.git({"branch", "-q", "-D", longBranch});
+        fixture.write("README.md", "# Settlement, region by region\n");
+        commitAs(fixture, "Describe the regional settlement calendars");
+        return mainOver(fixture);
+    }
     QWidget* sideBySideWindow() {
         const auto fixture = longNamed();
         // Nineteen changes, one line in every five of a hundred.
@@ -803,6 +819,7 @@ const Screen screens[] = {
     {"MainWindowNarrowColumns", &ScreenLayout::narrowColumns},
     {"MainWindowNarrowInspector", &ScreenLayout::narrowInspector},
     {"MainWindowNarrowInspectorMerging", &ScreenLayout::narrowInspectorMerging},
+    {"MainWindowNarrowHistory", &ScreenLayout::narrowHistory},
     {"MainWindowConflicted", &ScreenLayout::conflictedWindow},
     {"MainWindowMergeUnderWay", &ScreenLayout::mergeUnderWay},
     {"MainWindowFailing", &ScreenLayout::failingWindow},
