@@ -177,6 +177,36 @@ public:
                                   WorkspaceColumns::minimum[column]);
         return windowWithChanges();
     }
+    // The inspector's divider dragged as far as it goes, over changes none of
+    // which is staged, in a history of one branch: the graph is one lane wide.
+    QWidget* narrowInspector() {
+        narrowestInspector();
+        const auto fixture = longNamed();
+        fixture.git({"branch", "-q", "-D", "main"});
+        fixture.write(longPath, "schedule(region, calendar);\n");
+        return mainOver(fixture);
+    }
+    // The same over a merge stopped on its conflict.
+    QWidget* narrowInspectorMerging() {
+        narrowestInspector();
+        return conflictedWindow();
+    }
+    // The browser column as wide as it goes, so that the history column keeps
+    // only its least. Two tags on the commit where main and a line that only
+    // a tag names part: no branch tells how they parted, so the row holds
+    // "Fork point" beside the tag chip and the subject.
+    QWidget* narrowHistory() {
+        preferences->setValue(QString::fromUtf8(WorkspaceColumns::preferenceKeys[1]),
+                              WorkspaceColumns::largestStoredWidth);
+        const auto fixture = onMain();
+        fixture.git({"tag", "release/settlement-scheduler-for-every-region-and-time-zone"});
+        fixture.git({"tag", "-a", "-m", "As the regional teams tried it", "settlement-scheduler-trial"});
+        fixture.git({"tag", "settlement-scheduler-preview", longBranch});
+        fixture.git({"branch", "-q", "-D", longBranch});
+        fixture.write("README.md", "# Settlement, region by region\n");
+        commitAs(fixture, "Describe the regional settlement calendars");
+        return mainOver(fixture);
+    }
     QWidget* sideBySideWindow() {
         const auto fixture = longNamed();
         // Nineteen changes, one line in every five of a hundred.
@@ -616,6 +646,11 @@ private:
         return window();
     }
 
+    void narrowestInspector() {
+        preferences->setValue(QString::fromUtf8(WorkspaceColumns::preferenceKeys[2]),
+                              WorkspaceColumns::minimum[2]);
+    }
+
     QListView* unstaged() const {
         auto* pane = shown<ChangesPane>("changesPane");
         return pane ? pane->unstagedList().view() : nullptr;
@@ -782,6 +817,9 @@ const Screen screens[] = {
     {"MainWindowWithChanges", &ScreenLayout::windowWithChanges},
     {"MainWindowSideBySide", &ScreenLayout::sideBySideWindow},
     {"MainWindowNarrowColumns", &ScreenLayout::narrowColumns},
+    {"MainWindowNarrowInspector", &ScreenLayout::narrowInspector},
+    {"MainWindowNarrowInspectorMerging", &ScreenLayout::narrowInspectorMerging},
+    {"MainWindowNarrowHistory", &ScreenLayout::narrowHistory},
     {"MainWindowConflicted", &ScreenLayout::conflictedWindow},
     {"MainWindowMergeUnderWay", &ScreenLayout::mergeUnderWay},
     {"MainWindowFailing", &ScreenLayout::failingWindow},

@@ -98,7 +98,8 @@ CommitGraphView::CommitGraphView(std::shared_ptr<Preferences> preferences, Bindi
     footer_->hide();
     footer_->installEventFilter(this);
     revealProgress_ = makeRevealProgress(viewport());
-    tooltips_ = std::make_unique<PaintedTooltips>(viewport());
+    tooltips_ = std::make_unique<PaintedTooltips>(viewport(),
+                                                  [this](const QPoint& at) { return tooltipsAt(at); });
 }
 
 CommitGraphView::~CommitGraphView() = default;

@@ -2,11 +2,13 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/kit/ColumnResizeHandle.h"
 #include "ui/kit/PaintedTooltips.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/TruncatingLabel.h"
 
 namespace {
 
@@ -17,7 +19,9 @@ const std::array<QString, 4> titleTexts{QStringLiteral("Branch"), QStringLiteral
 }  // namespace
 
 GraphHeader::GraphHeader(std::function<void(Column, double)> resized, QWidget* parent)
-    : QWidget(parent), tooltips_(std::make_unique<PaintedTooltips>(this)) {
+    : QWidget(parent),
+      tooltips_(std::make_unique<PaintedTooltips>(this,
+                                                  [this](const QPoint& at) { return targetsAt(at); })) {
     setMouseTracking(true);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
@@ -67,13 +71,14 @@ void GraphHeader::layOut(const GraphColumns& columns, double graphWidth, int lan
 
 void GraphHeader::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.setFont(titleFont());
-    painter.setPen(Style::secondaryText(palette()));
+    const QFont font = titleFont();
     for (std::size_t i = 0; i < titles_.size(); ++i) {
-        const auto alignment = i == 3 ? Qt::AlignRight : Qt::AlignLeft;
-        const QString text = painter.fontMetrics().elidedText(
-            titleTexts[i], Qt::ElideRight, static_cast<int>(titles_[i].width()));
-        painter.drawText(titles_[i], static_cast<int>(alignment | Qt::AlignVCenter), text);
+        QRectF title = titles_[i];
+        // "Date" stands at the right of its column.
+        if (i == 3)
+            title.setLeft(std::max(title.left(), title.right() - TruncatingText::fullWidth(font, titleTexts[i])));
+        TruncatingText::paint(painter, title.toAlignedRect(), font, palette(), Style::secondaryText(palette()),
+                              titleTexts[i], nullptr, TruncationMode::tail);
     }
 }
 
@@ -93,15 +98,19 @@ void GraphHeader::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
-void GraphHeader::hover(QPoint point) {
+std::vector<PaintedTooltip> GraphHeader::targetsAt(QPoint point) const {
     std::vector<PaintedTooltip> targets;
-    if (rect().contains(point) && underMouse()) {
-        const QFontMetrics metrics(titleFont());
-        for (std::size_t i = 0; i < titles_.size(); ++i) {
-            const QRect title = titles_[i].toAlignedRect().intersected(rect());
-            if (title.contains(point) && metrics.horizontalAdvance(titleTexts[i]) > titles_[i].width())
-                targets.push_back({.rect = title, .content = {.text = titleTexts[i]}});
-        }
+    const QFont font = titleFont();
+    for (std::size_t i = 0; i < titles_.size(); ++i) {
+        const QRect title = titles_[i].toAlignedRect().intersected(rect());
+        if (title.contains(point) &&
+            TruncatingText::clipped(titles_[i].width(), TruncatingText::fullWidth(font, titleTexts[i])))
+            targets.push_back({.rect = title, .content = {.text = titleTexts[i]}});
     }
-    tooltips_->setHovered(std::move(targets));
+    return targets;
+}
+
+void GraphHeader::hover(QPoint point) {
+    tooltips_->setHovered(rect().contains(point) && underMouse() ? targetsAt(point)
+                                                                 : std::vector<PaintedTooltip>{});
 }

@@ -4,11 +4,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ui/history/GraphLayout.h"
+#include "ui/kit/PaintedTooltips.h"
 
 class ColumnResizeHandle;
-class PaintedTooltips;
 
 // The graph's pinned header: "Branch", "Graph", "Commit" and "Date" over
 // their columns, with a divider in each gap between them that resizes the
@@ -42,7 +43,8 @@ protected:
 
 private:
     QFont titleFont() const;
-    // A title cut short shows whole in its tooltip.
+    // A title cut short shows whole in its tooltip: the one at `point`.
+    std::vector<PaintedTooltip> targetsAt(QPoint point) const;
     void hover(QPoint point);
 
     std::unique_ptr<PaintedTooltips> tooltips_;

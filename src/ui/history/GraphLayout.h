@@ -21,8 +21,10 @@ struct GraphColumns {
     static constexpr double defaultDate = 112;
     static constexpr double minimumDate = 105;
     // Room a row needs beyond the three columns: the gaps, the padding and
-    // some of the Commit column.
-    static constexpr double otherWidth = 160;
+    // the least of the Commit column, where a fork point's label, a tag chip
+    // with its count and the title still show, the two names at least as
+    // their ellipses.
+    static constexpr double otherWidth = 180;
     // Between the cells of a row; the header's dividers sit in these gaps.
     static constexpr double gap = 8;
     static constexpr double trailingPadding = 14;

@@ -111,15 +111,16 @@ GraphRow::GraphRow(const CommitGraph::Row& row, double top, double height,
     }
 
     // Title column: the tag chip at its natural width (at most half the
-    // column, its name cut beyond that), then the title.
+    // column, its name cut beyond that, down to its ellipsis), then the title.
     const double titleX = columns.titleX(context.graphWidth);
     double x = titleX;
     if (chip_) {
         const double icon = QFontMetricsF(style.chip).height();
         const double count = chip_->count.isEmpty() ? 0 : chipSpacing + widthOf(style.chip, chip_->count);
         const double fixed = 2 * chipPadding + icon + chipSpacing + count;
-        const double name = std::clamp((titleRight - titleX) / 2 - fixed, 0.0,
-                                       widthOf(style.chip, chip_->name));
+        const double whole = widthOf(style.chip, chip_->name);
+        const double least = std::min(whole, widthOf(style.chip, QStringLiteral("…")));
+        const double name = std::clamp((titleRight - titleX) / 2 - fixed, least, whole);
         chipRect_ = band(titleX, fixed + name, centerY_, icon + 2 * chipVerticalPadding);
         chipName_ = band(titleX + chipPadding + icon + chipSpacing, name, centerY_, icon);
         x = chipRect_.right() + titleSpacing;

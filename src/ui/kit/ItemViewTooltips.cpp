@@ -14,7 +14,7 @@ ItemViewTooltips::ItemViewTooltips(QAbstractItemView* view)
     : QObject(view),
       view_(view),
       pointer_(new ItemViewPointer(view, [this] { refresh(); })),
-      tooltips_(view->viewport()) {}
+      tooltips_(view->viewport(), [this](const QPoint& at) { return targetsAt(at); }) {}
 
 ItemViewTooltips::~ItemViewTooltips() = default;
 

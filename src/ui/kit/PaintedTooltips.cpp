@@ -5,10 +5,32 @@
 
 #include "ui/kit/TooltipContainer.h"
 
-PaintedTooltips::PaintedTooltips(QWidget* surface) : surface_(surface) {}
+namespace {
+
+// Every PaintedTooltips that lives, for the targets of a surface.
+std::vector<const PaintedTooltips*>& living() {
+    static std::vector<const PaintedTooltips*> all;
+    return all;
+}
+
+}  // namespace
+
+PaintedTooltips::PaintedTooltips(QWidget* surface, Targets targetsAt)
+    : surface_(surface), targetsAt_(std::move(targetsAt)) {
+    living().push_back(this);
+}
 
 PaintedTooltips::~PaintedTooltips() {
+    std::erase(living(), this);
     if (container_) container_->unhoverAll(this);
+}
+
+std::vector<PaintedTooltip> PaintedTooltips::targetsAt(const QWidget* surface, const QPoint& point) {
+    std::vector<PaintedTooltip> targets;
+    for (const PaintedTooltips* tooltips : living())
+        if (tooltips->surface_ == surface && tooltips->targetsAt_)
+            for (auto& target : tooltips->targetsAt_(point)) targets.push_back(std::move(target));
+    return targets;
 }
 
 void PaintedTooltips::setHovered(std::vector<PaintedTooltip> targets) {

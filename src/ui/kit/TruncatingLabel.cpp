@@ -14,6 +14,15 @@ namespace {
 
 const QString ellipsis = QStringLiteral("…");
 
+// The recording that paint() adds its lines to; none outside a check.
+TruncatingText::PaintedLines* recording = nullptr;
+
+QString joined(const StyledText& runs) {
+    QString text;
+    for (const auto& run : runs) text += run.text;
+    return text;
+}
+
 QFont runFont(const QFont& base, const TextRun& run) {
     QFont font = run.caption ? Style::captionFont(base) : base;
     if (run.weight) font.setWeight(*run.weight);
@@ -143,11 +152,6 @@ QString elidedPart(const QFont& font, const QString& before, const QString& part
                    TruncationMode mode, double width) {
     const QString whole = before + part + after;
     if (advance(font, whole) <= width) return whole;
-    const auto joined = [](const StyledText& runs) {
-        QString text;
-        for (const auto& run : runs) text += run.text;
-        return text;
-    };
     // The pieces measured one by one may take a little less than the line
     // they make: then the middle gives up that much more.
     double room = width - advance(font, before) - advance(font, after);
@@ -166,6 +170,11 @@ void paint(QPainter& painter, const QRect& rect, const QFont& font, const QPalet
            const QColor& color, const QString& text, const StyledText* styled, TruncationMode mode) {
     const StyledText plain{{text}};
     const StyledText shown = elided(font, styled ? *styled : plain, mode, rect.width());
+    if (recording)
+        recording->lines.push_back({.device = painter.device(),
+                                    .rect = painter.combinedTransform().mapRect(rect),
+                                    .text = styled && text.isEmpty() ? joined(*styled) : text,
+                                    .shown = joined(shown)});
     double ascent = 0;
     double descent = 0;
     for (const auto& run : shown) {
@@ -185,6 +194,14 @@ void paint(QPainter& painter, const QRect& rect, const QFont& font, const QPalet
         x += advance(runFace, run.text);
     }
     painter.restore();
+}
+
+PaintedLines::PaintedLines() : outer_(recording) {
+    recording = this;
+}
+
+PaintedLines::~PaintedLines() {
+    recording = outer_;
 }
 
 }  // namespace TruncatingText

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 
 // Where the ellipsis goes when a one-line text is clipped.
@@ -55,6 +56,33 @@ StyledText elided(const QFont& font, const StyledText& runs, TruncationMode mode
 // pieces room, the line is cut at its end.
 QString elidedPart(const QFont& font, const QString& before, const QString& part, const QString& after,
                    TruncationMode mode, double width);
+
+// One line paint() drew: a check reads painted rows and cells with it as it
+// reads labels.
+struct PaintedLine {
+    const QPaintDevice* device = nullptr;  // the widget painted, while it paints itself
+    QRect rect;                            // the room given, in the device's coordinates
+    QString text;                          // the whole text
+    QString shown;                         // what of it shows, the ellipsis included
+};
+
+// Keeps every line paint() draws while it lives, on the main thread.
+//
+//   TruncatingText::PaintedLines painted;
+//   window->render(&image);
+//   for (const auto& line : painted.lines) ...
+class PaintedLines {
+public:
+    PaintedLines();
+    ~PaintedLines();
+    PaintedLines(const PaintedLines&) = delete;
+    PaintedLines& operator=(const PaintedLines&) = delete;
+
+    std::vector<PaintedLine> lines;
+
+private:
+    PaintedLines* outer_;
+};
 
 }  // namespace TruncatingText
 

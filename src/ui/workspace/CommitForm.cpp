@@ -90,8 +90,11 @@ CommitForm::CommitForm(Workspace& model, Repository repository, QWidget* parent)
     status_->setTextFormat(Qt::PlainText);
     status_->setFont(Style::captionFont(status_->font()));
     Style::useSecondaryText(status_);
-    bottom->addWidget(status_);
-    bottom->addStretch(1);
+    // In a narrow inspector the line wraps beside the button; it takes the
+    // room the button leaves, so that it wraps only there.
+    status_->setWordWrap(true);
+    status_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bottom->addWidget(status_, 1);
     commit_ = new QPushButton(QStringLiteral("Commit"), fields_);
     commit_->setObjectName(QStringLiteral("commitButton"));
     // The form's prominent button; Return in the fields still does not commit.

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +32,7 @@
 #include "ui/kit/DividerGrip.h"
 #include "ui/kit/ElidingComboBox.h"
 #include "ui/kit/ElidingButton.h"
+#include "ui/kit/PaintedTooltips.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
@@ -114,11 +116,16 @@ std::optional<QString> labelCut(const QLabel* label) {
     return std::nullopt;
 }
 
-// An elided text shows whole in the tooltip of the widget or of a row around it.
-std::optional<QString> tooltipMissing(const QWidget* widget, const QString& text) {
+// An elided text shows whole in the tooltip of the widget or of a row around
+// it, or, painted at `at`, in one of the tooltips the widget places there.
+std::optional<QString> tooltipMissing(const QWidget* widget, const QString& text,
+                                      std::optional<QPoint> at = std::nullopt) {
     for (const QWidget* holder = widget; holder; holder = holder->isWindow() ? nullptr : holder->parentWidget())
         if (const auto tooltip = declaredTooltip(holder); tooltip && tooltip->description().contains(text))
             return std::nullopt;
+    if (at)
+        for (const PaintedTooltip& target : PaintedTooltips::targetsAt(widget, *at))
+            if (target.content.description().contains(text)) return std::nullopt;
     return QStringLiteral("it is elided, and no tooltip around it shows its whole text");
 }
 
@@ -293,6 +300,38 @@ std::optional<QString> textCut(const QWidget* widget) {
     return std::nullopt;
 }
 
+// ----- painted text
+
+// The lines that widgets paint themselves (rows, cells, headers), judged as
+// labels are: whole, or elided with their whole text in a tooltip there. A
+// line given less room than its ellipsis shows nothing of its text. What
+// lies out of sight (scrolled away, cut off by an ancestor) is not judged.
+// The window is painted afresh into an image while the kit records the
+// lines it draws.
+void paintedCuts(const QWidget* window, std::vector<Finding>& found) {
+    TruncatingText::PaintedLines painted;
+    QImage canvas(window->size(), QImage::Format_ARGB32_Premultiplied);
+    const_cast<QWidget*>(window)->render(&canvas);
+    for (const TruncatingText::PaintedLine& line : painted.lines) {
+        if (!line.device || line.device->devType() != QInternal::Widget || line.text.isEmpty()) continue;
+        const auto* widget = static_cast<const QWidget*>(line.device);
+        // A truncating label is judged as a widget.
+        if (qobject_cast<const TruncatingLabel*>(widget) || widget->window() != window) continue;
+        const QRect room(line.rect.topLeft(), line.rect.size().expandedTo(QSize(1, 1)));
+        const QRect seen = room & visiblePart(widget);
+        if (seen.isEmpty()) continue;
+        const QString where = describe(widget) + QStringLiteral(", painting “") + shortened(line.text) + "”";
+        if (line.shown.isEmpty())
+            found.push_back({Fault::cut, widget, where,
+                             QStringLiteral("%1 wide, it shows nothing of its text, not even an ellipsis")
+                                 .arg(line.rect.width())});
+        else if (line.shown != line.text)
+            if (auto missing = tooltipMissing(widget, line.text, seen.center()))
+                found.push_back({Fault::cut, widget, where, QStringLiteral("it shows “%1”: %2")
+                                                                 .arg(shortened(line.shown), *missing)});
+    }
+}
+
 // ----- reach
 
 bool showsText(const QWidget* widget) {
@@ -455,7 +494,9 @@ const char* title(Fault fault) {
 
 std::vector<Finding> faults(const QWidget* window) {
     std::vector<Finding> found;
-    if (window && window->isVisible()) walk(window, found);
+    if (!window || !window->isVisible()) return found;
+    walk(window, found);
+    paintedCuts(window, found);
     return found;
 }
 

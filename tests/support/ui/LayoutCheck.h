@@ -23,6 +23,11 @@ class QWidget;
 // not fit; a placeholder that Qt would elide (it has no tooltip); a text view
 // that cannot scroll to all of its text; a text that its ancestors cut off
 // (as below). Text that an edit field scrolls while typing is not cut.
+// Painted text: a one-line text that a widget or a delegate paints through
+// TruncatingText (the rows of a list or of the graph, a header's titles),
+// read as it is painted: one given less room than its ellipsis, or one
+// elided whose whole text no tooltip shows at that place (a tooltip around
+// the widget, or one of those it places over the parts it paints).
 //
 // Out of reach: a text or an enabled control that lies partly or wholly
 // outside the part of its window that its ancestors show, unless a way leads
@@ -38,9 +43,9 @@ class QWidget;
 // neighbour; a splitter handle or a column divider's grip lies over the
 // seam between its neighbours by design.
 //
-// Widgets that item views paint (rows, delegates) are not widgets and are
-// not judged; the widgets of other windows (a sheet over the window) neither:
-// check each window on its own.
+// Other painted text (a row's date, a badge) is not judged, nor are the
+// widgets of other windows (a sheet over the window): check each window on
+// its own.
 namespace LayoutCheck {
 
 enum class Fault { cut, outOfReach, overlap };

@@ -20,6 +20,7 @@
 #include "support/GeneratedHistory.h"
 #include "support/qt/ManualClock.h"
 #include "support/qt/Screenshot.h"
+#include "support/ui/LayoutCheck.h"
 #include "ui/kit/TooltipContainer.h"
 #include "ui/history/CommitLaneDrawing.h"
 #include "ui/history/GraphDate.h"
@@ -702,6 +703,29 @@ TEST_F(CommitGraphViewTest, RowsInViewAreAListOfNamedSelectableItems) {
 }
 
 // ----- tooltips
+
+// In a view narrower than its columns need, the Commit column at its least
+// holds a fork point's label beside a tag chip and a title: the chip's name
+// and the title each show at least as an ellipsis, whole in a tooltip.
+TEST_F(CommitGraphViewTest, ACrampedTaggedForkRowShowsItsTagAndItsTitle) {
+    const std::string subject = "Describe the scheduler for the regional settlement teams";
+    std::vector<CommitGraph::Row> rows;
+    for (const char* id : {"one", "two"}) {
+        rows.push_back(row(id, subject));
+        rows.back().incomingLanes = {{0, 0}, {1, 1}};
+    }
+    const auto shown = graph(std::move(rows), 2);
+    showInWindow(shown, {400, 300}, {300, 200}, [&] {
+        view->setTagsByCommit({
+            {"one", {{.name = "release/settlement-scheduler-for-every-region"}}},
+            {"two", {{.name = "release/settlement-scheduler-for-every-region"},
+                     {.annotation = "As the regional teams tried it", .name = "settlement-scheduler-trial"}}},
+        });
+    });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_LT(view->viewport()->width(), view->columns().contentWidth(0, view->graphWidth()));
+    EXPECT_TRUE(LayoutCheck::isWhole(window.get()));
+}
 
 TEST_F(CommitGraphViewTest, CellsAndRowsShowTheirTooltipsAfterTheDelay) {
     using namespace std::chrono_literals;

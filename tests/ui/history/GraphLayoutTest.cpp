@@ -19,9 +19,9 @@ TEST(GraphColumns, DefaultsAndTheWidthOfAllLanes) {
     EXPECT_EQ(columns.date, 112);
     const std::pair<int, double> lanes[] = {{0, 25}, {1, 25}, {2, 38}, {10, 142}, {20, 272}};
     for (const auto& [count, width] : lanes) EXPECT_EQ(GraphColumns::laneWidth(count), width) << count;
-    // 158 + 142 + 112 + 160: wider views stretch the Commit column.
+    // 158 + 142 + 112 + 180: wider views stretch the Commit column.
     EXPECT_EQ(columns.contentWidth(800, 142), 800);
-    EXPECT_EQ(columns.contentWidth(500, 142), 572);
+    EXPECT_EQ(columns.contentWidth(500, 142), 592);
 }
 
 // Until dragged, the Graph column follows the lanes of the rows in view up to

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -23,6 +24,7 @@
 #include "support/ui/LayoutCheck.h"
 #include "ui/kit/ElidingButton.h"
 #include "ui/kit/ElidingComboBox.h"
+#include "ui/kit/PaintedTooltips.h"
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/Tooltip.h"
 #include "ui/kit/TruncatingLabel.h"
@@ -66,6 +68,31 @@ QScrollArea* scrolling(QWidget* window, QWidget* inside, Qt::ScrollBarPolicy bar
     area->setWidget(content);
     return area;
 }
+
+// Paints its text in one line within `room`, as a row or a cell is painted,
+// under a tooltip of that text while `withTooltip`.
+class PaintedLine final : public QWidget {
+public:
+    PaintedLine(QString text, QRect room, bool withTooltip) : text_(std::move(text)), room_(room) {
+        if (withTooltip)
+            tooltips_.emplace(this, [this](const QPoint& at) {
+                return room_.contains(at) ? std::vector<PaintedTooltip>{{room_, {text_, {}}}}
+                                          : std::vector<PaintedTooltip>{};
+            });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        TruncatingText::paint(painter, room_, font(), palette(), palette().color(QPalette::WindowText), text_,
+                              nullptr, TruncationMode::tail);
+    }
+
+private:
+    QString text_;
+    QRect room_;
+    std::optional<PaintedTooltips> tooltips_;
+};
 
 // A row that cuts its button "Stash" off, beside a "»" button whose menu
 // offers `offered`.
@@ -166,6 +193,18 @@ const Case cases[] = {
          placed(new QLabel(QStringLiteral("Branch")), box, {120, 10, 80, 20});
      },
      Fault::cut},
+    {"a button pushed past its parent's left edge",
+     [](QWidget* w) {
+         auto* box = placed(new QWidget, w, {50, 0, 150, 100}, "box");
+         placed(new QPushButton(QStringLiteral("Resolve conflicts…")), box, {-20, 10, 140, 30});
+     },
+     Fault::outOfReach},
+    {"a painted line given less room than its ellipsis",
+     [](QWidget* w) { placed(new PaintedLine(longText, {10, 10, 2, 20}, true), w, {0, 0, 300, 200}); },
+     Fault::cut},
+    {"a painted line elided with no tooltip to show its whole text",
+     [](QWidget* w) { placed(new PaintedLine(longText, {10, 10, 120, 20}, false), w, {0, 0, 300, 200}); },
+     Fault::cut},
     {"a button past its window's edge",
      [](QWidget* w) { placed(new QPushButton(QStringLiteral("Pop")), w, {280, 10, 80, 30}); },
      Fault::outOfReach},
@@ -211,6 +250,15 @@ const Case cases[] = {
      [](QWidget* w) {
          auto* button = placed(new PlainButton(QStringLiteral("Stash everything")), w, {10, 10, 40, 48});
          button->setIconAbove(true);
+     },
+     std::nullopt},
+    {"a painted line elided under a tooltip that shows it whole",
+     [](QWidget* w) { placed(new PaintedLine(longText, {10, 10, 120, 20}, true), w, {0, 0, 300, 200}); },
+     std::nullopt},
+    {"a painted line elided where its widget's parent cuts it from sight",
+     [](QWidget* w) {
+         auto* box = placed(new QWidget, w, {0, 0, 300, 100}, "box");
+         placed(new PaintedLine(longText, {10, 150, 120, 20}, false), box, {0, 0, 300, 200});
      },
      std::nullopt},
     {"a wrapping label given the height of its lines",

@@ -196,7 +196,10 @@ TEST_F(CommitFormWindow, AFailedCommitShowsItsErrorAndKeepsTheDraft) {
     EXPECT_LE(errorBox()->height(), CommitForm::errorBoxMaximumHeight);
     EXPECT_GT(errorBox()->verticalScrollBar()->maximum(), 0);
     // Whole lines only, with no sliver of the next above the scroll bar.
-    QCoreApplication::processEvents();  // the layout after the longer text
+    // The layout after the longer text, which settles over more than one
+    // pass of the event loop: the box as tall as it asks to be.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return errorBox()->height() == errorBox()->heightForWidth(errorBox()->width()); }));
     WrappedText lines({.maxLines = std::nullopt});
     lines.setFont(errorBox()->font());
     bool whole = false;
