@@ -237,7 +237,7 @@ void RevertCommitSheet::revert() {
 }
 
 void RevertCommitSheet::fail(const std::string& message) {
-    error_ = QString::fromStdString(message);
+    error_ = shownMessage(message);
     render();
 }
 

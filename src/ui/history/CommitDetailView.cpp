@@ -23,6 +23,7 @@
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Tooltip.h"
@@ -222,7 +223,7 @@ void CommitDetailView::showState() {
             break;
         case DisplayState::failed: {
             auto* error = new WrappedText({.maxLines = std::nullopt});
-            error->setText(QString::fromStdString(*errorMessage_));
+            error->setText(shownMessage(*errorMessage_));
             error->setObjectName(QStringLiteral("error"));
             Style::useSecondaryText(error);
             shown = error;

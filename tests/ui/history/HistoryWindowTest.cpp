@@ -310,6 +310,12 @@ TEST_F(HistoryWindowTest, AFailedPatchShowsGitsMessageWrappedAndSelectable) {
         }
         saveScreenshot(&patch, QStringLiteral("history-patch-error-%1").arg(&c - cases));
     }
+
+    // Its lines kept, its other controls as escapes.
+    HistoryPatchView patch([]() -> std::string { throw Git::Failure{gitMessageWithControls}; });
+    patch.show();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(shownText(&patch, "patchError").toStdString(), shownGitMessage.toStdString());
 }
 
 TEST(FileHistoryColumns, TheListColumnStaysBetween160PointsAnd40PerCent) {
