@@ -90,7 +90,7 @@ bool MergeResolutionView::isStash() const {
 
 QString MergeResolutionView::incoming(const Git::ConflictContext& context) {
     if (const auto* stash = std::get_if<Git::StashConflict>(&context))
-        return QStringLiteral("Stash · ") + shownName(stash->message);
+        return QStringLiteral("Stash · ") + shownMessage(stash->message);
     return shownName(std::get<Git::BranchComparison>(context).request.source);
 }
 

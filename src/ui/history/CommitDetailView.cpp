@@ -127,7 +127,7 @@ CommitDetailView::CommitDetailView(Repository repository, CommitGraph::Commit co
     scrolled_->setSpacing(gap);
 
     auto* subject = new WrappedText({.maxLines = std::nullopt}, content);
-    subject->setText(QString::fromStdString(commit_.subject));
+    subject->setText(shownMessage(commit_.subject));
     subject->setObjectName(QStringLiteral("subject"));
     subject->setFont(subjectFont(subject->font()));
     scrolled_->addWidget(subject);
@@ -282,7 +282,7 @@ QWidget* CommitDetailView::makeLoaded(const Git::CommitDetails& details) {
 
     if (!details.body.empty()) {
         auto* body = new WrappedText({.maxLines = std::nullopt}, loaded);
-        body->setText(QString::fromStdString(details.body));
+        body->setText(shownMessage(details.body));
         body->setObjectName(QStringLiteral("body"));
         stack->addWidget(body);
     }

@@ -474,6 +474,16 @@ TEST_F(MergeResolutionViewTest, GitsMessagesShowTheirControlsAsEscapes) {
     }
 }
 
+// The subtitle shows a stash's message as git's messages show, its
+// backslashes as they are, and a branch's name as the lists show it.
+TEST_F(MergeResolutionViewTest, TheSubtitleShowsTheControlsOfAStashsMessageAndOfANameAsEscapes) {
+    const Git::StashConflict stash{"/r", "main", "t", "s", "C:\\dir bidi\u202Eevil", {}};
+    EXPECT_EQ(MergeResolutionView::incoming(stash), QStringLiteral("Stash · C:\\dir bidi\\u202Eevil"));
+    Git::BranchComparison comparison;
+    comparison.request.source = "C:\\dir nel\u0085line";
+    EXPECT_EQ(MergeResolutionView::incoming(comparison), QStringLiteral("C:\\\\dir nel\\u0085line"));
+}
+
 // While a resolution runs everything is disabled; if the sheet is closed or
 // gone before it ends, its outcome is dropped: no reading, no message, no
 // call to the owner.
