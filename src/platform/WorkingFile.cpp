@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/TemporaryFolder.h"
+#include "platform/Text.h"
 
 namespace WorkingFile {
 
@@ -36,9 +37,11 @@ private:
     int fd_;
 };
 
-// Takes errno's value before anything can allocate and change it.
+// Takes errno's value before anything can allocate and change it. The path
+// reads as it does in the lists.
 std::system_error failure(int error, const char* what, const std::string& path) {
-    return std::system_error(error, std::generic_category(), std::string(what) + " " + path);
+    return std::system_error(error, std::generic_category(),
+                             std::string(what) + " " + Text::visibleControls(path));
 }
 
 // The folder holding `relativePath`, opened without following a link at any

@@ -137,3 +137,15 @@ TEST(WorkingFileRead, ReadsOnlyARegularFileReachedWithoutLinks) {
         EXPECT_EQ(WorkingFile::readRegular(work, path), std::nullopt);
     }
 }
+
+// The message names the path as the lists show it: a line feed would split
+// it, "bidi" U+202E "evil" would reorder the rest of the message.
+TEST(WorkingFileRead, AFailureNamesThePathAsTheListsShowIt) {
+    const Folders folders;
+    try {
+        WorkingFile::read(folders.work, "new\nbidi\u202Eevil");
+        ADD_FAILURE() << "was read";
+    } catch (const std::system_error& error) {
+        EXPECT_THAT(error.what(), testing::StartsWith("Couldn’t open new\\nbidi\\u202Eevil"));
+    }
+}

@@ -78,4 +78,29 @@ inline std::string commitChangedLater(const FixtureRepository& fixture) {
     return commit;
 }
 
+// Branch names whose controls would pose as other text: "bidi" U+202E "evil"
+// reads "bidilive", U+0085 shows as a box or nothing.
+inline const std::string bidiBranch = "bidi\u202Eevil";
+inline const std::string nelBranch = "nel\u0085line";
+
+// bidiBranch, checked out, with nelBranch merged into it and itself merged
+// into "release", both with git's own merge messages. Returns the merge into
+// release, which lies outside the checked-out branch.
+inline std::string mergeOfABranchWithControls(const FixtureRepository& fixture) {
+    fixture.commitFile("a", "1\n", "Root");
+    fixture.switchToNewBranch(nelBranch);
+    fixture.commitFile("n", "n\n", "Work on the line");
+    fixture.checkout("main");
+    fixture.switchToNewBranch(bidiBranch);
+    fixture.commitFile("b", "b\n", "Work on the evil");
+    fixture.git({"merge", "-q", "--no-ff", "--no-edit", nelBranch});
+    fixture.checkout("main");
+    fixture.switchToNewBranch("release");
+    fixture.commitFile("r", "r\n", "Release work");
+    fixture.git({"merge", "-q", "--no-ff", "--no-edit", bidiBranch});
+    const auto merge = fixture.head();
+    fixture.checkout(bidiBranch);
+    return merge;
+}
+
 }  // namespace RevertFixtures

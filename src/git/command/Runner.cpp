@@ -448,7 +448,7 @@ std::string runData(const std::vector<std::string>& arguments, const std::string
     posix_spawnattr_destroy(&attributes);
     if (spawnError != 0) {
         child.pid = -1;
-        throw platformError(spawnError, "Couldn’t start git in " + in);
+        throw platformError(spawnError, "Couldn’t start git in " + Text::visibleControls(in));
     }
     output.write.reset();
     input.read.reset();

@@ -71,7 +71,8 @@ void createTag(const std::string& name, const std::string& message, const std::s
         throw Failure("Tag names cannot contain spaces. Put the release description in the annotation.");
     }
     if (!runOrNothing({"check-ref-format", References::tag(name)}, repository.path)) {
-        throw Failure("“" + name + "” is not a valid Git tag name. Try a name such as v1.4.");
+        throw Failure("“" + Text::visibleControls(name) +
+                      "” is not a valid Git tag name. Try a name such as v1.4.");
     }
     // "whitespace" rather than git's default "strip": a message given here went
     // through no editor, so its lines beginning with "#" are text, not comments.

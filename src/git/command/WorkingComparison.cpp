@@ -19,6 +19,11 @@ bool isMissing(const std::error_code& error) {
     return error == std::errc::no_such_file_or_directory;
 }
 
+// The message names the path as it reads in the lists.
+fs::filesystem_error unreadable(const char* what, const fs::path& path, std::error_code error) {
+    return fs::filesystem_error(what, fs::path(Text::visibleControls(path.native())), error);
+}
+
 // The working file as git would store it: a link's target text (never what
 // it points to), a regular file's content. A file that does not exist reads
 // as empty when `missingIsEmpty`, and fails otherwise.
@@ -28,15 +33,15 @@ std::string workingVersion(const Change& change, const Repository& repository,
     const fs::file_status status = fs::symlink_status(path);
     if (status.type() == fs::file_type::not_found) {
         if (missingIsEmpty) return {};
-        throw fs::filesystem_error("Couldn’t read the working file", path,
-                                   std::make_error_code(std::errc::no_such_file_or_directory));
+        throw unreadable("Couldn’t read the working file", path,
+                         std::make_error_code(std::errc::no_such_file_or_directory));
     }
     if (fs::is_symlink(status)) {
         std::error_code error;
         const fs::path target = fs::read_symlink(path, error);
         if (error) {
             if (missingIsEmpty && isMissing(error)) return {};
-            throw fs::filesystem_error("Couldn’t read the symbolic link", path, error);
+            throw unreadable("Couldn’t read the symbolic link", path, error);
         }
         return target.string();
     }

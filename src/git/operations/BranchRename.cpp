@@ -151,7 +151,7 @@ void renameBranch(const std::string& old, const std::string& to, const Repositor
     try {
         updateLocalRecords(old, to, heads, upstream, folder);
     } catch (const std::exception& error) {
-        throw Failure{"The remote branch was renamed to “" + to +
+        throw Failure{"The remote branch was renamed to “" + Text::visibleControls(to) +
                       "”, but local updates were incomplete. " + error.what()};
     }
 }

@@ -42,7 +42,8 @@ void switchBranch(const std::string& name, const std::optional<std::string>& rem
     }
     if (!chosen && tracking.size() == 1) chosen = tracking.front();
     if (!chosen && tracking.size() > 1) {
-        throw Failure{"Several local branches track " + *remote + "/" + name +
+        throw Failure{"Several local branches track " +
+                      Text::visibleControls(*remote + "/" + name) +
                       ". Double-click the local branch you want."};
     }
 

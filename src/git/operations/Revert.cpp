@@ -30,7 +30,8 @@ RevertPreview previewRevert(const std::string& commitID, const Repository& repos
     // Status 1 with no output: unrelated histories.
     const auto base = runTrimmed({"merge-base", tip, commitID}, folder, {.allowDifferences = true});
     if (base != commitID) {
-        throw Failure{"This commit is outside the history of " + branch + "."};
+        throw Failure{"This commit is outside the history of " + Text::visibleControls(branch) +
+                      "."};
     }
 
     // "--": a file named like the commit would make the revision ambiguous.
@@ -47,7 +48,7 @@ RevertPreview previewRevert(const std::string& commitID, const Repository& repos
     if (merged.tree.empty()) throw Failure{"Couldn’t calculate the revert preview."};
     if (!merged.conflicts.empty()) {
         std::string message = "This revert would conflict with later changes in:";
-        for (const auto& path : merged.conflicts) message += "\n" + path;
+        for (const auto& path : merged.conflicts) message += "\n" + Text::visibleControls(path);
         throw Failure{message};
     }
 

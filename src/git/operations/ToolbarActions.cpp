@@ -9,6 +9,7 @@
 #include "git/model/References.h"
 #include "git/operations/StashRestore.h"
 #include "github/GitHubPublication.h"
+#include "platform/Text.h"
 
 namespace Git {
 
@@ -51,7 +52,8 @@ public:
         const bool renames = main != current_.branch;
         if (renames &&
             succeeds({"show-ref", "--verify", "--quiet", References::localBranch(main)}, repository_)) {
-            throw Failure{"A local branch named “" + main + "” already exists."};
+            throw Failure{"A local branch named “" + Text::visibleControls(main) +
+                          "” already exists."};
         }
 
         const auto address = remoteAddress(action.destination);

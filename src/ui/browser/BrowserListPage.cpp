@@ -10,6 +10,7 @@
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/RowActions.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
@@ -76,7 +77,7 @@ void BrowserListPage::showReading(const QString& text) {
 }
 
 void BrowserListPage::showFailure(const std::string& message) {
-    pane_->showMessage(QString::fromStdString(message));
+    pane_->showMessage(shownMessage(message));
 }
 
 void BrowserListPage::showRows() {

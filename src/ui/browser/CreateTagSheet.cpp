@@ -9,6 +9,7 @@
 #include "git/command/Tags.h"
 #include "platform/Text.h"
 #include "ui/kit/SheetControls.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/WrappingText.h"
 
@@ -38,8 +39,8 @@ CreateTagSheet::CreateTagSheet(CommitTarget target, std::function<void()> didCre
     layout->addWidget(SheetControls::headlineLabel(QStringLiteral("Create Tag")));
 
     // A subject may hold a path longer than the sheet is wide.
-    auto* commit = new WrappingLabel(QString::fromStdString(
-        Text::decodeLossy(target_.commit.shortID + " · " + target_.commit.subject)));
+    auto* commit = new WrappingLabel(QString::fromStdString(target_.commit.shortID) +
+                                     QStringLiteral(" · ") + shownMessage(target_.commit.subject));
     commit->setObjectName(QStringLiteral("commit"));
     Style::useSecondaryText(commit);
     layout->addWidget(commit);

@@ -9,6 +9,7 @@
 #include "ui/kit/BusyLine.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
+#include "ui/kit/ShownText.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void OperationSheet::render() {
 
 std::optional<QString> OperationSheet::message() const {
     if (!error_) return std::nullopt;
-    return QString::fromStdString(*error_);
+    return shownMessage(*error_);
 }
 
 void OperationSheet::clearError() {

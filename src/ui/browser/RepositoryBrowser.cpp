@@ -9,6 +9,7 @@
 #include "ui/browser/StashList.h"
 #include "ui/browser/TagList.h"
 #include "ui/kit/Divider.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/StatePane.h"
 
 RepositoryBrowser::RepositoryBrowser(Workspace& model, Actions actions, QWidget* parent)
@@ -97,7 +98,7 @@ void RepositoryBrowser::showBranches() {
         return;
     }
     if (!branches->hasValue()) {
-        branchesPage_->showMessage(QString::fromStdString(branches->error()));
+        branchesPage_->showMessage(shownMessage(branches->error()));
         return;
     }
     // The groups live while the list stays loaded; a reading shown in

@@ -14,14 +14,6 @@
 #include "ui/kit/ShownText.h"
 #include "ui/kit/Tooltip.h"
 
-namespace {
-
-QString decoded(const std::string& bytes) {
-    return shownName(bytes);
-}
-
-}  // namespace
-
 // ----- model
 
 StashListModel::StashListModel(QObject* parent)
@@ -30,7 +22,7 @@ StashListModel::StashListModel(QObject* parent)
 
 QString StashListModel::caption(const Git::Stash& stash) {
     const QString date = QString::fromStdString(stash.date);
-    return stash.branch ? decoded(*stash.branch) + QStringLiteral(" · ") + date : date;
+    return stash.branch ? shownName(*stash.branch) + QStringLiteral(" · ") + date : date;
 }
 
 QVariant StashListModel::data(const QModelIndex& index, int role) const {
@@ -39,7 +31,7 @@ QVariant StashListModel::data(const QModelIndex& index, int role) const {
     const Git::Stash& stash = at(index);
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::AccessibleTextRole: return decoded(stash.message);
+        case Qt::AccessibleTextRole: return shownMessage(stash.message);
         case BrowserListRoles::CaptionRole: return caption(stash);
         // A long branch name gives way to the date.
         case BrowserListRoles::CaptionKeptEndRole:
@@ -109,7 +101,8 @@ void StashList::confirmDelete(const Git::Stash& stash) {
         this,
         {.message = QStringLiteral("Delete this stash?"),
          .detail = QString::fromStdString(stash.selector) + QStringLiteral(" · ") +
-                   decoded(stash.message) + QStringLiteral("\nThe saved changes will be discarded."),
+                   shownMessage(stash.message) +
+                   QStringLiteral("\nThe saved changes will be discarded."),
          .buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")},
          .destructive = true},
         Qt::WindowModal, [this, self = QPointer(this), stash](int button) {

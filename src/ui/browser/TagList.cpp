@@ -14,6 +14,7 @@
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/RowActions.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/WrappingText.h"
 
@@ -41,12 +42,11 @@ QVariant TagListModel::data(const QModelIndex& index, int role) const {
         case BrowserListRoles::SymbolRole: return QStringLiteral("tag");
         case BrowserListRoles::SelectedRole: return isSelected(tag);
         case BrowserListRoles::TooltipFallbackRole:
-            // The name as it shows, the annotation's lines as they are.
+            // The name as it shows, the annotation as a message: its lines kept.
             return tag.annotation.empty()
                        ? QString()
-                       : displayed(tag.name) + QStringLiteral("\n") +
-                             QString::fromStdString(tag.annotation);
-        case BrowserListRoles::TooltipDetailRole: return QString::fromStdString(tag.annotation);
+                       : displayed(tag.name) + QStringLiteral("\n") + shownMessage(tag.annotation);
+        case BrowserListRoles::TooltipDetailRole: return shownMessage(tag.annotation);
         default: return {};
     }
 }

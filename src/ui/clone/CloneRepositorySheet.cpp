@@ -199,7 +199,7 @@ void CloneRepositorySheet::render() {
     setEditedField(addressField());
     lockContent({grid_}, form_.cloning);
     std::optional<QString> error;
-    if (form_.error) error = QString::fromStdString(*form_.error);
+    if (form_.error) error = shownMessage(*form_.error);
     SheetControls::setError(error_, error);
     progress_->setVisible(form_.cloning);
     cancel_->setEnabled(!cancelling_);

@@ -15,6 +15,7 @@
 #include "ui/kit/BusyLine.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 
@@ -203,7 +204,7 @@ void RepositoryPicker::render() {
     panel_->setVisible(form_.listOpen);
     const auto matches = form_.matches();
     if (form_.listError) {
-        message_->setText(QString::fromStdString(*form_.listError));
+        message_->setText(shownMessage(*form_.listError));
         message_->setFont(Style::captionFont(font()));
         message_->setForegroundRole(QPalette::WindowText);
     } else if (form_.repositories && matches.empty()) {

@@ -11,6 +11,7 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "ui/history/CommitFilesModel.h"
@@ -55,17 +56,18 @@ QListView* makeList(QWidget* parent) {
     return list;
 }
 
-// The subjects can be selected and copied, one per line.
-void makeCopyable(QListView* list) {
+// The subjects can be selected and copied, one per line, as they are
+// rather than as they show.
+void makeCopyable(QListView* list, std::function<QString(int row)> copied) {
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* copy = new QAction(list);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
-    QObject::connect(copy, &QAction::triggered, list, [list] {
+    QObject::connect(copy, &QAction::triggered, list, [list, copied = std::move(copied)] {
         QModelIndexList rows = list->selectionModel()->selectedRows();
         std::sort(rows.begin(), rows.end());
         QStringList lines;
-        for (const QModelIndex& row : rows) lines << row.data().toString();
+        for (const QModelIndex& row : rows) lines << copied(row.row());
         if (!lines.isEmpty()) copyToClipboard(lines.join(QLatin1Char('\n')));
     });
     list->addAction(copy);
@@ -181,7 +183,7 @@ QWidget* BranchComparisonSheet::makeListsPage() {
     incomingList_->setModel(incomingModel_);
     incomingList_->setItemDelegate(
         new TextRowDelegate({.mode = TruncationMode::tail}, incomingList_));
-    makeCopyable(incomingList_);
+    makeCopyable(incomingList_, [this](int row) { return incomingSubjects_.value(row); });
     stack->addWidget(incomingList_, 1);
 
     filesHeading_ = headlineLabel({}, page);
@@ -296,7 +298,11 @@ void BranchComparisonSheet::showLoaded(Git::BranchComparison comparison, bool pe
                 QStringLiteral("."));
     } else {
         QStringList subjects;
-        for (const auto& subject : comparison_->incoming) subjects << QString::fromStdString(subject);
+        incomingSubjects_.clear();
+        for (const auto& subject : comparison_->incoming) {
+            subjects << shownMessage(subject);
+            incomingSubjects_ << QString::fromStdString(subject);
+        }
         incomingModel_->setStringList(subjects);
         filesModel_->setFiles(comparison_->files);
         shareListHeights();

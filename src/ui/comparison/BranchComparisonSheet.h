@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <string>
@@ -122,7 +123,8 @@ private:
     QVBoxLayout* listsLayout_ = nullptr;
     QWidget* filePage_ = nullptr;
     QLabel* incomingHeading_ = nullptr;
-    QStringListModel* incomingModel_ = nullptr;
+    QStringListModel* incomingModel_ = nullptr;  // the subjects as they show
+    QStringList incomingSubjects_;                // and as they are, for copying
     QListView* incomingList_ = nullptr;
     QLabel* filesHeading_ = nullptr;
     CommitFilesModel* filesModel_ = nullptr;

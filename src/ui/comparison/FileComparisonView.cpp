@@ -15,6 +15,7 @@
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/Overlay.h"
 #include "ui/kit/PlainButton.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
@@ -204,7 +205,7 @@ void FileComparisonView::showContent() {
     if (!result_) return state_->showReading(QStringLiteral("Reading file…"));
     if (!result_->hasValue()) {
         return state_->showUnavailable("doc", QStringLiteral("File preview unavailable"),
-                                       QString::fromStdString(result_->error()));
+                                       shownMessage(result_->error()));
     }
     const auto& file = result_->value();
     if (file->rows.empty()) return state_->showUnavailable("doc", QStringLiteral("File is empty"));

@@ -90,7 +90,7 @@ bool MergeResolutionView::isStash() const {
 
 QString MergeResolutionView::incoming(const Git::ConflictContext& context) {
     if (const auto* stash = std::get_if<Git::StashConflict>(&context))
-        return QStringLiteral("Stash · ") + shownName(stash->message);
+        return QStringLiteral("Stash · ") + shownMessage(stash->message);
     return shownName(std::get<Git::BranchComparison>(context).request.source);
 }
 
@@ -285,7 +285,7 @@ void MergeResolutionView::readPaths() {
         [this, generation](Result<std::vector<std::string>> outcome) {
             if (closed_ || !pathLoader_.isCurrent(generation)) return;
             if (!outcome.hasValue()) {
-                error_ = QString::fromStdString(outcome.error());
+                error_ = shownMessage(outcome.error());
                 return render();
             }
             {
@@ -323,7 +323,7 @@ void MergeResolutionView::readFile() {
             [this, generation](Result<LoadedFile> outcome) {
                 if (closed_ || !fileLoader_.isCurrent(generation)) return;
                 if (outcome.hasValue()) file_ = std::move(outcome.value());
-                else error_ = QString::fromStdString(outcome.error());
+                else error_ = shownMessage(outcome.error());
                 render();
             });
     }
@@ -350,7 +350,7 @@ void MergeResolutionView::apply(const Git::Resolution& resolution) {
             if (closed_) return;
             busy_ = false;
             if (outcome.hasValue()) return reload();
-            error_ = QString::fromStdString(outcome.error());
+            error_ = shownMessage(outcome.error());
             render();
         });
 }
@@ -382,7 +382,7 @@ void MergeResolutionView::end(bool abort) {
             if (closed_) return;
             busy_ = false;
             if (outcome.hasValue()) return closeSheet(true);
-            error_ = QString::fromStdString(outcome.error());
+            error_ = shownMessage(outcome.error());
             render();
         });
 }

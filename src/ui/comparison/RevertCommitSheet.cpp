@@ -55,7 +55,7 @@ RevertCommitSheet::RevertCommitSheet(Repository repository, CommitGraph::Commit 
     title->setObjectName(QStringLiteral("title"));
     stack->addWidget(title);
     auto* subject =
-        TruncatingLabel::fitted(QString::fromStdString(commit_.subject), content_, TruncationMode::tail);
+        TruncatingLabel::fitted(shownMessage(commit_.subject), content_, TruncationMode::tail);
     subject->setObjectName(QStringLiteral("subject"));
     subject->setFont(Style::headlineFont(subject->font()));
     stack->addWidget(subject);
@@ -237,7 +237,7 @@ void RevertCommitSheet::revert() {
 }
 
 void RevertCommitSheet::fail(const std::string& message) {
-    error_ = QString::fromStdString(message);
+    error_ = shownMessage(message);
     render();
 }
 

@@ -23,6 +23,7 @@
 #include "ui/kit/PlainButton.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/Tooltip.h"
@@ -126,7 +127,7 @@ CommitDetailView::CommitDetailView(Repository repository, CommitGraph::Commit co
     scrolled_->setSpacing(gap);
 
     auto* subject = new WrappedText({.maxLines = std::nullopt}, content);
-    subject->setText(QString::fromStdString(commit_.subject));
+    subject->setText(shownMessage(commit_.subject));
     subject->setObjectName(QStringLiteral("subject"));
     subject->setFont(subjectFont(subject->font()));
     scrolled_->addWidget(subject);
@@ -222,7 +223,7 @@ void CommitDetailView::showState() {
             break;
         case DisplayState::failed: {
             auto* error = new WrappedText({.maxLines = std::nullopt});
-            error->setText(QString::fromStdString(*errorMessage_));
+            error->setText(shownMessage(*errorMessage_));
             error->setObjectName(QStringLiteral("error"));
             Style::useSecondaryText(error);
             shown = error;
@@ -281,7 +282,7 @@ QWidget* CommitDetailView::makeLoaded(const Git::CommitDetails& details) {
 
     if (!details.body.empty()) {
         auto* body = new WrappedText({.maxLines = std::nullopt}, loaded);
-        body->setText(QString::fromStdString(details.body));
+        body->setText(shownMessage(details.body));
         body->setObjectName(QStringLiteral("body"));
         stack->addWidget(body);
     }

@@ -20,6 +20,7 @@
 #include "ui/history/GraphHeader.h"
 #include "ui/kit/BusyLine.h"
 #include "ui/kit/PointerPosition.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/WrappingText.h"
@@ -132,7 +133,7 @@ void CommitGraphView::setLoadingState(bool isLoadingMore, std::optional<std::str
     isLoadingMore_ = isLoadingMore;
     loadError_ = std::move(loadError);
     loadMoreButton_->setEnabled(!isLoadingMore_);
-    loadErrorLabel_->setText(QString::fromStdString(loadError_.value_or("")));
+    loadErrorLabel_->setText(shownMessage(loadError_.value_or("")));
     loadErrorLabel_->setVisible(loadError_.has_value());
     relayout();
     if (newError) showFooterWhole();

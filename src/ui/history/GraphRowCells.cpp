@@ -52,7 +52,7 @@ std::optional<TagChip> tagChip(const std::vector<Git::Tag>* tags) {
         names << text(tag.name);
         entries << (tag.annotation.empty() ? text(tag.name)
                                            : text(tag.name) + QStringLiteral("\n") +
-                                                 QString::fromStdString(tag.annotation));
+                                                 shownMessage(tag.annotation));
     }
     chip.accessibleName = QStringLiteral("Tags: ") + names.join(QStringLiteral(", "));
     if (tags->size() > 1 || !first.annotation.empty())
@@ -65,7 +65,7 @@ Title title(const CommitGraph::Row& row) {
     const auto merged = row.commit.mergedBranchName();
     auto destination = row.commit.mergeDestination();
     if (!destination && subject != row.commit.subject) destination = row.branchLabel;
-    if (!merged || !destination) return {QString::fromStdString(subject), std::nullopt};
+    if (!merged || !destination) return {shownMessage(subject), std::nullopt};
 
     const std::string remotePrefix = "Merge remote-tracking branch ";
     const QString prefix = text(subject.starts_with(remotePrefix) ? remotePrefix : "Merge branch ");

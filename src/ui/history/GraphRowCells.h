@@ -43,8 +43,9 @@ struct TagChip {
 // None without tags.
 std::optional<TagChip> tagChip(const std::vector<Git::Tag>* tags);
 
-// The title: the subject, or for a merge whose branches are known the
-// branches in bold ("Merge branch topic into main") without git's quotes.
+// The title: the subject, its controls as escapes, or for a merge whose
+// branches are known the branches in bold ("Merge branch topic into main")
+// without git's quotes.
 struct Title {
     QString text;  // what a clipped title's tooltip shows
     std::optional<StyledText> styled;

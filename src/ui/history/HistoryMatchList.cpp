@@ -92,7 +92,7 @@ QModelIndex HistoryMatchModel::indexOf(const std::string& id) const {
 }
 
 QString HistoryMatchModel::subjectLine(const Git::HistoryMatch& match) {
-    return match.subject.empty() ? QStringLiteral("(No subject)") : fromUtf8(match.subject);
+    return match.subject.empty() ? QStringLiteral("(No subject)") : shownMessage(match.subject);
 }
 
 std::optional<QString> HistoryMatchModel::fileLine(const Git::HistoryMatch& match,

@@ -46,7 +46,7 @@ public:
     // The row of the match with that commit ID; invalid when none has it.
     QModelIndex indexOf(const std::string& id) const;
 
-    // The subject, or "(No subject)".
+    // The subject, its controls as escapes, or "(No subject)".
     static QString subjectLine(const Git::HistoryMatch& match);
     // "original → path" for a rename, the path alone where it differs from
     // the followed one, else nothing.

@@ -7,6 +7,7 @@
 
 #include "git/history/CommittedFile.h"
 #include "ui/comparison/DiffView.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/SheetControls.h"
 
@@ -43,7 +44,7 @@ void HistoryPatchView::showEvent(QShowEvent* event) {
             // The pane's whole height, scrolling past it.
             auto* message = SheetControls::errorArea(nullptr, {.maxLines = std::nullopt});
             message->setObjectName(QStringLiteral("patchError"));
-            SheetControls::setError(message, QString::fromStdString(*error_));
+            SheetControls::setError(message, shownMessage(*error_));
             pane_->showContent(message);
         }
         emit loaded();

@@ -19,6 +19,7 @@
 #include "ui/kit/ItemViewTooltips.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SheetControls.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/StatePane.h"
 
 namespace {
@@ -327,7 +328,7 @@ void HistorySearchView::render() {
     // about to be replaced never starts a reading of its own.
     showSelection(true);
     if (error_) {
-        errorLabel_->setText(QString::fromStdString(*error_));
+        errorLabel_->setText(shownMessage(*error_));
         pages_->setCurrentWidget(errorLabel_);
         content_->showContent(body_);
     } else if (loading_) {

@@ -42,7 +42,7 @@ public:
         if (!index.isValid()) return {};
         const auto& stash = stashes_[static_cast<std::size_t>(index.row())];
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return shownName(stash.message);
+            return shownMessage(stash.message);
         if (role == CaptionRole) return StashChoices::caption(stash);
         if (role == CaptionPiecesRole) {
             const QString separator = QStringLiteral(" · ");

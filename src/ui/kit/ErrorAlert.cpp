@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "ui/kit/Alert.h"
+#include "ui/kit/ShownText.h"
 
 ErrorAlert::ErrorAlert(QWidget* window, QString title,
                        std::function<std::optional<std::string>()> message,
@@ -41,7 +42,7 @@ void ErrorAlert::sync() {
 }
 
 void ErrorAlert::showMessage(const std::string& message) {
-    Alert::setDetail(box_, QString::fromStdString(message));
+    Alert::setDetail(box_, shownMessage(message));
 }
 
 // Closes the alert without touching the message.

@@ -15,5 +15,8 @@
 // A branch, tag, remote, stash or repository name, or a path: one line.
 QString shownName(std::string_view name);
 
-// git's text of one or more lines: its line breaks and tabs stay as they are.
+// A message of one or more lines: git's errors and the app's own failures
+// (whose names are escaped already, so backslashes stay as they are), commit
+// subjects and messages, stash messages, tag annotations. Line breaks, tabs
+// and backslashes stay as they are.
 QString shownMessage(std::string_view message);

@@ -130,7 +130,7 @@ void ChangesPane::showChanges() {
     if (const auto& error = model_.statusError()) {
         states_->showUnavailable("exclamationmark.circle",
                                  QStringLiteral("Couldn’t read changes"),
-                                 QString::fromStdString(*error));
+                                 shownMessage(*error));
     } else if (!changes) {
         states_->showReading(QStringLiteral("Reading changes…"));
     } else if (listed.empty()) {

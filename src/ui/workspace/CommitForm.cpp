@@ -14,6 +14,7 @@
 #include "app/Workspace.h"
 #include "platform/Text.h"
 #include "ui/kit/InteractiveHover.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/WrappedText.h"
 
@@ -146,7 +147,7 @@ void CommitForm::showError() {
     const auto error = errors.find(repository_);
     errorBox_->setVisible(error != errors.end());
     if (error == errors.end()) return;
-    errorBox_->setText(QString::fromStdString(error->second));
+    errorBox_->setText(shownMessage(error->second));
     errorBox_->verticalScrollBar()->setValue(0);
 }
 

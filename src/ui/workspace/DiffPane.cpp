@@ -11,6 +11,7 @@
 #include "ui/kit/Divider.h"
 #include "ui/kit/InteractiveHover.h"
 #include "ui/kit/SegmentedPicker.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
@@ -124,7 +125,7 @@ void DiffPane::showUnified() {
     if (!states_) return;
     if (const auto& error = model_.diffError()) {
         states_->showUnavailable("exclamationmark.circle", QStringLiteral("Couldn’t read diff"),
-                        QString::fromStdString(*error));
+                        shownMessage(*error));
         return;
     }
     const auto& diff = model_.diff();

@@ -6,6 +6,7 @@
 
 #include "app/Workspace.h"
 #include "ui/history/CommitGraphView.h"
+#include "ui/kit/ShownText.h"
 #include "ui/kit/StatePane.h"
 
 GraphPane::GraphPane(Workspace& model, std::function<CommitGraphView*()> makeGraph,
@@ -39,7 +40,7 @@ void GraphPane::showState() {
         pane_->showReading(QStringLiteral("Reading commit history…"));
     } else if (!graph->hasValue()) {
         pane_->showUnavailable("exclamationmark.circle", QStringLiteral("Couldn’t read commit history"),
-                               QString::fromStdString(graph->error()));
+                               shownMessage(graph->error()));
     } else {
         pane_->showUnavailable("arrow.triangle.branch", QStringLiteral("No commits yet"));
     }

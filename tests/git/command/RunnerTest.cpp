@@ -177,6 +177,19 @@ TEST(Runner, InputToAGitThatExitedEarlyIsAPlatformError) {
     EXPECT_THAT(leftoverRunnerFolders(), ::testing::IsEmpty());
 }
 
+// The folder reads as in the lists, never reordering the message.
+TEST(Runner, AFolderThatIsGoneIsNamedAsTheListsShowIt) {
+    const std::string gone = plainFolder() + "/bidi\u202Eevil";
+    try {
+        Git::runData({"status"}, gone);
+        ADD_FAILURE() << "git started";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+        EXPECT_THAT(error.what(), ::testing::StartsWith("Couldn’t start git in " + plainFolder() +
+                                                        "/bidi\\u202Eevil"));
+    }
+}
+
 TEST(Runner, RunDecodesInvalidUtf8WithReplacementCharacters) {
     EXPECT_EQ(Git::run(alias("printf 'a\\377b\\342\\202'"), plainFolder()), "a\uFFFDb\uFFFD");
     EXPECT_EQ(Git::runData(alias("printf 'a\\377b'"), plainFolder()), "a\xFF" "b");

@@ -113,6 +113,8 @@ TEST(CreateTag, RefusesUnusableNames) {
         {"a..b", "“a..b” is not a valid Git tag name. Try a name such as v1.4."},
         {"v1.lock", "“v1.lock” is not a valid Git tag name. Try a name such as v1.4."},
         {"ünï~1", "“ünï~1” is not a valid Git tag name. Try a name such as v1.4."},
+        // The name reads as in the lists, never reordering the message.
+        {"v1\u202E..1", "“v1\\u202E..1” is not a valid Git tag name. Try a name such as v1.4."},
     };
     for (const auto& [name, message] : cases) {
         EXPECT_EQ(failureOf([&] { Git::createTag(name, "note", "HEAD", fixture.repository()); }),

@@ -190,6 +190,15 @@ TEST(WorkingComparison, AMissingWorkingFileFailsOutsideAConflict) {
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
     }
+    // The message names the path as the lists show it.
+    const Change escaped{.path = "gone\u202E.txt", .code = '?', .area = Change::Area::untracked};
+    try {
+        Git::comparison(escaped, fixture.repository());
+        ADD_FAILURE() << "no failure";
+    } catch (const std::system_error& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("/gone\\u202E.txt"));
+        EXPECT_THAT(error.what(), testing::Not(testing::HasSubstr("\u202E")));
+    }
 }
 
 TEST(WorkingComparison, AFileSwappedForAPipeIsRefusedWithoutBlocking) {

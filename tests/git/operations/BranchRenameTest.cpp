@@ -235,6 +235,19 @@ TEST(RenameBranch, FailureAfterTheRemoteRenameSaysSo) {
     EXPECT_EQ(config(clone, "branch.renamed.merge"), "refs/heads/renamed");
 }
 
+// The message names the new branch as the lists show it: "re" U+202E "named"
+// would reorder the rest of the message.
+TEST(RenameBranch, FailureAfterTheRemoteRenameNamesTheBranchAsTheListsShowIt) {
+    const Published published;
+    const auto& clone = published.clone;
+    clone.git({"config", "remote.origin.uploadpack", "false"});
+
+    EXPECT_THAT(failureOf([&] { Git::renameBranch("topic", "re\u202Enamed", clone.repository()); }),
+                StartsWith("The remote branch was renamed to “re\\u202Enamed”, but local updates "
+                           "were incomplete. "));
+    EXPECT_EQ(published.remote.revParse("refs/heads/re\u202Enamed"), published.topicTip);
+}
+
 namespace {
 
 // A GitHub repository octo/tools: its REST interface on a loopback server and

@@ -145,6 +145,20 @@ TEST(SwitchBranch, SeveralTrackingBranchesOfOtherNamesAreRefused) {
     EXPECT_EQ(localBranches(clone), before);
 }
 
+// The refusal names the remote branch as the lists show it: "bidi" U+202E
+// "evil" would reorder the rest of the message.
+TEST(SwitchBranch, TheRefusalNamesTheRemoteBranchAsTheListsShowIt) {
+    const ClonedRepository repository;
+    const auto& clone = repository.clone;
+    clone.git({"update-ref", "refs/remotes/origin/bidi\u202Eevil", "origin/main"});
+    clone.git({"branch", "-q", "--track", "one", "origin/bidi\u202Eevil"});
+    clone.git({"branch", "-q", "--track", "two", "origin/bidi\u202Eevil"});
+
+    EXPECT_EQ(switchFailure("bidi\u202Eevil", "origin", clone),
+              "Several local branches track origin/bidi\\u202Eevil. Double-click the local "
+              "branch you want.");
+}
+
 TEST(SwitchBranch, TakenNameThatTracksSomethingElseFailsWithGitsMessage) {
     const ClonedRepository repository;
     const auto& clone = repository.clone;

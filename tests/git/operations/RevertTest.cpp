@@ -98,6 +98,23 @@ TEST(Revert, PreviewRefusals) {
         {"conflicts, each path on its own line",
          commitChangedLater,
          "This revert would conflict with later changes in:\na\ndir/b c"},
+        // Names read as in the lists: "bidi" U+202E "evil" would read
+        // "bidilive", and a line feed would split one path in two.
+        {"a branch whose name holds a control",
+         [](const FixtureRepository& fixture) {
+             const auto commit = commitOfAnotherBranch(fixture);
+             fixture.switchToNewBranch("bidi\u202Eevil");
+             return commit;
+         },
+         "This commit is outside the history of bidi\\u202Eevil."},
+        {"a conflicting path that holds a line feed",
+         [](const FixtureRepository& fixture) {
+             fixture.commitFile("new\nline", "1\n", "Root");
+             const auto commit = fixture.commitFile("new\nline", "changed\n", "Change");
+             fixture.commitFile("new\nline", "again\n", "Again");
+             return commit;
+         },
+         "This revert would conflict with later changes in:\nnew\\nline"},
     };
     for (const auto& c : cases) {
         const auto fixture = FixtureRepository::create();

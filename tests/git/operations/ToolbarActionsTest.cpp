@@ -479,12 +479,15 @@ TEST(Perform, FirstPushRefusals) {
     const auto fixture = FixtureRepository::create("master");
     fixture.commitFile("file", "1\n", "First");
     fixture.createBranch("dev");
+    fixture.createBranch("bidi\u202Eevil");
     const auto to = [&](const std::string& name) {
         return Git::FirstPush{Git::URLDestination{remote.url()}, name};
     };
 
     const std::vector<std::pair<std::string, std::string>> cases{
         {"dev", "A local branch named “dev” already exists."},
+        // The name reads as in the lists, never reordering the message.
+        {"bidi\u202Eevil", "A local branch named “bidi\\u202Eevil” already exists."},
         {"-main", mainNameMessage},
         {"HEAD", mainNameMessage},
         {"two words", mainNameMessage},
@@ -495,7 +498,8 @@ TEST(Perform, FirstPushRefusals) {
         EXPECT_EQ(failureOf([&] { perform(fixture, to(name)); }), message) << name;
     }
     EXPECT_EQ(fixture.git({"remote"}), "");
-    EXPECT_EQ(fixture.git({"branch", "--format=%(refname:short)"}), "dev\nmaster\n");
+    EXPECT_EQ(fixture.git({"branch", "--format=%(refname:short)"}),
+              "bidi\u202Eevil\ndev\nmaster\n");
 
     fixture.addRemote("upstream", remote.url());
     EXPECT_EQ(failureOf([&] { perform(fixture, to("main")); }), firstPushChangedMessage);

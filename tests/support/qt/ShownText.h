@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QString>
 #include <QWidget>
+#include <string>
 
 #include "ui/kit/TruncatingLabel.h"
 #include "ui/kit/WrappedText.h"
@@ -23,3 +24,12 @@ inline QString shownText(const QWidget* inside, const char* name) {
         if (widget->isVisibleTo(inside->window())) return wholeText(widget);
     return {};
 }
+
+// git's message with a control of each kind, and how it shows wherever git's
+// messages are shown: its line breaks, tabs and the backslashes of git's own
+// quoting as they are, a bidirectional control ("bidi" U+202E "evil" would
+// read "bidilive"), colour codes and a C1 control as escapes.
+inline const std::string gitMessageWithControls =
+    "fatal: 'bidi\u202Eevil' moved\n\x1B[33mwarning:\x1B[0m see\t\"caf\\303\\251\"\xC2\x85";
+inline const QString shownGitMessage = QStringLiteral(
+    "fatal: 'bidi\\u202Eevil' moved\n\\x1B[33mwarning:\\x1B[0m see\t\"caf\\303\\251\"\\u0085");

@@ -7,6 +7,7 @@
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
 #include "support/qt/ShownText.h"
+#include "support/qt/Typing.h"
 #include "ui/browser/BrowserFixture.h"
 #include "ui/browser/CreateTagSheet.h"
 #include "ui/browser/TagList.h"
@@ -61,7 +62,7 @@ protected:
     static void type(QLineEdit* field, const QString& text) {
         field->selectAll();
         field->del();
-        QTest::keyClicks(field, text);
+        typeText(field, text);
     }
 
     // What `git cat-file -p` shows of the tag's message.
@@ -112,6 +113,19 @@ TEST_F(CreateTagSheetTest, TheNameIsCheckedAsItIsTyped) {
     EXPECT_EQ(trimmed(repo.git({"tag"})), "v1.0");
 }
 
+// The commit's subject shows as git's messages do: "bidi" U+202E "evil"
+// would read "bidilive".
+TEST_F(CreateTagSheetTest, TheSubjectShowsItsControlsAsEscapes) {
+    const auto tip = repo.commitFile("file", "3\n", "Merge branch 'bidi\u202Eevil'\tC:\\dir");
+    open(repo);
+    CreateTagSheet* sheet = openFromGraph(0);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->target().commit.id, tip);
+    EXPECT_EQ(shownText(sheet, "commit"),
+              QString::fromStdString(trimmed(repo.git({"log", "-1", "--format=%h"}))) +
+                  QStringLiteral(" · Merge branch 'bidi\\u202Eevil'\tC:\\dir"));
+}
+
 TEST_F(CreateTagSheetTest, TheGitLayersRefusalStaysInTheSheetUntilTheNameChanges) {
     open(repo);
     view->requestTag(workspace->graph()->value().rows.at(0).commit);
@@ -124,6 +138,9 @@ TEST_F(CreateTagSheetTest, TheGitLayersRefusalStaysInTheSheetUntilTheNameChanges
     const std::vector<Case> cases{
         {QStringLiteral("-v1"), "Enter a tag name such as v1.4. A leading dash is invalid."},
         {QStringLiteral("v1..4"), "“v1..4” is not a valid Git tag name. Try a name such as v1.4."},
+        // The name reads as in the lists, escaped once.
+        {QStringLiteral("v1\u202E..4"),
+         "“v1\\u202E..4” is not a valid Git tag name. Try a name such as v1.4."},
         {QStringLiteral("v1.0"), "fatal: tag 'v1.0' already exists"},
     };
     for (const auto& c : cases) {

@@ -18,6 +18,7 @@
 #include "ui/browser/TagList.h"
 #include "ui/comparison/MergeResolutionView.h"
 #include "ui/history/CommitGraphView.h"
+#include "ui/kit/StatePane.h"
 #include "ui/kit/TruncatingLabel.h"
 
 namespace {
@@ -351,6 +352,54 @@ TEST_F(BranchesPageTest, DeletingARemoteBranchDeletesItOnItsRemote) {
             .indexOfKey({"remote", "remote:origin", "folder:feature", "folder:feature/api"})
             .isValid());
     EXPECT_TRUE(model().indexOfKey({"remote", "remote:origin", "folder:feature"}).isValid());
+}
+
+// git's message shows as git's messages do wherever the browser shows one:
+// its lines kept, its other controls as escapes.
+TEST_F(BranchesPageTest, GitsMessagesShowTheirControlsAsEscapes) {
+    const struct {
+        const char* where;
+        const char* failing;  // the git call that fails with the message
+        std::function<QString()> shown;
+    } cases[] = {
+        {"the rename sheet", "renameBranch",
+         [this] {
+             BranchRenameSheet* sheet = openRenameSheet("refs/heads/topic");
+             if (!sheet) return QString();
+             sheet->findChild<QLineEdit*>(QStringLiteral("newName"))->setText(QStringLiteral("renamed"));
+             press(*sheet, "rename");
+             EXPECT_TRUE(settle());
+             return shownError(*sheet);
+         }},
+        {"the delete sheet", "deleteBranch",
+         [this] {
+             BranchDeleteSheet* sheet = openDeleteSheet("refs/heads/topic");
+             if (!sheet) return QString();
+             press(*sheet, "deleteBranch");
+             EXPECT_TRUE(settle());
+             return shownError(*sheet);
+         }},
+        {"the branch list", "branches",
+         [this] {
+             return browser()->findChild<StatePane*>(QStringLiteral("branchesPage"))->text();
+         }},
+        {"the stash list", "stashes",
+         [this] {
+             browser()->setTab(BrowserTab::stashes);
+             return browser()->stashList()->pane().text();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto backend = useFake();
+        backend->respond(c.failing, FakeWorkspaceBackend::failing(gitMessageWithControls));
+        open(repo, backend);
+        EXPECT_EQ(c.shown().toStdString(), shownGitMessage.toStdString());
+        fake->releaseAll();
+        view.reset();
+        workspace.reset();
+        ASSERT_TRUE(settle());
+    }
 }
 
 TEST_F(BranchesPageTest, RenamingRenamesTheBranchAndTheBranchItTracks) {

@@ -4,10 +4,12 @@
 #include "support/Conflicts.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "ui/browser/BrowserFixture.h"
 #include "ui/kit/TextRowDelegate.h"
 #include "ui/browser/StashList.h"
 #include "ui/comparison/MergeResolutionView.h"
+#include "ui/history/CommitDetailView.h"
 #include "ui/kit/StatePane.h"
 #include "ui/kit/Style.h"
 
@@ -121,6 +123,32 @@ TEST_F(StashesPageTest, ListsStashesAndAClickShowsTheStashInTheInspector) {
     EXPECT_EQ(shownRows()[3].back(), '*');
     ASSERT_NE(page().selected(), nullptr);
     EXPECT_EQ(page().selected()->selector, "stash@{3}");
+}
+
+// A stash's message shows as git's messages do, in its row, in the stash
+// details and in the delete alert: its controls as escapes ("bidi" U+202E
+// "evil" would read "bidilive"), its backslashes as they are.
+TEST_F(StashesPageTest, AStashsMessageShowsItsControlsAsEscapes) {
+    StashedRepository stashed;
+    stashed.stash("third\n", "C:\\dir bidi\u202Eevil");
+    show(stashed.repo);
+    const QString shown = QStringLiteral("C:\\dir bidi\\u202Eevil");
+
+    EXPECT_EQ(shownRows()[0].rfind((shown + " | ").toStdString(), 0), 0u) << shownRows()[0];
+    EXPECT_EQ(page().model().index(0).data(Qt::AccessibleTextRole).toString(), shown);
+
+    clickRow(page(), 0);
+    auto* details = view->findChild<CommitDetailView*>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(shownText(details, "subject"), shown);
+
+    clickRowButton(0, "deleteStash");
+    QMessageBox* alert = page().deleteAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->informativeText(),
+              QStringLiteral("stash@{0} · ") + shown +
+                  QStringLiteral("\nThe saved changes will be discarded."));
+    answer(alert, QStringLiteral("Cancel"));
 }
 
 // A stash made on a branch too long for the column: the branch gives way,

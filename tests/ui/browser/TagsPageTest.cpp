@@ -250,6 +250,9 @@ TEST_F(TagsPageTest, UntilTheToolbarStateIsReadNoRemoteIsOfferedAndDeletingWaits
 
 TEST_F(TagsPageTest, AnAnnotatedTagTellsItsAnnotationAndAnyTagItsCutName) {
     repo.git({"tag", std::string(80, 'x')});
+    // An annotation shows as git's messages do: its lines kept, its other
+    // controls as escapes.
+    repo.git({"tag", "-a", "-m", "Fix \u202Eit\n\nC:\\dir", "v2"});
     show(repo);
     const auto tooltip = [&](const std::string& name) {
         const QModelIndex index = page().model().indexOf(name);
@@ -259,6 +262,7 @@ TEST_F(TagsPageTest, AnAnnotatedTagTellsItsAnnotationAndAnyTagItsCutName) {
     };
     EXPECT_EQ(tooltip("v1.0"), QStringLiteral("v1.0\nFirst release"));
     EXPECT_EQ(tooltip("v1.1"), QString());
+    EXPECT_EQ(tooltip("v2"), QStringLiteral("v2\nFix \\u202Eit\n\nC:\\dir"));
     EXPECT_EQ(tooltip(std::string(80, 'x')), QString(80, QLatin1Char('x')));
 }
 

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <utility>
 
@@ -305,6 +306,23 @@ TEST_F(CloneSheetTest, RefusedAndFailedClonesShowTheirMessageAndLeaveNoFolder) {
         EXPECT_FALSE(source("GitHub")->isChecked());
         delete sheet.data();
     }
+}
+
+// git's message shows as git's messages do: "bidi" U+202E "evil" in the
+// folder it names would reorder the rest of the line.
+TEST_F(CloneSheetTest, GitsMessageShowsItsControlsAsEscapes) {
+    const auto remote = publishedRemote();
+    const auto parent = TestEnvironment::makeFolder("parent") / "bidi\u202Eevil";
+    std::filesystem::create_directories(parent / "tool");
+    std::ofstream(parent / "tool" / "taken") << "taken\n";
+    make(parent.string());
+    useRemoteAddress();
+    QTest::keyClicks(remoteAddress(), QString::fromStdString(remote.url()));
+    retype(folderName(), "tool");
+    QTest::mouseClick(cloneButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->form().cloning; }, 20000));
+    EXPECT_THAT(error()->text().toStdString(),
+                HasSubstr("/bidi\\u202Eevil/tool' already exists and is not an empty directory"));
 }
 
 TEST_F(CloneSheetTest, CancellingMidCloneStopsGitAndLeavesNoFolder) {

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -332,6 +334,25 @@ TEST_F(BranchComparisonSheetTest, GitsMessagesShowTheirControlsAsEscapes) {
         window.reset();
         ASSERT_TRUE(settle());
     }
+}
+
+// An incoming commit's subject shows as git's messages do; copying the rows
+// puts the subjects as they are on the clipboard.
+TEST_F(BranchComparisonSheetTest, IncomingSubjectsShowTheirControlsAsEscapesAndCopyAsTheyAre) {
+    const auto fixture = cleanlyMergeable();
+    fixture.checkout("feature");
+    const std::string subject = "Fix \u202Eit\tC:\\dir nel\u0085";
+    fixture.commitFile("d.txt", "d\n", subject);
+    fixture.checkout("main");
+    auto& view = open(request(fixture));
+    ASSERT_TRUE(view.comparison());
+
+    QListView* list = view.incomingList();
+    EXPECT_EQ(rows(list).front(), QStringLiteral("Fix \\u202Eit\tC:\\dir nel\\u0085"));
+    list->setFocus();
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), subject);
 }
 
 // While the merge runs nothing on the page responds and the sheet stays; a

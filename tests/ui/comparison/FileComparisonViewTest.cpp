@@ -22,6 +22,7 @@
 #include "support/FixtureRepository.h"
 #include "support/qt/ManualClock.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "support/ui/LayoutCheck.h"
 #include "ui/comparison/ComparisonFixtures.h"
 #include "ui/comparison/ComparisonPane.h"
@@ -189,6 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"Before", "After", "File preview unavailable",
                     "Side-by-side preview is available for UTF-8 text files."},
+                   false, false, false, false},
+        // git's message: its lines kept, its other controls as escapes.
+        HeaderCase{"FailedWithGitsMessage",
+                   [] () -> FileComparison { throw Git::Failure{gitMessageWithControls}; },
+                   {"Before", "After", "File preview unavailable", shownGitMessage},
                    false, false, false, false},
         HeaderCase{"Empty", [] { return FileComparison("", ""); },
                    {"Before", "After", "File is empty"}, true, false, false, false},

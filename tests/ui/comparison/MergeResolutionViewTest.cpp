@@ -431,6 +431,59 @@ TEST_F(MergeResolutionViewTest, AFailedReadingShowsItsMessageAndReloadRetries) {
     EXPECT_NE(view.fileView(), nullptr);
 }
 
+// git's message shows as git's messages do wherever the resolver shows one:
+// its lines kept, its other controls as escapes.
+TEST_F(MergeResolutionViewTest, GitsMessagesShowTheirControlsAsEscapes) {
+    const auto conflict = pendingMerge();
+    const auto fail = [](auto&&...) { throw Git::Failure{gitMessageWithControls}; };
+    const struct {
+        const char* where;
+        std::function<void(MergeResolutionView::Operations&)> operations;
+        std::function<void(MergeResolutionView&)> act;
+    } cases[] = {
+        {"reading the paths",
+         [&](auto& operations) {
+             operations.conflictPaths = [](const auto&) -> std::vector<std::string> {
+                 throw Git::Failure{gitMessageWithControls};
+             };
+         },
+         [](auto&) {}},
+        {"reading a file",
+         [&](auto& operations) {
+             operations.conflict = [](const auto&, const auto&) -> Git::MergeConflict {
+                 throw Git::Failure{gitMessageWithControls};
+             };
+         },
+         [](auto&) {}},
+        {"a resolution", [&](auto& operations) { operations.resolve = fail; },
+         [](MergeResolutionView& view) {
+             ASSERT_NE(view.fileView(), nullptr);
+             view.fileView()->sideButton(1)->click();
+             ASSERT_TRUE(settle());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        MergeResolutionView::Operations operations;
+        c.operations(operations);
+        auto& view = open(conflict.context, operations);
+        c.act(view);
+        EXPECT_EQ(shownText(&view, "error").toStdString(), shownGitMessage.toStdString());
+        window.reset();
+        ASSERT_TRUE(settle());
+    }
+}
+
+// The subtitle shows a stash's message as git's messages show, its
+// backslashes as they are, and a branch's name as the lists show it.
+TEST_F(MergeResolutionViewTest, TheSubtitleShowsTheControlsOfAStashsMessageAndOfANameAsEscapes) {
+    const Git::StashConflict stash{"/r", "main", "t", "s", "C:\\dir bidi\u202Eevil", {}};
+    EXPECT_EQ(MergeResolutionView::incoming(stash), QStringLiteral("Stash · C:\\dir bidi\\u202Eevil"));
+    Git::BranchComparison comparison;
+    comparison.request.source = "C:\\dir nel\u0085line";
+    EXPECT_EQ(MergeResolutionView::incoming(comparison), QStringLiteral("C:\\\\dir nel\\u0085line"));
+}
+
 // While a resolution runs everything is disabled; if the sheet is closed or
 // gone before it ends, its outcome is dropped: no reading, no message, no
 // call to the owner.

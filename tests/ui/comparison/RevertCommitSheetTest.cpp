@@ -247,6 +247,45 @@ TEST_F(RevertCommitSheetTest, RevertOutcomes) {
     }
 }
 
+// git's message shows as git's messages do wherever the sheet shows one, and
+// the commit's subject in the heading: their controls as escapes.
+TEST_F(RevertCommitSheetTest, GitsMessagesAndTheSubjectShowTheirControlsAsEscapes) {
+    const History history;
+    history.fixture.git({"commit", "-q", "--amend", "-m", "Later \u202Eagain\tC:\\dir"});
+    const auto fail = [](auto&&...) -> std::string { throw Git::Failure{gitMessageWithControls}; };
+    const struct {
+        const char* where;
+        std::function<void(RevertCommitSheet::Operations&)> operations;
+        std::function<void()> act;
+    } cases[] = {
+        {"the preview",
+         [](auto& operations) {
+             operations.previewRevert = [](const std::string&,
+                                           const Repository&) -> Git::RevertPreview {
+                 throw Git::Failure{gitMessageWithControls};
+             };
+         },
+         [] {}},
+        {"a file's patch", [&](auto& operations) { operations.revertPatch = fail; }, [] {}},
+        {"the revert", [](auto&) {},
+         [&] {
+             sheet->revert();
+             finishRevert(Result<std::monostate>::failure(gitMessageWithControls));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        RevertCommitSheet::Operations operations;
+        c.operations(operations);
+        open(history.fixture, "HEAD", operations);
+        EXPECT_EQ(label("subject"), QStringLiteral("Later \\u202Eagain\tC:\\dir"));
+        c.act();
+        EXPECT_EQ(label("error").toStdString(), shownGitMessage.toStdString());
+        window.reset();
+        ASSERT_TRUE(settle());
+    }
+}
+
 // A preview that fails shows only its message, and one that ends after the
 // sheet has closed changes nothing.
 TEST_F(RevertCommitSheetTest, FailedOrLatePreview) {

@@ -29,6 +29,7 @@
 #include "ui/comparison/ResolverTesting.h"
 #include "ui/comparison/RevertCommitSheet.h"
 #include "ui/comparison/WindowTesting.h"
+#include "ui/history/CommitDetailView.h"
 #include "ui/history/CommitGraphView.h"
 
 using namespace ResolverTesting;
@@ -267,6 +268,65 @@ TEST_F(WindowSheetsTest, RevertFromTheGraphLandsWithThePreviewedTree) {
         EXPECT_EQ(fixture.git({"status", "--porcelain"}), "");
         app.reset();
     }
+}
+
+// Merges of branches whose names hold controls, with git's own messages: the
+// graph rows, the commit details and the revert sheet, its refusal included,
+// show every control as an escape. "bidi" U+202E "evil" would make
+// "Merge branch 'bidi" U+202E "evil' into release" read
+// "Merge branch 'bidiesaeler otni 'live".
+TEST_F(WindowSheetsTest, MergesOfNamesWithControlsShowThemAsEscapes) {
+    const auto fixture = FixtureRepository::create();
+    const auto intoRelease = mergeOfABranchWithControls(fixture);
+    const auto intoBidi = fixture.head();
+    show(fixture);
+    const QString bidi = QStringLiteral("bidi\\u202Eevil");
+    // Not read as a merge of a named branch: NEL is white space.
+    const QString nelTitle = QStringLiteral("Merge branch 'nel\\u0085line' into ") + bidi;
+    const QString releaseSubject = QStringLiteral("Merge branch '") + bidi + QStringLiteral("' into release");
+
+    auto* graph = app->view->findChild<CommitGraphView*>();
+    ASSERT_NE(graph, nullptr);
+    const auto& rows = app->workspace->graph()->value().rows;
+    const auto rowOf = [&](const std::string& id) {
+        const auto found = std::find_if(rows.begin(), rows.end(),
+                                        [&](const auto& each) { return each.id() == id; });
+        EXPECT_NE(found, rows.end()) << id;
+        return static_cast<int>(found - rows.begin());
+    };
+    EXPECT_TRUE(graph->accessibleName(rowOf(intoBidi)).contains(nelTitle))
+        << graph->accessibleName(rowOf(intoBidi)).toStdString();
+    EXPECT_TRUE(graph->accessibleName(rowOf(intoRelease))
+                    .contains(QStringLiteral("Merge branch ") + bidi + QStringLiteral(" into release")))
+        << graph->accessibleName(rowOf(intoRelease)).toStdString();
+    // Nothing any row's tooltips say holds a control as it is.
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const QRect rect = graph->rowRect(row);
+        for (int x = rect.left() + 4; x < rect.right(); x += 24)
+            for (const auto& tooltip : graph->tooltipsAt(QPoint(x, rect.center().y()))) {
+                const QString said = tooltip.content.description();
+                EXPECT_FALSE(said.contains(QChar(0x202E)) || said.contains(QChar(0x85)))
+                    << said.toStdString();
+            }
+    }
+
+    // The details of the merge into release, selected in the graph.
+    graph->select(rowOf(intoRelease));
+    ASSERT_TRUE(settle());
+    CommitDetailView* details = nullptr;
+    for (auto* each : app->view->findChildren<CommitDetailView*>())
+        if (each->isVisibleTo(app->view.get())) details = each;
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(shownText(details, "subject"), releaseSubject);
+    saveScreen(QStringLiteral("escaped-merge-details"));
+
+    // Its revert: the heading, and the refusal that names the checked-out branch.
+    auto* sheet = revertFromGraph(intoRelease);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(shownText(sheet, "subject"), releaseSubject);
+    EXPECT_EQ(shownText(sheet, "error"),
+              QStringLiteral("This commit is outside the history of ") + bidi + QStringLiteral("."));
+    saveScreen(QStringLiteral("escaped-merge-revert"));
 }
 
 // Each refusal shows its text in the open sheet and leaves references,

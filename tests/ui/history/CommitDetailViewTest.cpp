@@ -21,6 +21,7 @@
 #include "support/Commits.h"
 #include "support/FixtureRepository.h"
 #include "support/qt/QtPrinters.h"
+#include "support/qt/ShownText.h"
 #include "ui/history/CommitFilesModel.h"
 #include "ui/kit/CopyCommitButton.h"
 #include "ui/kit/FileChangeRow.h"
@@ -280,6 +281,27 @@ TEST_F(CommitDetailViewTest, CopiesTheIDWhileReadingAndShowsAFailedRead) {
     EXPECT_EQ(labelText(shown, "subject"), "Lost");
     EXPECT_EQ(labelText(shown, "commitID").toStdString(), commit.id);
     EXPECT_EQ(shown.fileList(), nullptr);
+}
+
+// The subject and the body show as git's messages do, and so does a failed
+// read's message: their lines, tabs and backslashes kept, every other
+// control as an escape ("bidi" U+202E "evil" would read "bidilive").
+TEST_F(CommitDetailViewTest, TheMessageAndAFailureShowTheirControlsAsEscapes) {
+    const auto fixture = FixtureRepository::create();
+    const auto id = fixture.commitFile(
+        "a.txt", "1\n", "Merge branch 'bidi\u202Eevil'\n\nFrom nel\u0085line:\n\tC:\\dir \x1B[0m");
+    auto commit = commitAt(fixture, id);
+    commit.subject = trimmed(fixture.git({"log", "-1", "--format=%s", id}));
+    auto& shown = show(fixture.repository(), commit);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(labelText(shown, "subject"), QStringLiteral("Merge branch 'bidi\\u202Eevil'"));
+    EXPECT_EQ(labelText(shown, "body"), QStringLiteral("From nel\\u0085line:\n\tC:\\dir \\x1B[0m"));
+
+    HeldRead held;
+    auto& failed = show(fixture.repository(), commit, held.read());
+    held.answer->set_exception(std::make_exception_ptr(Git::Failure{gitMessageWithControls}));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(labelText(failed, "error").toStdString(), shownGitMessage.toStdString());
 }
 
 // At the narrowest the inspector allows (and wider), the subject, the body

@@ -20,6 +20,7 @@
 #include "support/GeneratedHistory.h"
 #include "support/qt/ManualClock.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "support/ui/LayoutCheck.h"
 #include "ui/kit/TooltipContainer.h"
 #include "ui/history/CommitLaneDrawing.h"
@@ -323,6 +324,9 @@ TEST_F(CommitGraphViewTest, LoadMoreFooterFollowsTheHistoryAndTheLoading) {
     EXPECT_TRUE(view->loadErrorLabel()->isVisible());
     EXPECT_EQ(view->loadErrorLabel()->text(), QStringLiteral("fatal: out of memory"));
     EXPECT_EQ(view->loadErrorLabel()->textFormat(), Qt::PlainText);
+    // git's message: its lines kept, its other controls as escapes.
+    view->setLoadingState(false, gitMessageWithControls);
+    EXPECT_EQ(view->loadErrorLabel()->text().toStdString(), shownGitMessage.toStdString());
 
     // No more history: no footer, whatever the error.
     const auto complete = straight(3, false);

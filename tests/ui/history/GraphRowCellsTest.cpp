@@ -138,7 +138,7 @@ TEST(GraphRowCells, ForkPointOnlyWhereNothingElseExplainsTheFork) {
 }
 
 // Names show their controls as escapes in every cell; a tag's annotation
-// keeps its lines and a plain subject stays as written.
+// keeps its lines.
 TEST(GraphRowCells, NamesShowTheirControlsAsEscapes) {
     const std::string bidi = "bidi\u202Eevil", nel = "nel\u0085line";
     const QString shownBidi = QStringLiteral("bidi\\u202Eevil");
@@ -152,7 +152,7 @@ TEST(GraphRowCells, NamesShowTheirControlsAsEscapes) {
     EXPECT_EQ(cell.name, shownBidi);
     EXPECT_EQ(cell.others, QStringList{shownNel});
     EXPECT_EQ(cell.accessibleName, shownBidi + QStringLiteral(", ") + shownNel);
-    EXPECT_EQ(title(tip).text, QStringLiteral("Fix \u202Eit"));
+    EXPECT_EQ(title(tip).text, QStringLiteral("Fix \\u202Eit"));
     EXPECT_EQ(historySections(tip, nullptr).front().items, QStringList{shownBidi});
 
     const std::vector<Git::Tag> tags{tag("v1\u200F", "Line one\nLine two")};
@@ -168,6 +168,32 @@ TEST(GraphRowCells, NamesShowTheirControlsAsEscapes) {
     EXPECT_EQ(line.runs.front().text, shownBidi);
     EXPECT_EQ(line.runs.back().text, shownNel);
     EXPECT_TRUE(line.tooltip.startsWith(shownBidi + QStringLiteral(" created from ") + shownNel));
+}
+
+// A subject shows as git's messages do: its controls as escapes, its tabs and
+// backslashes as they are. A merge whose branch the title cannot name (NEL is
+// white space to the parser) keeps git's subject, escaped.
+TEST(GraphRowCells, SubjectsShowTheirControlsAsEscapes) {
+    const auto merge = [](const std::string& subject) {
+        auto merged = row("m", subject);
+        merged.commit.parents = {"p", "q"};
+        return merged;
+    };
+    const struct {
+        CommitGraph::Row row;
+        QString title;
+    } cases[] = {
+        {row("c", "Fix \u202Eit"), QStringLiteral("Fix \\u202Eit")},
+        {row("c", "Colour \x1B[31mred\x1B[0m\tC:\\dir"),
+         QStringLiteral("Colour \\x1B[31mred\\x1B[0m\tC:\\dir")},
+        {merge("Merge branch 'nel\u0085line' into bidi\u202Eevil"),
+         QStringLiteral("Merge branch 'nel\\u0085line' into bidi\\u202Eevil")},
+        {merge("Merge branch 'bidi\u202Eevil' into main"),
+         QStringLiteral("Merge branch bidi\\u202Eevil into main")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(title(c.row).text.toStdString(), c.title.toStdString());
+    const std::vector<Git::Tag> tags{tag("v1", "Line \u202Eone\nLine\ttwo")};
+    EXPECT_EQ(tagChip(&tags)->tooltip, QStringLiteral("v1\nLine \\u202Eone\nLine\ttwo"));
 }
 
 TEST(GraphRowCells, HistorySectionsInOrderWithoutEmptyOnes) {

@@ -50,3 +50,19 @@ TEST(HistoryMatchDelegate, ALongSubjectWrapsAndTheRowGrowsInsteadOfCuttingIt) {
 }
 
 }  // namespace
+
+// A result's subject shows as git's messages do, in the row and to
+// accessibility: "bidi" U+202E "evil" would read "bidilive".
+TEST(HistoryMatchModel, SubjectsShowTheirControlsAsEscapes) {
+    HistoryMatchModel model({}, std::nullopt);
+    model.setRows({{.id = "a", .author = "Ann", .subject = "Merge branch 'bidi\u202Eevil'"},
+                   {.id = "b", .author = "Ann", .subject = "nel\u0085line\tC:\\dir"}});
+    const std::vector<std::pair<int, QString>> cases{
+        {0, QStringLiteral("Merge branch 'bidi\\u202Eevil'")},
+        {1, QStringLiteral("nel\\u0085line\tC:\\dir")},
+    };
+    for (const auto& [row, shown] : cases) {
+        EXPECT_EQ(model.index(row).data().toString(), shown);
+        EXPECT_TRUE(model.index(row).data(Qt::AccessibleTextRole).toString().startsWith(shown + "\n"));
+    }
+}

@@ -14,6 +14,7 @@
 #include "support/qt/ManualClock.h"
 #include "support/qt/Pointer.h"
 #include "support/qt/QtPrinters.h"
+#include "support/qt/ShownText.h"
 #include "ui/history/HistorySearchTesting.h"
 #include "ui/history/SearchFieldPicker.h"
 #include "ui/kit/StatePane.h"
@@ -257,6 +258,7 @@ TEST_F(HistorySearchViewTest, TheSelectionStaysWhileItsCommitIsFoundAgain) {
 TEST_F(HistorySearchViewTest, AFailedSearchShowsItsMessageInRedUntilTheTextChanges) {
     search->respond([](const HistoryQuery& query) -> HeldSearch::Outcome {
         if (query.term == "bad") return std::string("fatal: bad revision");
+        if (query.term == "controls") return gitMessageWithControls;
         return someMatches(1);
     });
     open();
@@ -274,6 +276,11 @@ TEST_F(HistorySearchViewTest, AFailedSearchShowsItsMessageInRedUntilTheTextChang
     EXPECT_EQ(view->error(), std::nullopt);
     EXPECT_TRUE(listShown());
     EXPECT_TRUE(view->showButton()->isEnabled());
+
+    // git's message: its lines kept, its other controls as escapes.
+    type(QStringLiteral("controls"));
+    pass(220ms);
+    EXPECT_EQ(view->errorLabel()->text().toStdString(), shownGitMessage.toStdString());
 }
 
 TEST_F(HistorySearchViewTest, ChangingTheFieldSearchesTheSameTextAgainFromTheFirstPage) {

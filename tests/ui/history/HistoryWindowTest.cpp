@@ -310,6 +310,34 @@ TEST_F(HistoryWindowTest, AFailedPatchShowsGitsMessageWrappedAndSelectable) {
         }
         saveScreenshot(&patch, QStringLiteral("history-patch-error-%1").arg(&c - cases));
     }
+
+    // Its lines kept, its other controls as escapes.
+    HistoryPatchView patch([]() -> std::string { throw Git::Failure{gitMessageWithControls}; });
+    patch.show();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(shownText(&patch, "patchError").toStdString(), shownGitMessage.toStdString());
+}
+
+// A message is searched as it is; its subject shows with its controls as
+// escapes in the results and in a file's history, where "bidi" U+202E "evil"
+// would read "bidilive".
+TEST_F(HistoryWindowTest, MessagesAreSearchedAsTheyAreAndShowTheirControlsAsEscapes) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("a.txt", "1\n", "Plain");
+    const std::string merged = fixture.commitFile("a.txt", "2\n", "Merge branch 'bidi\u202Eevil'");
+    const QString shown = QStringLiteral("Merge branch 'bidi\\u202Eevil'");
+
+    open(fixture.repository());
+    search(HistoryField::message, "bidi\u202Eevil");
+    ASSERT_THAT(shownIDs(), ElementsAreArray({merged}));
+    EXPECT_EQ(view->list()->model()->index(0, 0).data().toString(), shown);
+    search(HistoryField::message, "u202E");
+    EXPECT_THAT(shownIDs(), IsEmpty());
+
+    open(fixture.repository(), "a.txt");
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(shownIDs().front(), merged);
+    EXPECT_EQ(view->list()->model()->index(0, 0).data().toString(), shown);
 }
 
 TEST(FileHistoryColumns, TheListColumnStaysBetween160PointsAnd40PerCent) {

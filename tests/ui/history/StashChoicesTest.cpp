@@ -86,4 +86,14 @@ TEST_F(StashChoicesTest, ALongBranchGivesWayToTheDateAndShowsWholeInTheTooltip) 
     EXPECT_EQ(tooltipOver(1, true), QString());
 }
 
+// A stash's message shows as git's messages do: its controls as escapes
+// ("bidi" U+202E "evil" would read "bidilive"), its backslashes as they are;
+// the branch as the lists show it.
+TEST_F(StashChoicesTest, AMessageShowsItsControlsAsEscapes) {
+    open({stash(0, "C:\\dir bidi\u202Eevil", "nel\u0085line")});
+    const QModelIndex row = choices->list()->model()->index(0, 0);
+    EXPECT_EQ(row.data().toString(), QStringLiteral("C:\\dir bidi\\u202Eevil"));
+    EXPECT_EQ(choices->shownCaption(0), QStringLiteral("stash@{0} · nel\\u0085line · 01-Jan-26 12:00"));
+}
+
 }  // namespace

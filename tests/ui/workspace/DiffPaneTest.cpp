@@ -7,6 +7,7 @@
 #include "support/FixtureRepository.h"
 #include "support/qt/QtPrinters.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "ui/comparison/ComparisonFixtures.h"
 #include "ui/comparison/DiffView.h"
 #include "ui/comparison/FileComparisonView.h"
@@ -118,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"empty", [](auto& call) { call.succeed(std::string()); },
                   "No textual differences", {}},
         StateCase{"failure", [](auto& call) { call.fail("fatal: bad object"); },
-                  "Couldn’t read diff", "fatal: bad object"}),
+                  "Couldn’t read diff", "fatal: bad object"},
+        // git's message: its lines kept, its other controls as escapes.
+        StateCase{"failureWithControls", [](auto& call) { call.fail(gitMessageWithControls); },
+                  "Couldn’t read diff", shownGitMessage}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ----- hunk staging

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -18,12 +19,15 @@
 #include "support/FixtureRepository.h"
 #include "support/GeneratedHistory.h"
 #include "support/qt/Screenshot.h"
+#include "support/qt/ShownText.h"
 #include "ui/history/CommitGraphView.h"
 #include "ui/history/GraphHeader.h"
 #include "ui/kit/ColumnResizeHandle.h"
 #include "ui/kit/AppTooltipBubble.h"
 #include "ui/kit/InspectorBackground.h"
 #include "ui/kit/TooltipContainer.h"
+#include "ui/kit/WrappedText.h"
+#include "ui/workspace/CommitForm.h"
 #include "ui/workspace/WorkspaceColumns.h"
 #include "ui/workspace/WorkspaceView.h"
 #include "ui/workspace/WorkspaceViewFixture.h"
@@ -91,6 +95,44 @@ TEST_F(WorkspaceViewTest, GraphAreaShowsAnEmptyHistoryAndAFailure) {
         }
     }
     saveScreenshot(view.get(), QStringLiteral("history-failed-1440"));
+}
+
+// git's message shows as git's messages do in every pane that shows one: its
+// lines kept, its other controls as escapes.
+TEST_F(WorkspaceViewTest, GitsMessagesShowTheirControlsAsEscapesInThePanes) {
+    const auto fixture = FixtureRepository::create();
+    fixture.commitFile("a.txt", "a\n", "First");
+    fixture.write("b.txt", "b\n");
+    fixture.git({"add", "b.txt"});
+    const struct {
+        const char* where;
+        const char* failing;  // the git call that fails with the message
+        std::function<QString()> shown;
+    } cases[] = {
+        {"the changes", "workingChanges", [this] { return labels("changesPane").value(2); }},
+        {"the history", "commitGraph", [this] { return labels("historySlot").value(1); }},
+        {"a commit", "commitStaged",
+         [this] {
+             auto* form = view->findChild<CommitForm*>();
+             QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("commitMessage")),
+                              QStringLiteral("Add b"));
+             QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("commitButton")),
+                               Qt::LeftButton);
+             EXPECT_TRUE(settle());
+             return form->findChild<WrappedText*>(QStringLiteral("commitError"))->text();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        backend = std::make_shared<FakeWorkspaceBackend>();
+        backend->useGit();
+        backend->respond(c.failing, FakeWorkspaceBackend::failing(gitMessageWithControls));
+        open({fixture.repository()}, fixture.repository());
+        EXPECT_EQ(c.shown().toStdString(), shownGitMessage.toStdString());
+        view.reset();
+        workspace.reset();
+        ASSERT_TRUE(settle());
+    }
 }
 
 TEST_F(WorkspaceViewTest, CommitFormPlaceStandsUnderTheInspectorOnlyWithChanges) {
@@ -190,6 +232,9 @@ TEST_P(WorkspaceViewAlert, ShowsTheMessageAndOKClearsIt) {
     // A message the model drops itself closes the alert.
     (workspace.get()->*c.set)("Again.");
     ASSERT_NE(alert(), nullptr);
+    // git's message: its lines kept, its other controls as escapes.
+    (workspace.get()->*c.set)(gitMessageWithControls);
+    EXPECT_EQ(alert()->informativeText().toStdString(), shownGitMessage.toStdString());
     (workspace.get()->*c.set)(std::nullopt);
     EXPECT_EQ(alert(), nullptr);
 }
