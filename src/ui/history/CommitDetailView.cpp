@@ -269,7 +269,9 @@ QWidget* CommitDetailView::makeLoaded(const Git::CommitDetails& details) {
         QLabel* label = plainLabel(QString::fromUtf8(field.name), loaded);
         Style::useSecondaryText(label);
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
-        const QString value = QString::fromStdString(field.value);
+        // A person's name is a name like a branch's: its controls show.
+        const QString value =
+            field.isDate ? QString::fromStdString(field.value) : shownName(field.value);
         QWidget* shown = field.isDate
                              ? static_cast<QWidget*>(new WrappingLabel(value, loaded))
                              : truncatedLine(value, TruncationMode::tail, loaded);

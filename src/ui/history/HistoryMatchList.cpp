@@ -16,10 +16,6 @@
 
 namespace {
 
-QString fromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The pattern of the locale's long date without the weekday and with the
 // month's short name: "MMM d, yyyy", "d. MMM yyyy".
 QString abbreviatedDatePattern(const QLocale& locale) {
@@ -113,7 +109,7 @@ QVariant HistoryMatchModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: return subjectLine(match);
         case IDRole: return QString::fromStdString(match.id);
-        case BylineRole: return fromUtf8(match.author) + QStringLiteral(" · ") + historyDate(match.date);
+        case BylineRole: return shownName(match.author) + QStringLiteral(" · ") + historyDate(match.date);
         case BranchRole: {
             const auto found = branchNames_.find(match.id);
             return found == branchNames_.end() ? QVariant() : QVariant(shownName(found->second));

@@ -285,7 +285,8 @@ TEST_F(CommitDetailViewTest, CopiesTheIDWhileReadingAndShowsAFailedRead) {
 
 // The subject and the body show as git's messages do, and so does a failed
 // read's message: their lines, tabs and backslashes kept, every other
-// control as an escape ("bidi" U+202E "evil" would read "bidilive").
+// control as an escape ("bidi" U+202E "evil" would read "bidilive"); the
+// author's and committer's names as names.
 TEST_F(CommitDetailViewTest, TheMessageAndAFailureShowTheirControlsAsEscapes) {
     const auto fixture = FixtureRepository::create();
     const auto id = fixture.commitFile(
@@ -302,6 +303,15 @@ TEST_F(CommitDetailViewTest, TheMessageAndAFailureShowTheirControlsAsEscapes) {
     held.answer->set_exception(std::make_exception_ptr(Git::Failure{gitMessageWithControls}));
     ASSERT_TRUE(settle());
     EXPECT_EQ(labelText(failed, "error").toStdString(), shownGitMessage.toStdString());
+
+    // The author and the committer are names: their controls show too.
+    auto& named = show(fixture.repository(), commit, [] {
+        return Git::CommitDetails{.author = "Ann\u202Enna <a@example.com>",
+                                  .committer = "nel\u0085line <n@example.com>"};
+    });
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(labelText(named, "author"), QStringLiteral("Ann\\u202Enna <a@example.com>"));
+    EXPECT_EQ(labelText(named, "committer"), QStringLiteral("nel\\u0085line <n@example.com>"));
 }
 
 // At the narrowest the inspector allows (and wider), the subject, the body

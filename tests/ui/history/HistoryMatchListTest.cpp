@@ -53,10 +53,11 @@ TEST(HistoryMatchDelegate, ALongSubjectWrapsAndTheRowGrowsInsteadOfCuttingIt) {
 
 // A result's subject shows as git's messages do, in the row and to
 // accessibility: "bidi" U+202E "evil" would read "bidilive".
-TEST(HistoryMatchModel, SubjectsShowTheirControlsAsEscapes) {
+TEST(HistoryMatchModel, SubjectsAndAuthorsShowTheirControlsAsEscapes) {
     HistoryMatchModel model({}, std::nullopt);
     model.setRows({{.id = "a", .author = "Ann", .subject = "Merge branch 'bidi\u202Eevil'"},
-                   {.id = "b", .author = "Ann", .subject = "nel\u0085line\tC:\\dir"}});
+                   {.id = "b", .author = "Ann", .subject = "nel\u0085line\tC:\\dir"},
+                   {.id = "c", .author = "Ann\u202Enna", .subject = "Plain"}});
     const std::vector<std::pair<int, QString>> cases{
         {0, QStringLiteral("Merge branch 'bidi\\u202Eevil'")},
         {1, QStringLiteral("nel\\u0085line\tC:\\dir")},
@@ -65,4 +66,7 @@ TEST(HistoryMatchModel, SubjectsShowTheirControlsAsEscapes) {
         EXPECT_EQ(model.index(row).data().toString(), shown);
         EXPECT_TRUE(model.index(row).data(Qt::AccessibleTextRole).toString().startsWith(shown + "\n"));
     }
+    // The author is a name: one line, its controls as escapes.
+    EXPECT_TRUE(model.index(2).data(HistoryMatchModel::BylineRole).toString().startsWith(
+        QStringLiteral("Ann\\u202Enna · ")));
 }
