@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 void PopupDoubleClicks::install(QObject* owner) {
@@ -24,10 +26,27 @@ bool PopupDoubleClicks::popupChanged() const {
     return now != last_->popup.data() || (last_->hadPopup && !last_->popup);
 }
 
+// Whether `object` is one of the application's windows. Told by address
+// alone: objects of other libraries (Qt WebEngine's items) pass through this
+// filter too, and may carry no type information a member call could check.
+bool PopupDoubleClicks::isWindow(const QObject* object) {
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [object](const QWindow* window) { return window == object; });
+}
+
 // The windows see every mouse event before their widgets and before Qt's
 // own popup handling (the close on a press outside), so the rule holds there.
 bool PopupDoubleClicks::eventFilter(QObject* watched, QEvent* event) {
-    if (!watched->isWindowType()) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        if (isWindow(watched)) break;
+        return false;
+    default:
+        return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto& press = *static_cast<QMouseEvent*>(event);

@@ -30,6 +30,7 @@ public:
 private:
     explicit PopupDoubleClicks(QObject* owner) : QObject(owner) {}
 
+    static bool isWindow(const QObject* object);
     // Whether `press` comes soon enough after the last one, and near enough
     // to it, to be its double-click.
     bool followsLastPress(const QMouseEvent& press) const;
