@@ -183,7 +183,10 @@ QWidget* BranchComparisonSheet::makeListsPage() {
     incomingList_->setModel(incomingModel_);
     incomingList_->setItemDelegate(
         new TextRowDelegate({.mode = TruncationMode::tail}, incomingList_));
-    makeCopyable(incomingList_, [this](int row) { return incomingSubjects_.value(row); });
+    makeCopyable(incomingList_, [this](int row) {
+        if (!comparison_ || row >= static_cast<int>(comparison_->incoming.size())) return QString();
+        return QString::fromStdString(comparison_->incoming[static_cast<std::size_t>(row)]);
+    });
     stack->addWidget(incomingList_, 1);
 
     filesHeading_ = headlineLabel({}, page);
@@ -298,11 +301,7 @@ void BranchComparisonSheet::showLoaded(Git::BranchComparison comparison, bool pe
                 QStringLiteral("."));
     } else {
         QStringList subjects;
-        incomingSubjects_.clear();
-        for (const auto& subject : comparison_->incoming) {
-            subjects << shownMessage(subject);
-            incomingSubjects_ << QString::fromStdString(subject);
-        }
+        for (const auto& subject : comparison_->incoming) subjects << shownMessage(subject);
         incomingModel_->setStringList(subjects);
         filesModel_->setFiles(comparison_->files);
         shareListHeights();

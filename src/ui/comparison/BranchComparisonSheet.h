@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <optional>
 #include <string>
@@ -124,7 +123,6 @@ private:
     QWidget* filePage_ = nullptr;
     QLabel* incomingHeading_ = nullptr;
     QStringListModel* incomingModel_ = nullptr;  // the subjects as they show
-    QStringList incomingSubjects_;                // and as they are, for copying
     QListView* incomingList_ = nullptr;
     QLabel* filesHeading_ = nullptr;
     CommitFilesModel* filesModel_ = nullptr;

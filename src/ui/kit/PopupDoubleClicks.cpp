@@ -38,16 +38,12 @@ bool PopupDoubleClicks::isWindow(const QObject* object) {
 // The windows see every mouse event before their widgets and before Qt's
 // own popup handling (the close on a press outside), so the rule holds there.
 bool PopupDoubleClicks::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-        if (isWindow(watched)) break;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
         return false;
-    default:
-        return false;
-    }
-    switch (event->type()) {
+    if (!isWindow(watched)) return false;
+    switch (type) {
     case QEvent::MouseButtonPress: {
         const auto& press = *static_cast<QMouseEvent*>(event);
         const Qt::MouseButton button = press.button();
